@@ -1,0 +1,102 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 16 && h >= 16 &&
+           w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+const char* CommandLineUsage() {
+    return "usage: spearsquad [--headless] [--frames N] [--seed N] [--map-data FILE] [--map-index N]\n"
+           "                  [--input FILE] [--autoplay] [--trace FILE] [--screenshot FILE]\n"
+           "                  [--size WxH] [--lang ja|en] [--debug-menu]\n";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = flag + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (flag == "--headless") {
+            out.headless = true;
+        } else if (flag == "--autoplay") {
+            out.autoplay = true;
+        } else if (flag == "--debug-menu") {
+            out.debug_menu = true;
+        } else if (flag == "--help" || flag == "-h") {
+            out.help = true;
+        } else if (flag == "--frames") {
+            std::uint64_t n = 0;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, n)) {
+                error = "--frames wants a whole number of frames, not '" + v + "'";
+                return false;
+            }
+            out.frames = n;
+        } else if (flag == "--seed") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, out.seed)) {
+                error = "--seed wants a whole number, not '" + v + "'";
+                return false;
+            }
+        } else if (flag == "--map-index") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, out.map_index) || out.map_index < 0) {
+                error = "--map-index wants a map number of 0 or more, not '" + v + "'";
+                return false;
+            }
+        } else if (flag == "--size") {
+            if (!value(v)) return false;
+            if (!ParseSize(v, out.width, out.height)) {
+                error = "--size wants WIDTHxHEIGHT in pixels (16 to 8192), not '" + v + "'";
+                return false;
+            }
+        } else if (flag == "--lang") {
+            if (!value(v)) return false;
+            if (v != "ja" && v != "en") {
+                error = "--lang wants ja or en, not '" + v + "'";
+                return false;
+            }
+            out.lang = v;
+        } else if (flag == "--map-data") {
+            if (!value(out.map_data_file)) return false;
+        } else if (flag == "--input") {
+            if (!value(out.input_file)) return false;
+        } else if (flag == "--trace") {
+            if (!value(out.trace_file)) return false;
+        } else if (flag == "--screenshot") {
+            if (!value(out.screenshot_file)) return false;
+        } else if (flag == "--web") {
+            error = "--web is served by ./run, not by the game binary";
+            return false;
+        } else {
+            error = "unknown option '" + flag + "' (try --help)";
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The game's command line. Every flag is a contract that tests and tools rely on.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool headless = false;
+    bool web_serve = false;          // handled by ./run, refused here
+    std::optional<std::uint64_t> frames;
+    std::uint64_t seed = 0;
+    std::string map_data_file;
+    int map_index = 0;
+    std::string input_file;
+    bool autoplay = false;
+    std::string trace_file;
+    std::string screenshot_file;
+    int width = 540;
+    int height = 960;
+    std::string lang;                // "" = from the environment
+    bool debug_menu = false;
+    bool help = false;
+};
+
+// False with a one-line reason in `error`.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+const char* CommandLineUsage();

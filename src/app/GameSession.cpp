@@ -1,0 +1,97 @@
+#include "app/GameSession.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "content/GameScene.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/app/WindowDriver.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedPointer.h"
+#include "engine/platform/Language.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+
+namespace {
+
+// FNV-1a over the trace lines: the summary's fingerprint of the whole run.
+struct RunHash {
+    std::uint64_t value = 1469598103934665603ull;
+    void Add(const std::string& text) {
+        for (unsigned char c : text) value = (value ^ c) * 1099511628211ull;
+    }
+};
+
+int CountNodes(const engine::Node* node) {
+    int count = 1;
+    for (int i = 0; i < node->ChildCount(); ++i) count += CountNodes(node->Child(i));
+    return count;
+}
+
+}  // namespace
+
+int RunGameSession(const CommandLine& cmd) {
+    engine::Random::Seed(cmd.seed);
+    engine::Screen::SetSize(cmd.width, cmd.height);
+    if (cmd.lang.empty()) {
+        engine::Language::InitFromEnvironment();
+    } else {
+        engine::SystemLanguage language;
+        engine::Language::Parse(cmd.lang, language);
+        engine::Language::Set(language);
+    }
+
+    std::unique_ptr<engine::ScriptedPointer> script;
+    if (!cmd.input_file.empty()) {
+        script = std::make_unique<engine::ScriptedPointer>();
+        std::string error;
+        if (!script->LoadFile(cmd.input_file, error)) {
+            std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+            return 2;
+        }
+        engine::Input::SetSource(script.get());
+    }
+
+    std::ofstream trace;
+    if (!cmd.trace_file.empty()) {
+        trace.open(cmd.trace_file, std::ios::binary | std::ios::trunc);
+        if (!trace) {
+            std::fprintf(stderr, "spearsquad: cannot write trace file %s\n", cmd.trace_file.c_str());
+            return 2;
+        }
+    }
+
+    engine::Scene scene;
+    scene.Load(content::BuildGameScene);
+    engine::FrameLoop loop(scene);
+    RunHash hash;
+    std::string line;
+    loop.SetStepObserver([&] {
+        line = "{\"step\":" + std::to_string(engine::Time::FixedStepCount()) + ",\"phase\":\"\",\"phase_cnt\":0}";
+        hash.Add(line);
+        if (trace) trace << line << '\n';
+    });
+
+    int code = 0;
+    if (cmd.headless) {
+        engine::RunHeadless(loop, cmd.frames.value_or(0));
+    } else {
+        engine::WindowOptions options;
+        options.width = cmd.width;
+        options.height = cmd.height;
+        options.frames = cmd.frames;
+        options.screenshot_file = cmd.screenshot_file;
+        options.fixed_time = cmd.frames.has_value();
+        code = engine::RunWindow(loop, options);
+    }
+    int nodes = 0;
+    for (int i = 0; i < scene.RootCount(); ++i) nodes += CountNodes(scene.Root(i));
+    std::printf("spearsquad: %llu frames, %llu steps, seed %llu, %d nodes, run %016llx\n",
+                static_cast<unsigned long long>(loop.Frames()),
+                static_cast<unsigned long long>(engine::Time::FixedStepCount()),
+                static_cast<unsigned long long>(cmd.seed), nodes, static_cast<unsigned long long>(hash.value));
+    return code;
+}

@@ -1,0 +1,22 @@
+// The game's entry point: reads the command line, builds the scene and drives it.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLine cmd;
+    std::string error;
+    if (!ParseCommandLine(args, cmd, error)) {
+        std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+        return 2;
+    }
+    if (cmd.help) {
+        std::fputs(CommandLineUsage(), stdout);
+        return 0;
+    }
+    return RunGameSession(cmd);
+}

@@ -1,0 +1,41 @@
+#include "engine/app/FrameLoop.h"
+
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+
+namespace engine {
+
+void FrameLoop::RunFrame(int fixed_steps, float frame_dt) {
+    Input::BeginFrame(frames_);
+    ++frames_;
+    scene_.BeginFrame();
+    for (int i = 0; i < fixed_steps; ++i) {
+        scene_.FixedStep();
+        if (step_observer_) step_observer_();
+    }
+    scene_.FrameUpdate(frame_dt);
+    if (drawer_) drawer_();
+    scene_.EndFrame();
+}
+
+int StepAccumulator::Advance(double real_seconds) {
+    if (real_seconds > 0) pending_ += real_seconds;
+    int steps = 0;
+    while (pending_ >= Time::kFixedDelta && steps < kMaxStepsPerFrame) {
+        pending_ -= Time::kFixedDelta;
+        ++steps;
+    }
+    if (steps == kMaxStepsPerFrame && pending_ >= Time::kFixedDelta) pending_ = 0.0;
+    return steps;
+}
+
+void RunHeadless(FrameLoop& loop, std::uint64_t frames, const std::function<bool()>& should_stop) {
+    constexpr int kStepsPerFrame = Time::kFixedStepsPerSecond / 30;
+    for (std::uint64_t i = 0; i < frames; ++i) {
+        loop.RunFrame(kStepsPerFrame, 1.0f / 30.0f);
+        if (should_stop && should_stop()) break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// One rendered frame in the engine's order: input, fixed steps, frame phases, draw,
+// end-of-frame destruction. Both drivers (headless and window) go through it.
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+class Scene;
+
+class FrameLoop {
+public:
+    explicit FrameLoop(Scene& scene) : scene_(scene) {}
+
+    void SetStepObserver(std::function<void()> observer) { step_observer_ = std::move(observer); }
+    void SetDrawer(std::function<void()> drawer) { drawer_ = std::move(drawer); }
+
+    void RunFrame(int fixed_steps, float frame_dt);
+    std::uint64_t Frames() const { return frames_; }
+    Scene& GetScene() { return scene_; }
+
+private:
+    Scene& scene_;
+    std::function<void()> step_observer_;
+    std::function<void()> drawer_;
+    std::uint64_t frames_ = 0;
+};
+
+// "Fix your timestep": real time in, fixed steps out, at most kMaxStepsPerFrame per frame so
+// that a stall never snowballs (the time beyond that is dropped).
+class StepAccumulator {
+public:
+    static constexpr int kMaxStepsPerFrame = 8;
+    int Advance(double real_seconds);
+    double Pending() const { return pending_; }
+
+private:
+    double pending_ = 0.0;
+};
+
+// Headless: every frame covers exactly 1/30 s of game time, two fixed steps.
+void RunHeadless(FrameLoop& loop, std::uint64_t frames, const std::function<bool()>& should_stop = {});
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#include "engine/app/WindowDriver.h"
+
+#include <cstdio>
+
+namespace engine {
+
+int RunWindow(FrameLoop&, const WindowOptions&) {
+    std::fprintf(stderr, "spearsquad: this build has no window yet; use --headless\n");
+    return 1;
+}
+
+}  // namespace engine

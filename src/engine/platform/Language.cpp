@@ -1,0 +1,40 @@
+#include "engine/platform/Language.h"
+
+#include <cstdlib>
+
+namespace engine {
+namespace {
+SystemLanguage g_language = SystemLanguage::ENGLISH;
+}
+
+SystemLanguage Language::Get() { return g_language; }
+void Language::Set(SystemLanguage language) { g_language = language; }
+
+bool Language::Parse(std::string_view text, SystemLanguage& out) {
+    if (text.size() < 2) return false;
+    const std::string_view code = text.substr(0, 2);
+    if (text.size() > 2 && text[2] != '_' && text[2] != '-' && text[2] != '.') return false;
+    if (code == "ja") {
+        out = SystemLanguage::JAPANESE;
+        return true;
+    }
+    if (code == "en") {
+        out = SystemLanguage::ENGLISH;
+        return true;
+    }
+    return false;
+}
+
+void Language::InitFromEnvironment() {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        SystemLanguage parsed;
+        g_language = Parse(value, parsed) ? parsed : SystemLanguage::OTHER;
+        if (std::string_view(value) == "C" || std::string_view(value) == "POSIX") g_language = SystemLanguage::ENGLISH;
+        return;
+    }
+    g_language = SystemLanguage::ENGLISH;
+}
+
+}  // namespace engine

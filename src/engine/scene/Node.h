@@ -1,0 +1,132 @@
+#pragma once
+// A node of the scene tree: name, activity, transform, layer, ordered children, components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/math/Types.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class Scene;
+
+class Node : public Object {
+public:
+    ~Node() override;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    // ---- identity and tree
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    Scene* GetScene() const { return scene_; }
+    Node* Parent() const { return parent_; }
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    Node* Child(int index) const;
+    // Path of child names separated by '/', below this node ("Canvas/Area/hp_bar").
+    Node* Find(std::string_view path) const;
+    Node* CreateChild(std::string name);
+    // Moves this node under `parent` (null: a scene root), at the end of its children.
+    void SetParent(Node* parent, bool keep_world_transform = false);
+    // Every child becomes a scene root at once; they live until destroyed.
+    void DetachChildren();
+    // Scheduled for the end of the frame, with the whole subtree; a second call is harmless.
+    void Destroy();
+    bool IsDestroyPending() const { return destroy_pending_; }
+    // Deep copy of the subtree and its components under `parent` (null: a scene root).
+    Node* Clone(Node* parent) const;
+    // Survives Scene::Load. Only scene roots survive; a child is moved to the roots.
+    void MarkPersistent();
+    bool IsPersistent() const { return persistent_; }
+
+    // ---- activity
+    bool ActiveSelf() const { return active_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    // ---- layer 0..31
+    int Layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer & 31; }
+
+    // ---- transform
+    const Vec3& LocalPosition() const { return local_position_; }
+    const Quat& LocalRotation() const { return local_rotation_; }
+    const Vec3& LocalScale() const { return local_scale_; }
+    void SetLocalPosition(const Vec3& p);
+    void SetLocalRotation(const Quat& q);
+    void SetLocalScale(const Vec3& s);
+    void SetLocalTransform(const Vec3& p, const Quat& q, const Vec3& s);
+
+    const Mat4& WorldMatrix() const;
+    Vec3 Position() const { return Vec3(WorldMatrix()[3]); }
+    Quat Rotation() const;
+    Vec3 LossyScale() const;
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
+    Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
+    Vec3 Up() const { return Rotation() * Vec3(0, 1, 0); }
+    // Turns so that the forward axis (+z) points at `target`.
+    void LookAt(const Vec3& target, const Vec3& up = Vec3(0, 1, 0));
+    // Rises whenever this node's world transform may have changed (own or an ancestor's move).
+    std::uint32_t WorldVersion() const { return world_version_; }
+
+    // ---- components
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        AttachComponent(std::move(owned));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren() const;   // this node first, then descendants in pre-order
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Calls OnEvent on every active, enabled component of this node. True if one handled it.
+    bool SendEvent(std::string_view operation, std::string_view text);
+
+private:
+    friend class Scene;
+    Node(Scene* scene, std::string name);
+    void AttachComponent(std::unique_ptr<Component> component);
+    void MarkWorldDirty();
+    void LinkChild(std::unique_ptr<Node> child);
+    std::unique_ptr<Node> UnlinkFromParent();
+    Node* CloneInto(Node* parent, CloneMap& map) const;
+
+    Scene* scene_;
+    std::string name_;
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 local_position_{0.0f};
+    Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 local_scale_{1.0f};
+    mutable Mat4 world_{1.0f};
+    mutable bool world_dirty_ = true;
+    std::uint32_t world_version_ = 1;
+    int layer_ = 0;
+    bool active_ = true;
+    bool destroy_pending_ = false;
+    bool persistent_ = false;
+};
+
+template <class T>
+T* Node::GetComponentInChildren() const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (const auto& child : children_)
+        if (auto* t = child->GetComponentInChildren<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,352 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/scene/Time.h"
+
+namespace engine {
+namespace {
+
+std::uint64_t g_fixed_steps = 0;
+std::uint64_t g_frames = 0;
+float g_frame_delta = 0.0f;
+
+int PhaseIndex(Phase phase) {
+    int index = 0;
+    for (std::uint32_t bit = phase; bit > 1; bit >>= 1) ++index;
+    return index;
+}
+
+}  // namespace
+
+std::uint64_t Time::FixedStepCount() { return g_fixed_steps; }
+std::uint64_t Time::FrameCount() { return g_frames; }
+double Time::GameTime() { return static_cast<double>(g_fixed_steps) / kFixedStepsPerSecond; }
+float Time::FrameDelta() { return g_frame_delta; }
+
+std::size_t Scene::NextSubsystemId() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+Scene::Scene() {
+    for (auto& list : phase_lists_) list.reserve(256);
+    pending_starts_.reserve(256);
+    destroy_queue_.reserve(64);
+    routines_.reserve(16);
+}
+
+Scene::~Scene() {
+    routines_.clear();
+    // Roots go in reverse creation order; no hooks run while the scene itself is torn down.
+    while (!roots_.empty()) roots_.pop_back();
+    subsystems_.clear();
+}
+
+Node* Scene::CreateNode(std::string name, Node* parent) {
+    std::unique_ptr<Node> node(new Node(this, std::move(name)));
+    Node* raw = node.get();
+    if (parent)
+        parent->LinkChild(std::move(node));
+    else
+        roots_.push_back(std::move(node));
+    return raw;
+}
+
+Node* Scene::Root(int index) const {
+    if (index < 0 || index >= RootCount()) return nullptr;
+    return roots_[static_cast<std::size_t>(index)].get();
+}
+
+Node* Scene::Find(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (const auto& root : roots_) {
+        if (root->Name() != first) continue;
+        return slash == std::string_view::npos ? root.get() : root->Find(path.substr(slash + 1));
+    }
+    return nullptr;
+}
+
+void Scene::AddRoot(std::unique_ptr<Node> node) { roots_.push_back(std::move(node)); }
+
+std::unique_ptr<Node> Scene::TakeRoot(Node* node) {
+    for (auto it = roots_.begin(); it != roots_.end(); ++it) {
+        if (it->get() == node) {
+            std::unique_ptr<Node> owned = std::move(*it);
+            roots_.erase(it);
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+// ---- activation
+
+void Scene::BeginBuild() { ++build_depth_; }
+
+void Scene::EndBuild() {
+    if (build_depth_ == 0 || --build_depth_ > 0) return;
+    // All creation hooks of everything built, then all enable hooks.
+    for (std::size_t i = 0; i < build_activations_.size(); ++i)
+        if (Node* n = build_activations_[i].Get()) CreateWalk(n);
+    for (std::size_t i = 0; i < build_activations_.size(); ++i)
+        if (Node* n = build_activations_[i].Get()) EnableWalk(n);
+    build_activations_.clear();
+}
+
+void Scene::OnActivated(Node* subtree_root) {
+    if (!subtree_root) return;
+    if (build_depth_ > 0) {
+        build_activations_.push_back(Handle<Node>(subtree_root));
+        return;
+    }
+    ActivateNow(subtree_root);
+}
+
+void Scene::ActivateNow(Node* root) {
+    CreateWalk(root);
+    EnableWalk(root);
+}
+
+void Scene::CreateWalk(Node* node) {
+    if (!node->ActiveInHierarchy()) return;
+    for (std::size_t k = 0; k < node->Components().size(); ++k) {
+        Component* c = node->Components()[k].get();
+        if (!c->created_) {
+            c->created_ = true;
+            c->OnCreate();
+        }
+    }
+    for (int k = 0; k < node->ChildCount(); ++k) CreateWalk(node->Child(k));
+}
+
+void Scene::EnableWalk(Node* node) {
+    if (!node->ActiveInHierarchy()) return;
+    for (std::size_t k = 0; k < node->Components().size(); ++k) {
+        Component* c = node->Components()[k].get();
+        if (!c->enabled_) continue;
+        if (!c->enable_sent_) {
+            c->enable_sent_ = true;
+            c->OnEnable();
+        }
+        if (!c->started_ && !c->start_queued_) {
+            c->start_queued_ = true;
+            pending_starts_.push_back(c);
+        }
+    }
+    for (int k = 0; k < node->ChildCount(); ++k) EnableWalk(node->Child(k));
+}
+
+void Scene::OnDeactivated(Node* subtree_root) {
+    struct Walk {
+        static void Disable(Node* node) {
+            for (std::size_t k = 0; k < node->Components().size(); ++k) {
+                Component* c = node->Components()[k].get();
+                if (c->enable_sent_) {
+                    c->enable_sent_ = false;
+                    c->OnDisable();
+                }
+            }
+            for (int k = 0; k < node->ChildCount(); ++k) {
+                Node* child = node->Child(k);
+                if (child->ActiveSelf()) Disable(child);
+            }
+        }
+    };
+    Walk::Disable(subtree_root);
+}
+
+void Scene::OnComponentAdded(Component* component) {
+    if (!component->listed_) {
+        component->listed_ = true;
+        for (int p = 0; p < static_cast<int>(PHASE_COUNT); ++p)
+            if (component->phases_ & (1u << p)) phase_lists_[p].push_back(component);
+    }
+    Node* node = component->node_;
+    if (node->ActiveInHierarchy()) OnActivated(node);
+}
+
+void Scene::RunPendingStarts() {
+    for (std::size_t i = 0; i < pending_starts_.size(); ++i) {
+        Component* c = pending_starts_[i];
+        if (!c) continue;
+        c->start_queued_ = false;
+        if (c->started_ || !c->IsActiveAndEnabled()) continue;   // queued again when enabled
+        c->started_ = true;
+        c->OnStart();
+    }
+    pending_starts_.clear();
+}
+
+// ---- frame
+
+void Scene::RunPhase(Phase phase, float dt) {
+    auto& list = phase_lists_[PhaseIndex(phase)];
+    const std::size_t count = list.size();   // components added during the pass wait
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
+        switch (phase) {
+            case PHASE_FIXED: c->FixedUpdate(); break;
+            case PHASE_UPDATE: c->Update(); break;
+            case PHASE_ANIMATE: c->Animate(dt); break;
+            case PHASE_LATE: c->LateUpdate(); break;
+            case PHASE_UI: c->UIEvents(); break;
+            default: break;
+        }
+    }
+}
+
+void Scene::FixedStep() {
+    const bool outer = !in_frame_;
+    in_frame_ = true;
+    RunPendingStarts();
+    ++g_fixed_steps;
+    RunPhase(PHASE_FIXED, Time::kFixedDelta);
+    if (outer) in_frame_ = false;
+}
+
+void Scene::FrameUpdate(float frame_dt) {
+    const bool outer = !in_frame_;
+    in_frame_ = true;
+    g_frame_delta = frame_dt;
+    RunPendingStarts();
+    RunPhase(PHASE_UPDATE, frame_dt);
+    ResumeRoutines();
+    RunPhase(PHASE_ANIMATE, frame_dt);
+    RunPhase(PHASE_LATE, frame_dt);
+    RunPhase(PHASE_UI, frame_dt);
+    if (outer) in_frame_ = false;
+}
+
+void Scene::BeginFrame() { ++g_frames; }
+
+void Scene::Frame(int fixed_steps, float frame_dt) {
+    BeginFrame();
+    for (int i = 0; i < fixed_steps; ++i) FixedStep();
+    FrameUpdate(frame_dt);
+    EndFrame();
+}
+
+void Scene::EndFrame() {
+    in_frame_ = true;
+    for (std::size_t i = 0; i < destroy_queue_.size(); ++i)
+        if (Node* n = destroy_queue_[i].Get()) DestroyNow(n);
+    destroy_queue_.clear();
+    if (lists_dirty_) CompactLists();
+    for (auto& s : subsystems_)
+        if (s) s->EndFrame();
+    in_frame_ = false;
+    if (has_pending_load_) {
+        has_pending_load_ = false;
+        auto build = std::move(pending_load_);
+        pending_load_ = nullptr;
+        Load(std::move(build));
+    }
+}
+
+// ---- destruction and loads
+
+void Scene::QueueDestroy(Node* node) { destroy_queue_.push_back(Handle<Node>(node)); }
+
+void Scene::ForgetComponents(Node* node) {
+    for (const auto& owned : node->Components()) {
+        Component* c = owned.get();
+        for (auto& list : phase_lists_)
+            for (auto& entry : list)
+                if (entry == c) entry = nullptr;
+        for (auto& entry : pending_starts_)
+            if (entry == c) entry = nullptr;
+    }
+    lists_dirty_ = true;
+    for (int k = 0; k < node->ChildCount(); ++k) ForgetComponents(node->Child(k));
+}
+
+void Scene::DestroyNow(Node* node) {
+    struct Walk {
+        static void Hooks(Node* n) {
+            for (const auto& owned : n->Components()) {
+                Component* c = owned.get();
+                if (c->enable_sent_) {
+                    c->enable_sent_ = false;
+                    c->OnDisable();
+                }
+                if (c->created_) c->OnDestroy();
+            }
+            for (int k = 0; k < n->ChildCount(); ++k) Hooks(n->Child(k));
+        }
+    };
+    Handle<Node> alive(node);
+    Walk::Hooks(node);
+    if (!alive) return;
+    ForgetComponents(node);
+    std::unique_ptr<Node> owned = node->UnlinkFromParent();
+    owned.reset();
+}
+
+void Scene::CompactLists() {
+    for (auto& list : phase_lists_) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    lists_dirty_ = false;
+}
+
+void Scene::Load(std::function<void(Scene&)> build) {
+    if (in_frame_) {
+        pending_load_ = std::move(build);
+        has_pending_load_ = true;
+        return;
+    }
+    std::vector<Node*> doomed;
+    for (const auto& root : roots_)
+        if (!root->IsPersistent()) doomed.push_back(root.get());
+    for (Node* n : doomed) {
+        n->destroy_pending_ = true;
+        DestroyNow(n);
+    }
+    if (lists_dirty_) CompactLists();
+    BeginBuild();
+    if (build) build(*this);
+    EndBuild();
+}
+
+// ---- routines
+
+void Scene::StartRoutine(Node* owner, Routine routine) {
+    if (!owner || !routine.Valid()) return;
+    routine.Resume();   // the first step runs at once
+    if (!routine.Done()) routines_.push_back({Handle<Node>(owner), std::move(routine)});
+}
+
+void Scene::StopRoutines(Node* owner) {
+    for (auto& entry : routines_)
+        if (entry.owner.Get() == owner) entry.routine.Reset();
+}
+
+int Scene::RoutineCount() const {
+    int count = 0;
+    for (const auto& entry : routines_) count += entry.routine.Done() ? 0 : 1;
+    return count;
+}
+
+void Scene::ResumeRoutines() {
+    const std::size_t count = routines_.size();
+    bool finished = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Node* owner = routines_[i].owner.Get();
+        if (!owner || !owner->ActiveInHierarchy()) {
+            routines_[i].routine.Reset();
+        } else if (routines_[i].routine.IsReady()) {
+            // Resuming may start routines (push_back), so the entry is re-read afterwards.
+            Routine running = std::move(routines_[i].routine);
+            running.Resume();
+            routines_[i].routine = std::move(running);
+        }
+        finished = finished || routines_[i].routine.Done();
+    }
+    if (finished)
+        routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                       [](const RoutineEntry& e) { return e.routine.Done(); }),
+                        routines_.end());
+}
+
+}  // namespace engine
