@@ -20,13 +20,15 @@ void FrameLoop::RunFrame(int fixed_steps, float frame_dt) {
 }
 
 int StepAccumulator::Advance(double real_seconds) {
+    constexpr double kStep = 1.0 / Time::kFixedStepsPerSecond;
+    constexpr double kSlack = 1e-7;   // a frame of exactly 1/30 s is two steps despite rounding
     if (real_seconds > 0) pending_ += real_seconds;
     int steps = 0;
-    while (pending_ >= Time::kFixedDelta && steps < kMaxStepsPerFrame) {
-        pending_ -= Time::kFixedDelta;
+    while (pending_ + kSlack >= kStep && steps < kMaxStepsPerFrame) {
+        pending_ = pending_ - kStep > 0.0 ? pending_ - kStep : 0.0;
         ++steps;
     }
-    if (steps == kMaxStepsPerFrame && pending_ >= Time::kFixedDelta) pending_ = 0.0;
+    if (steps == kMaxStepsPerFrame && pending_ + kSlack >= kStep) pending_ = 0.0;
     return steps;
 }
 
