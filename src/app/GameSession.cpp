@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include "app/TraceWriter.h"
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -69,8 +71,11 @@ int RunGameSession(const CommandLine& cmd) {
     engine::FrameLoop loop(scene);
     RunHash hash;
     std::string line;
+    TraceSnapshot snapshot;
     loop.SetStepObserver([&] {
-        line = "{\"step\":" + std::to_string(engine::Time::FixedStepCount()) + ",\"phase\":\"\",\"phase_cnt\":0}";
+        snapshot.step = engine::Time::FixedStepCount();
+        line.clear();
+        AppendTraceLine(snapshot, line);
         hash.Add(line);
         if (trace) trace << line << '\n';
     });
