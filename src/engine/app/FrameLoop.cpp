@@ -1,5 +1,6 @@
 #include "engine/app/FrameLoop.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
@@ -8,6 +9,7 @@ namespace engine {
 
 void FrameLoop::RunFrame(int fixed_steps, float frame_dt) {
     Input::BeginFrame(frames_);
+    Assets::Poll();
     ++frames_;
     scene_.BeginFrame();
     for (int i = 0; i < fixed_steps; ++i) {

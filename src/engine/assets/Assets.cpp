@@ -1,0 +1,226 @@
+#include "engine/assets/Assets.h"
+
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#ifdef SPEAR_WEB
+#include <emscripten.h>
+#else
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#endif
+
+namespace engine {
+
+Asset::~Asset() = default;
+
+namespace {
+
+// Extensions tried in this order for a path without one.
+constexpr const char* kExtensions[] = {".json", ".txt", ".bytes"};
+
+#if defined(SPEAR_WEB)
+constexpr const char* kDefaultRoot = "assets";   // served next to the page
+#elif defined(SPEAR_ASSET_DIR)
+constexpr const char* kDefaultRoot = SPEAR_ASSET_DIR;
+#else
+constexpr const char* kDefaultRoot = "assets";
+#endif
+
+// One request. `candidates` are the files to try, in order; the main thread fills them at the
+// request, so the reader never touches the root or the overrides.
+struct Job {
+    std::shared_ptr<AssetLoad> load;
+    std::vector<std::string> candidates;
+    std::uint64_t frame = 0;   // Poll count when requested
+    std::shared_ptr<const Asset> result;
+    bool b_done = false;       // guarded by the mutex on the desktop
+#ifdef SPEAR_WEB
+    std::size_t next = 0;      // candidate being fetched
+#endif
+};
+
+#ifndef SPEAR_WEB
+std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vector<std::string>& candidates) {
+    for (const std::string& file : candidates) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) continue;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) continue;
+        return std::make_shared<TextAsset>(path, std::move(text));
+    }
+    return nullptr;
+}
+#endif
+
+}  // namespace
+
+// The loader's state. Desktop: the worker thread starts with the first load and is joined
+// when the program ends (static destruction).
+class AssetSystem {
+public:
+    std::string root = kDefaultRoot;
+    std::map<std::string, std::string, std::less<>> overrides;
+    std::deque<std::shared_ptr<Job>> pending;   // request order; main thread only
+    std::uint64_t frame = 0;
+
+#ifndef SPEAR_WEB
+    std::mutex mutex;
+    std::condition_variable work_cv;
+    std::condition_variable done_cv;
+    std::deque<std::shared_ptr<Job>> queue;
+    bool b_stop = false;
+    std::thread worker;
+
+    ~AssetSystem() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            b_stop = true;
+        }
+        work_cv.notify_all();
+        if (worker.joinable()) worker.join();
+    }
+
+    void Submit(const std::shared_ptr<Job>& job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            queue.push_back(job);
+        }
+        if (!worker.joinable()) worker = std::thread([this] { Work(); });
+        work_cv.notify_one();
+    }
+
+    void Work() {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                work_cv.wait(lock, [this] { return b_stop || !queue.empty(); });
+                if (queue.empty()) return;   // stopping, nothing left
+                job = std::move(queue.front());
+                queue.pop_front();
+            }
+            std::shared_ptr<const Asset> asset;
+            try {
+                asset = ReadFirst(job->load->Path(), job->candidates);
+            } catch (...) {
+                asset = nullptr;   // e.g. out of memory on a huge file: found nothing usable
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                job->result = std::move(asset);
+                job->b_done = true;
+            }
+            done_cv.notify_all();
+        }
+    }
+
+    void WaitDone(Job& job) {
+        std::unique_lock<std::mutex> lock(mutex);
+        done_cv.wait(lock, [&job] { return job.b_done; });
+    }
+#else
+    void Submit(const std::shared_ptr<Job>& job) { Fetch(new std::shared_ptr<Job>(job)); }
+
+    static void Fetch(std::shared_ptr<Job>* holder) {
+        Job& job = **holder;
+        if (job.next >= job.candidates.size()) {
+            job.b_done = true;
+            delete holder;
+            return;
+        }
+        emscripten_async_wget_data(job.candidates[job.next].c_str(), holder, &OnLoad, &OnError);
+    }
+    static void OnLoad(void* arg, void* buffer, int size) {
+        auto* holder = static_cast<std::shared_ptr<Job>*>(arg);
+        Job& job = **holder;
+        job.result = std::make_shared<TextAsset>(job.load->Path(),
+                                                 std::string(static_cast<const char*>(buffer), size > 0 ? size : 0));
+        job.b_done = true;
+        delete holder;
+    }
+    static void OnError(void* arg) {
+        auto* holder = static_cast<std::shared_ptr<Job>*>(arg);
+        ++(*holder)->next;
+        Fetch(holder);
+    }
+#endif
+};
+
+namespace {
+
+AssetSystem& System() {
+    static AssetSystem system;
+    return system;
+}
+
+}  // namespace
+
+bool Assets::IsSafePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != path.npos) return false;
+    if (path.find('\0') != path.npos) return false;   // would cut the file name short
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == path.npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::shared_ptr<AssetLoad> Assets::LoadAsync(std::string_view path) {
+    AssetSystem& s = System();
+    auto job = std::make_shared<Job>();
+    job->load = std::shared_ptr<AssetLoad>(new AssetLoad(std::string(path)));
+    job->frame = s.frame;
+    if (auto it = s.overrides.find(path); it != s.overrides.end()) {
+        job->candidates.push_back(it->second);
+    } else if (IsSafePath(path)) {
+        for (const char* ext : kExtensions) job->candidates.push_back(s.root + "/" + std::string(path) + ext);
+    }
+    s.pending.push_back(job);
+    if (job->candidates.empty()) {
+        job->b_done = true;   // nothing to read; still completes in a later frame, in order
+    } else {
+        s.Submit(job);
+    }
+    return job->load;
+}
+
+void Assets::SetRoot(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    System().root = std::move(dir);
+}
+
+void Assets::SetOverride(std::string path, std::string file) { System().overrides[std::move(path)] = std::move(file); }
+
+void Assets::ClearOverrides() { System().overrides.clear(); }
+
+void Assets::Poll() {
+    AssetSystem& s = System();
+    ++s.frame;
+    while (!s.pending.empty() && s.pending.front()->frame < s.frame) {
+        Job& job = *s.pending.front();
+#ifdef SPEAR_WEB
+        if (!job.b_done) break;   // the fetch is still out; later loads wait behind it
+#else
+        s.WaitDone(job);
+#endif
+        job.load->asset_ = std::move(job.result);
+        job.load->b_ready_ = true;
+        s.pending.pop_front();
+    }
+}
+
+int Assets::PendingCount() { return static_cast<int>(System().pending.size()); }
+
+}  // namespace engine
