@@ -55,7 +55,7 @@ public:
         std::string text;
     };
 
-    // A negative length counts as 0.
+    // A negative length counts as 0. Events outside 0..length never fire.
     AnimationClip(std::string name, float length, WrapMode wrap);
 
     const std::string& Name() const { return name_; }
