@@ -182,6 +182,7 @@ void Node::MarkWorldDirty() {
     if (world_dirty_) return;   // a dirty node's descendants are dirty already
     world_dirty_ = true;
     ++world_version_;
+    if (move_listener_) move_listener_->OnNodeMoved(*this);
     for (auto& child : children_) child->MarkWorldDirty();
 }
 

@@ -13,6 +13,18 @@
 namespace engine {
 
 class Scene;
+class Node;
+
+// Told when a node's world transform may have changed; between two reads of the node's world
+// matrix it is told at most once. Lets a scene service (the physics world) track moved nodes
+// without polling every one of them.
+class NodeMoveListener {
+public:
+    virtual void OnNodeMoved(Node& node) = 0;
+
+protected:
+    ~NodeMoveListener() = default;
+};
 
 class Node : public Object {
 public:
@@ -74,6 +86,9 @@ public:
     void LookAt(const Vec3& target, const Vec3& up = Vec3(0, 1, 0));
     // Rises whenever this node's world transform may have changed (own or an ancestor's move).
     std::uint32_t WorldVersion() const { return world_version_; }
+    // One listener per node; not cloned.
+    void SetMoveListener(NodeMoveListener* listener) { move_listener_ = listener; }
+    NodeMoveListener* MoveListener() const { return move_listener_; }
 
     // ---- components
     template <class T, class... Args>
@@ -115,6 +130,7 @@ private:
     mutable Mat4 world_{1.0f};
     mutable bool world_dirty_ = true;
     std::uint32_t world_version_ = 1;
+    NodeMoveListener* move_listener_ = nullptr;
     int layer_ = 0;
     bool active_ = true;
     bool destroy_pending_ = false;

@@ -1,0 +1,125 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <cmath>
+
+namespace engine {
+
+PhysicsWorld::PhysicsWorld(Scene& /*scene*/) {
+    colliders_.reserve(256);
+    queued_.reserve(256);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* c : colliders_) {
+        c->world_ = nullptr;
+        if (Node* node = c->GetNode(); node && node->MoveListener() == this) node->SetMoveListener(nullptr);
+    }
+}
+
+void PhysicsWorld::Register(Collider* collider) {
+    if (collider->world_ == this) return;
+    collider->world_ = this;
+    collider->list_index_ = static_cast<int>(colliders_.size());
+    colliders_.push_back(collider);
+    collider->GetNode()->SetMoveListener(this);
+    Queue(collider);   // its shape is read at the next cast, after the caller set its fields
+}
+
+void PhysicsWorld::Unregister(Collider* collider, bool b_teardown) {
+    if (collider->world_ != this) return;
+    if (collider->leaf_ != AabbTree::NONE) tree_.Remove(collider->leaf_);
+    collider->leaf_ = AabbTree::NONE;
+    if (collider->b_queued_) {
+        for (std::size_t i = 0; i < queued_.size(); ++i) {
+            if (queued_[i] == collider) {
+                queued_[i] = queued_.back();
+                queued_.pop_back();
+                break;
+            }
+        }
+        collider->b_queued_ = false;
+    }
+    const std::size_t index = static_cast<std::size_t>(collider->list_index_);
+    colliders_[index] = colliders_.back();
+    colliders_[index]->list_index_ = static_cast<int>(index);
+    colliders_.pop_back();
+    collider->list_index_ = -1;
+    collider->world_ = nullptr;
+
+    // The node keeps telling us of moves while another of its colliders is still here. During
+    // teardown the node's component list is being destroyed and must not be walked.
+    Node* node = collider->GetNode();
+    if (!node || node->MoveListener() != this) return;
+    bool b_other = false;
+    if (!b_teardown) {
+        for (const auto& component : node->Components()) {
+            auto* other = dynamic_cast<Collider*>(component.get());
+            if (other && other != collider && other->world_ == this) b_other = true;
+        }
+    }
+    if (!b_other) node->SetMoveListener(nullptr);
+}
+
+void PhysicsWorld::Queue(Collider* collider) {
+    if (collider->world_ != this || collider->b_queued_) return;
+    collider->b_queued_ = true;
+    queued_.push_back(collider);
+}
+
+void PhysicsWorld::OnNodeMoved(Node& node) {
+    for (const auto& component : node.Components())
+        if (auto* collider = dynamic_cast<Collider*>(component.get())) Queue(collider);
+}
+
+void PhysicsWorld::Refresh() {
+    for (Collider* collider : queued_) {
+        collider->b_queued_ = false;
+        const Aabb box = collider->UpdateWorldShape(collider->GetNode()->WorldMatrix());
+        if (collider->leaf_ != AabbTree::NONE) {
+            if (tree_.FatBox(collider->leaf_).Contains(box)) continue;
+            tree_.Remove(collider->leaf_);
+        }
+        collider->leaf_ = tree_.Insert(box.Grown(FAT_MARGIN), collider);
+    }
+    queued_.clear();
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_distance,
+                           std::uint32_t layer_mask, RaycastHit& hit) {
+    hit = RaycastHit{};
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || !std::isfinite(length) || !(max_distance >= 0.0f)) return false;
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
+    if (!queued_.empty()) Refresh();
+
+    const CastRay ray(origin, direction / length);
+    float best_t = max_distance;
+    tree_.Cast(ray, best_t, [&](void* user, float& max_t) {
+        auto* collider = static_cast<Collider*>(user);
+        if (!((layer_mask >> collider->Layer()) & 1u)) return;
+        float t = 0.0f;
+        Vec3 normal(0.0f);
+        if (!collider->CastWorldShape(ray, max_t, t, normal) || t > max_t) return;
+        // Equal distances keep the first one met, so ties do not depend on float noise.
+        if (hit.collider && t >= hit.distance) return;
+        max_t = t;
+        hit.collider = collider;
+        hit.distance = t;
+        hit.normal = normal;
+    });
+    if (!hit.collider) return false;
+    hit.point = ray.origin + ray.direction * hit.distance;
+    return true;
+}
+
+bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, std::uint32_t layer_mask, RaycastHit& hit) {
+    const Vec3 delta = to - from;
+    const float length = glm::length(delta);
+    if (!(length > 0.0f)) {
+        hit = RaycastHit{};
+        return false;
+    }
+    return Raycast(from, delta / length, length, layer_mask, hit);
+}
+
+}  // namespace engine
