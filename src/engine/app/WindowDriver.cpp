@@ -1,3 +1,5 @@
+// The browser has its own driver (WindowDriverWeb.cpp).
+#ifndef SPEAR_WEB
 #include "engine/app/WindowDriver.h"
 
 #include <cstdio>
@@ -10,3 +12,5 @@ int RunWindow(FrameLoop&, const WindowOptions&) {
 }
 
 }  // namespace engine
+
+#endif  // SPEAR_WEB

@@ -1,6 +1,7 @@
 #pragma once
 // Every node and component owns a slot in one table; a Handle names the slot plus the
 // generation it saw, so a handle to a destroyed object resolves to null instead of dangling.
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {

@@ -1,0 +1,266 @@
+// The browser window driver: the page's canvas with a WebGL2 context (Emscripten's GLFW),
+// the browser's animation frames as the loop, mouse and touches from the canvas as the
+// pointer. The canvas's drawing buffer follows its CSS size times the device pixel ratio.
+#ifdef SPEAR_WEB
+
+#include "engine/app/WindowDriver.h"
+
+#include <GLES3/gl3.h>
+#include <GLFW/glfw3.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "engine/app/FrameLoop.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Time.h"
+
+#if __has_include("engine/render/Renderer.h")
+#include "engine/render/Renderer.h"
+#define SPEAR_WEB_HAS_RENDERER 1
+#endif
+
+namespace engine {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr int kMaxTouches = 10;
+
+// Touches in the order they went down, so the first one stays first while others come and go.
+struct TouchPoint {
+    long id = 0;
+    Vec2 position{0.0f};
+};
+
+struct PointerDevices {
+    TouchPoint touches[kMaxTouches];
+    int touch_count = 0;
+    bool b_mouse_held = false;
+    Vec2 mouse_position{0.0f};
+};
+
+struct WebWindow {
+    FrameLoop* loop = nullptr;
+    GLFWwindow* window = nullptr;
+#ifdef SPEAR_WEB_HAS_RENDERER
+    std::unique_ptr<Renderer> renderer;
+#endif
+    StepAccumulator accumulator;
+    PointerDevices devices;
+    bool b_fixed_time = false;
+    std::uint64_t max_frames = 0;   // 0: no limit
+    double last_tick_ms = -1.0;     // last browser animation frame
+    double since_frame_s = 0.0;     // real time since the last rendered frame
+    double first_frame_ms = -1.0;   // page time when the first frame was drawn
+    int width = 0;                  // drawing-buffer pixels
+    int height = 0;
+    double css_width = 1.0;         // canvas size in CSS pixels
+    double css_height = 1.0;
+};
+
+WebWindow* g_window = nullptr;
+
+// Canvas CSS pixels -> drawing-buffer pixels, origin top left.
+Vec2 ToBufferPixels(const WebWindow& w, double css_x, double css_y) {
+    const double sx = w.css_width > 0 ? w.width / w.css_width : 1.0;
+    const double sy = w.css_height > 0 ? w.height / w.css_height : 1.0;
+    return Vec2(static_cast<float>(css_x * sx), static_cast<float>(css_y * sy));
+}
+
+void PublishPointer(const WebWindow& w) {
+    const PointerDevices& d = w.devices;
+    PointerState state;
+    if (d.touch_count > 0) {
+        state.held = true;
+        state.position = d.touches[0].position;
+        state.touch_count = d.touch_count;
+        state.first_touch = d.touches[0].position;
+    } else {
+        state.held = d.b_mouse_held;
+        state.position = d.mouse_position;
+    }
+    Input::SetDeviceState(state);
+}
+
+int FindTouch(const PointerDevices& d, long id) {
+    for (int i = 0; i < d.touch_count; ++i)
+        if (d.touches[i].id == id) return i;
+    return -1;
+}
+
+void RemoveTouch(PointerDevices& d, int index) {
+    for (int i = index; i + 1 < d.touch_count; ++i) d.touches[i] = d.touches[i + 1];
+    --d.touch_count;
+}
+
+// Emscripten lists every touch still on the screen plus the changed ones; on an end or a
+// cancel the changed ones are the touches that lifted. Touches that no event lists any more
+// (an end lost while the page was hidden) are dropped, so a finger is never stuck down.
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
+    WebWindow& w = *static_cast<WebWindow*>(user);
+    PointerDevices& d = w.devices;
+    const bool b_ends = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
+    auto is_down = [&](const EmscriptenTouchPoint& t) { return !(b_ends && t.isChanged); };
+    for (int k = d.touch_count - 1; k >= 0; --k) {
+        bool b_listed = false;
+        for (int i = 0; i < event->numTouches; ++i)
+            if (event->touches[i].identifier == d.touches[k].id && is_down(event->touches[i])) b_listed = true;
+        if (!b_listed) RemoveTouch(d, k);
+    }
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = event->touches[i];
+        if (!is_down(t)) continue;
+        int index = FindTouch(d, t.identifier);
+        if (index < 0) {
+            if (d.touch_count == kMaxTouches) continue;
+            index = d.touch_count++;
+            d.touches[index].id = t.identifier;
+        }
+        d.touches[index].position = ToBufferPixels(w, t.targetX, t.targetY);
+    }
+    PublishPointer(w);
+    return EM_TRUE;   // no scrolling, zooming or emulated mouse events
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
+    WebWindow& w = *static_cast<WebWindow*>(user);
+    PointerDevices& d = w.devices;
+    d.mouse_position = ToBufferPixels(w, event->targetX, event->targetY);
+    if (event->button == 0) {
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) d.b_mouse_held = true;
+        if (type == EMSCRIPTEN_EVENT_MOUSEUP) d.b_mouse_held = false;
+    }
+    // Moves report the buttons held now, which also catches a release outside the page.
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) d.b_mouse_held = (event->buttons & 1) != 0;
+    PublishPointer(w);
+    return type == EMSCRIPTEN_EVENT_MOUSEMOVE ? EM_FALSE : EM_TRUE;
+}
+
+// Matches the drawing buffer to the canvas's CSS size times the device pixel ratio.
+void FollowPageSize(WebWindow& w) {
+    double css_w = 0, css_h = 0;
+    if (emscripten_get_element_css_size(kCanvas, &css_w, &css_h) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    if (css_w < 1 || css_h < 1) return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int width = static_cast<int>(std::lround(css_w * ratio));
+    const int height = static_cast<int>(std::lround(css_h * ratio));
+    w.css_width = css_w;
+    w.css_height = css_h;
+    if (width == w.width && height == w.height) return;
+    w.width = width;
+    w.height = height;
+    emscripten_set_canvas_element_size(kCanvas, width, height);
+    Screen::SetSize(width, height);
+}
+
+void Draw(WebWindow& w) {
+#ifdef SPEAR_WEB_HAS_RENDERER
+    w.renderer->Draw(w.loop->GetScene(), w.width, w.height);
+#else
+    glViewport(0, 0, w.width, w.height);
+    glClearColor(0.08f, 0.12f, 0.2f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+#endif
+}
+
+void Tick(void* user) {
+    WebWindow& w = *static_cast<WebWindow*>(user);
+    const double now_ms = emscripten_get_now();
+    const double real_s = w.last_tick_ms < 0 ? 0.0 : (now_ms - w.last_tick_ms) / 1000.0;
+    w.last_tick_ms = now_ms;
+
+    // Animation frames come at the display's rate; render at the target rate. A small slack
+    // keeps a 60 Hz display at every second frame despite jitter.
+    const int fps = Screen::TargetFrameRate() > 0 ? Screen::TargetFrameRate() : 30;
+    const double frame_s = 1.0 / fps;
+    w.since_frame_s += real_s;
+    const bool b_first = w.loop->Frames() == 0;
+    if (!b_first && w.since_frame_s + 0.004 < frame_s) return;
+    const double elapsed_s = w.since_frame_s;
+    w.since_frame_s = 0.0;
+
+    FollowPageSize(w);
+    const int steps = w.b_fixed_time ? Time::kFixedStepsPerSecond / 30 : w.accumulator.Advance(elapsed_s);
+    const float frame_dt = w.b_fixed_time ? 1.0f / 30.0f : static_cast<float>(elapsed_s);
+    w.loop->RunFrame(steps, frame_dt);
+    if (b_first) w.first_frame_ms = emscripten_get_now();
+    if (w.max_frames != 0 && w.loop->Frames() >= w.max_frames) emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+int RunWindow(FrameLoop& loop, const WindowOptions& options) {
+    if (!glfwInit()) {
+        std::fprintf(stderr, "spearsquad: cannot start the browser window\n");
+        return 1;
+    }
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    GLFWwindow* window = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+    if (!window) {
+        std::fprintf(stderr, "spearsquad: this browser gives no WebGL2 context\n");
+        return 1;
+    }
+    glfwMakeContextCurrent(window);
+
+    // Lives as long as the page: the main loop never returns to the caller's frame.
+    static WebWindow state;
+    state.loop = &loop;
+    state.window = window;
+    state.b_fixed_time = options.fixed_time;
+    state.max_frames = options.frames.value_or(0);
+#ifdef SPEAR_WEB_HAS_RENDERER
+    state.renderer = std::make_unique<Renderer>();
+#endif
+    g_window = &state;
+    FollowPageSize(state);
+    if (state.width == 0) {   // no CSS size yet: keep the requested size
+        state.width = options.width;
+        state.height = options.height;
+        state.css_width = options.width;
+        state.css_height = options.height;
+        emscripten_set_canvas_element_size(kCanvas, state.width, state.height);
+        Screen::SetSize(state.width, state.height);
+    }
+    loop.SetDrawer([] { Draw(*g_window); });
+
+    emscripten_set_touchstart_callback(kCanvas, &state, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, &state, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(kCanvas, &state, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, &state, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(kCanvas, &state, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(kCanvas, &state, EM_TRUE, OnMouse);
+    // A release anywhere on the page ends a drag that left the canvas.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &state, EM_TRUE, OnMouse);
+
+    // Never returns: the browser calls Tick on every animation frame.
+    emscripten_set_main_loop_arg(Tick, &state, 0, 1);
+    return 0;
+}
+
+}  // namespace engine
+
+// For the browser test: what the engine saw in its last frame, as a JSON text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
+    static char text[320];
+    const engine::PointerState& p = engine::Input::Current();
+    const engine::WebWindow* w = engine::g_window;
+    std::snprintf(text, sizeof text,
+                  "{\"frames\":%llu,\"steps\":%llu,\"first_frame_ms\":%.1f,\"width\":%d,\"height\":%d,"
+                  "\"held\":%s,\"x\":%.1f,\"y\":%.1f,\"touch_count\":%d,\"touch_x\":%.1f,\"touch_y\":%.1f}",
+                  static_cast<unsigned long long>(w ? w->loop->Frames() : 0),
+                  static_cast<unsigned long long>(engine::Time::FixedStepCount()),
+                  w ? w->first_frame_ms : -1.0, engine::Screen::Width(), engine::Screen::Height(),
+                  p.held ? "true" : "false", p.position.x, p.position.y, p.touch_count, p.first_touch.x,
+                  p.first_touch.y);
+    return text;
+}
+
+#endif  // SPEAR_WEB

@@ -1,0 +1,205 @@
+// The browser build in a real Chromium (Debian's, headless, WebGL2 through SwiftShader):
+// the page loads without console errors, the engine draws frames, the canvas follows the
+// page size times the pixel ratio, touches and the mouse reach the engine's pointer, and a
+// wide window letterboxes the portrait canvas.
+//   node web/tests/browser_test.mjs SITE_DIR       (screenshots go next to SITE_DIR)
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+import { startServer } from '../serve.mjs';
+
+const site = path.resolve(process.argv[2] ?? '../build-web/site');
+const outDir = path.dirname(site);
+const PHONE = { width: 390, height: 844, dpr: 2 };
+
+const results = [];
+function check(name, ok, detail = '') {
+  results.push({ name, ok: Boolean(ok), detail });
+  console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // try the next name
+    }
+  }
+  throw new Error('no chromium on PATH (apt-get install chromium)');
+}
+
+async function debugState(page) {
+  return page.evaluate(() => JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], [])));
+}
+
+// Polls the engine until `predicate` holds on a frame rendered after the call began.
+async function waitForEngine(page, predicate, timeoutMs = 5000) {
+  const start = await debugState(page);
+  const deadline = Date.now() + timeoutMs;
+  let state = start;
+  while (Date.now() < deadline) {
+    state = await debugState(page);
+    if (state.frames > start.frames && predicate(state)) return { ok: true, state };
+    await page.waitForTimeout(20);
+  }
+  return { ok: false, state };
+}
+
+const near = (a, b, tolerance = 2.5) => Math.abs(a - b) <= tolerance;
+
+async function canvasBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+}
+
+async function testTouches(page, cdp, box) {
+  const toBuffer = (p) => ({ x: (p.x - box.left) * PHONE.dpr, y: (p.y - box.top) * PHONE.dpr });
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const a0 = { x: 120, y: 600, id: 1 };
+  const a1 = { x: 280, y: 560, id: 1 };
+
+  await touch('touchStart', [a0]);
+  let r = await waitForEngine(page, (s) => s.held && s.touch_count === 1);
+  let want = toBuffer(a0);
+  check('touch start reaches the pointer', r.ok && near(r.state.x, want.x) && near(r.state.y, want.y),
+    `held=${r.state.held} touches=${r.state.touch_count} at ${r.state.x},${r.state.y}, want ${want.x},${want.y}`);
+
+  for (let i = 1; i <= 8; ++i) {
+    const t = i / 8;
+    await touch('touchMove', [{ x: a0.x + (a1.x - a0.x) * t, y: a0.y + (a1.y - a0.y) * t, id: 1 }]);
+    await page.waitForTimeout(16);
+  }
+  want = toBuffer(a1);
+  r = await waitForEngine(page, (s) => near(s.x, want.x) && near(s.y, want.y));
+  check('touch drag moves the pointer', r.ok && r.state.held && near(r.state.touch_x, want.x),
+    `at ${r.state.x},${r.state.y}, want ${want.x},${want.y}`);
+
+  // A second finger adds a touch; the first finger stays the first touch until it lifts.
+  const b = { x: 200, y: 300, id: 2 };
+  await touch('touchStart', [a1, b]);
+  r = await waitForEngine(page, (s) => s.touch_count === 2);
+  check('a second finger counts as a second touch', r.ok && near(r.state.touch_x, want.x),
+    `touches=${r.state.touch_count} first at ${r.state.touch_x},${r.state.touch_y}`);
+  // CDP can only lift every finger at once, so this one lift is a page-made event.
+  await page.evaluate(({ a, b }) => {
+    const canvas = document.getElementById('canvas');
+    const mk = (p) => new Touch({ identifier: p.id, target: canvas, clientX: p.x, clientY: p.y });
+    canvas.dispatchEvent(new TouchEvent('touchend', {
+      touches: [mk(a)], targetTouches: [mk(a)], changedTouches: [mk(b)], bubbles: true, cancelable: true,
+    }));
+  }, { a: a1, b });
+  r = await waitForEngine(page, (s) => s.touch_count === 1);
+  check('lifting the second finger keeps the first', r.ok && near(r.state.touch_x, want.x), `touches=${r.state.touch_count}`);
+
+  await touch('touchEnd', []);
+  r = await waitForEngine(page, (s) => !s.held && s.touch_count === 0);
+  check('touch end releases the pointer', r.ok, `held=${r.state.held} touches=${r.state.touch_count}`);
+
+  const scroll = await page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport?.scale ?? 1]);
+  check('the page neither scrolls nor zooms', scroll[0] === 0 && scroll[1] === 0 && scroll[2] === 1, scroll.join(','));
+}
+
+async function testMouse(page, box) {
+  const p = { x: box.left + 100, y: box.top + 200 };
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  let r = await waitForEngine(page, (s) => s.held);
+  check('mouse press holds the pointer', r.ok && near(r.state.x, 100 * PHONE.dpr) && near(r.state.y, 200 * PHONE.dpr),
+    `held=${r.state.held} at ${r.state.x},${r.state.y}`);
+  await page.mouse.move(p.x + 50, p.y + 20, { steps: 4 });
+  await page.mouse.up();
+  r = await waitForEngine(page, (s) => !s.held);
+  check('mouse release lets go at the new place', r.ok && near(r.state.x, 150 * PHONE.dpr) && r.state.touch_count === 0,
+    `held=${r.state.held} at ${r.state.x},${r.state.y}`);
+}
+
+async function main() {
+  const served = await startServer(site, { port: 0 });
+  const args = [
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--disable-quic', '--no-first-run', '--disable-default-apps',
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
+  const problems = [];
+  try {
+    const context = await browser.newContext({
+      viewport: { width: PHONE.width, height: PHONE.height },
+      deviceScaleFactor: PHONE.dpr,
+      isMobile: true,
+      hasTouch: true,
+    });
+    const page = await context.newPage();
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+    page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
+
+    await page.goto(served.url, { waitUntil: 'load' });
+    await page.waitForFunction(() => {
+      try {
+        return JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], [])).frames > 0;
+      } catch {
+        return false;
+      }
+    }, null, { timeout: 30000, polling: 20 });
+    const timing = await page.evaluate(() => {
+      const nav = performance.getEntriesByType('navigation')[0];
+      return { load_ms: nav ? nav.loadEventEnd || nav.domContentLoadedEventEnd : 0 };
+    });
+    let state = await debugState(page);
+    check('the first frame is drawn', state.frames > 0,
+      `${state.first_frame_ms.toFixed(0)} ms after navigation, page load at ${timing.load_ms.toFixed(0)} ms`);
+
+    const box = await canvasBox(page);
+    check('the canvas fills the phone screen', box.left === 0 && box.top === 0 && box.width === PHONE.width && box.height === PHONE.height,
+      `${box.width}x${box.height} at ${box.left},${box.top}`);
+    check('the drawing buffer is the CSS size times the pixel ratio',
+      state.width === PHONE.width * PHONE.dpr && state.height === PHONE.height * PHONE.dpr, `${state.width}x${state.height}`);
+    const gl = await page.evaluate(() => {
+      const ctx = document.getElementById('canvas').getContext('webgl2');
+      return ctx ? ctx.getParameter(ctx.VERSION) : null;
+    });
+    check('the context is WebGL2', gl && gl.includes('WebGL 2'), String(gl));
+
+    const cdp = await context.newCDPSession(page);
+    await testTouches(page, cdp, box);
+    await testMouse(page, box);
+
+    const r = await waitForEngine(page, (s) => s.frames > state.frames + 10, 3000);
+    check('frames keep coming', r.ok, `${r.state.frames} frames, ${r.state.steps} steps`);
+    const phoneShot = path.join(outDir, 'browser.png');
+    await page.screenshot({ path: phoneShot });
+
+    // A landscape desktop window: the portrait canvas sits centred between black bars.
+    await page.setViewportSize({ width: 1280, height: 720 });
+    const wide = await waitForEngine(page, (s) => s.height === 720 * PHONE.dpr);
+    const wideBox = await canvasBox(page);
+    check('a wide window letterboxes 9:16', near(wideBox.width, 405, 1) && near(wideBox.left, (1280 - 405) / 2, 1) &&
+      wide.ok && near(wide.state.width, wideBox.width * PHONE.dpr, 2),
+      `canvas ${wideBox.width}x${wideBox.height} at ${wideBox.left}, buffer ${wide.state.width}x${wide.state.height}`);
+    await page.screenshot({ path: path.join(outDir, 'browser_wide.png') });
+    state = await debugState(page);
+    console.log(`screenshot: ${phoneShot}`);
+    console.log(`first frame: ${state.first_frame_ms.toFixed(0)} ms after navigation (page load event at ${timing.load_ms.toFixed(0)} ms)`);
+  } finally {
+    await browser.close();
+    await served.close();
+  }
+  check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
+  const failed = results.filter((r) => !r.ok).length;
+  console.log(`${results.length - failed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((err) => {
+  console.error(`browser test: ${err.stack || err.message}`);
+  console.log(`${results.filter((r) => r.ok).length} passed, ${results.filter((r) => !r.ok).length + 1} failed`);
+  process.exit(1);
+});
