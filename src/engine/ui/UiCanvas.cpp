@@ -1,0 +1,49 @@
+#include "engine/ui/UiCanvas.h"
+
+#include <algorithm>
+
+#include "engine/platform/Screen.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UiCanvasSystem.h"
+
+namespace engine {
+
+UiCanvas::UiCanvas(const UiCanvas& other)
+    : Cloneable(other), sort_order(other.sort_order), reference_resolution_(other.reference_resolution_) {}
+
+void UiCanvas::SetReferenceResolution(const Vec2& size) {
+    if (size == reference_resolution_) return;
+    reference_resolution_ = size;
+    RectLayout::MarkLayoutChanged();
+}
+
+float UiCanvas::ScaleFactor() const {
+    const float rw = reference_resolution_.x > 0.0f ? reference_resolution_.x : 1.0f;
+    const float rh = reference_resolution_.y > 0.0f ? reference_resolution_.y : 1.0f;
+    return std::min(static_cast<float>(Screen::Width()) / rw, static_cast<float>(Screen::Height()) / rh);
+}
+
+bool UiCanvas::IsRootCanvas() const {
+    for (const Node* n = GetNode() ? GetNode()->Parent() : nullptr; n; n = n->Parent())
+        if (n->GetComponent<UiCanvas>()) return false;
+    return true;
+}
+
+void UiCanvas::OnCreate() {
+    RectLayout::MarkLayoutChanged();   // the subtree's spaces now start here
+    if (Scene* scene = GetScene()) scene->Subsystem<UiCanvasSystem>().Register(this);
+}
+
+void UiCanvas::UIEvents() {
+    if (Scene* scene = GetScene()) scene->Subsystem<UiCanvasSystem>().ProcessPointer();
+}
+
+void UiCanvas::OnDestroy() {
+    RectLayout::MarkLayoutChanged();
+    if (Scene* scene = GetScene())
+        if (auto* system = scene->FindSubsystem<UiCanvasSystem>()) system->Unregister(this);
+}
+
+}  // namespace engine

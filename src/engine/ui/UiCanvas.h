@@ -1,0 +1,44 @@
+#pragma once
+// The root of a screen-space UI tree. Its rect is the whole screen, in reference units: the
+// reference frame (1080 x 1920 by default) is scaled uniformly by
+//   scale = min(screen width / reference width, screen height / reference height)
+// so the whole reference frame always fits: narrow phones match the width (and get extra
+// height), screens wider than 9:16 match the height (and get extra width at the sides).
+// A 9:16 layout therefore stays intact on every screen.
+//
+// Canvases draw in ascending sort_order (equal orders in creation order); the pointer meets
+// the highest first. A canvas below another canvas is drawn as part of it, in tree order,
+// and lays its own subtree out against the full screen again.
+#include "engine/math/Types.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class UiCanvas : public Cloneable<UiCanvas> {
+public:
+    UiCanvas() : Cloneable(PHASE_UI) {}
+    UiCanvas(const UiCanvas& other);
+
+    int sort_order = 0;
+
+    const Vec2& ReferenceResolution() const { return reference_resolution_; }
+    void SetReferenceResolution(const Vec2& size);
+    // Screen pixels per reference unit at the present screen size.
+    float ScaleFactor() const;
+
+    // True when no ancestor carries a canvas.
+    bool IsRootCanvas() const;
+    std::uint32_t RegistrationIndex() const { return registration_index_; }
+
+    void OnCreate() override;
+    void UIEvents() override;
+    void OnDestroy() override;
+
+private:
+    friend class UiCanvasSystem;
+    Vec2 reference_resolution_{1080.0f, 1920.0f};
+    std::uint32_t registration_index_ = 0;
+    bool registered_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,233 @@
+#include "engine/ui/UiCanvasSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRectMask.h"
+#include "engine/ui/UiText.h"
+
+namespace engine {
+namespace {
+
+// Pre-order walk of one canvas subtree (parents drawn before children, children in order),
+// carrying each node's layout space and the intersection of the masks above it.
+template <class Visit>
+void WalkNode(Node* node, const UiSpace* parent_space, UiBox clip, Visit& visit) {
+    if (!node->ActiveSelf() || node->IsDestroyPending()) return;
+    UiSpace space;
+    if (const auto* canvas = node->GetComponent<UiCanvas>(); canvas || !parent_space)
+        space = CanvasSpace(canvas ? canvas->ScaleFactor() : 1.0f, Screen::Width(), Screen::Height());
+    else
+        space = ChildSpace(*parent_space, *node, node->GetComponent<RectLayout>());
+    if (const auto* mask = node->GetComponent<UiRectMask>(); mask && mask->Enabled()) {
+        const ScreenRect& r = space.rect;
+        const Vec2 lo(r.x + mask->Left(), r.y + mask->Bottom());
+        // Insets wider than the rect leave nothing visible (not a mirrored box).
+        const Vec2 hi = glm::max(lo, Vec2(r.x + r.width - mask->Right(), r.y + r.height - mask->Top()));
+        clip = clip.Intersect(space.ToScreen(lo, hi));
+    }
+    visit(node, space, clip);
+    for (int i = 0; i < node->ChildCount(); ++i) WalkNode(node->Child(i), &space, clip, visit);
+}
+
+bool Overlaps(const UiBox& a, const UiBox& b) {
+    return a.max.x > b.min.x && b.max.x > a.min.x && a.max.y > b.min.y && b.max.y > a.min.y;
+}
+
+struct DrawVisitor {
+    UiDrawList& out;
+
+    void operator()(Node* node, const UiSpace& space, const UiBox& clip) {
+        if (clip.Empty()) return;
+        for (const auto& component : node->Components()) {
+            Component* c = component.get();
+            if (!c->Enabled()) continue;
+            if (const auto* image = dynamic_cast<const UiImage*>(c))
+                EmitImage(*image, space, clip);
+            else if (auto* text = dynamic_cast<UiText*>(c))
+                EmitText(*text, space, clip);
+        }
+    }
+
+    void EmitImage(const UiImage& image, const UiSpace& space, const UiBox& clip) {
+        if (image.color.a <= 0.0f) return;
+        const UiBox box = space.RectOnScreen();
+        if (box.Empty() || !Overlaps(box, clip)) return;
+        UiQuad& q = out.quads.emplace_back();
+        q.min = box.min;
+        q.max = box.max;
+        q.color = image.color;
+        q.source = image.texture ? UiQuad::Source::TEXTURE : UiQuad::Source::COLOR;
+        q.texture = image.texture;
+        q.clip_min = clip.min;
+        q.clip_max = clip.max;
+    }
+
+    void EmitText(UiText& text, const UiSpace& space, const UiBox& clip) {
+        if (text.color.a <= 0.0f || text.text.empty()) return;
+        const float sx = std::fabs(space.scale.x);
+        const float sy = std::fabs(space.scale.y);
+        const float pixel_size = text.font_size * sy;
+        if (!(pixel_size > 0.0f)) return;
+        text.Prepare(pixel_size);
+        if (text.Glyphs().empty()) return;
+        const float kx = sx / sy;   // non-uniform scale stretches the glyphs sideways
+        const UiBox box = space.RectOnScreen();
+        const Vec2 size = box.max - box.min;
+        float y0 = box.min.y;
+        if (text.v_align == UiText::VAlign::MIDDLE) y0 += 0.5f * (size.y - text.BlockHeight());
+        if (text.v_align == UiText::VAlign::BOTTOM) y0 += size.y - text.BlockHeight();
+        y0 = std::round(y0);   // whole pixels keep the glyphs crisp
+        for (const UiText::LINE& line : text.Lines()) {
+            const float width = line.width * kx;
+            float x0 = box.min.x;
+            if (text.h_align == UiText::HAlign::CENTER) x0 += 0.5f * (size.x - width);
+            if (text.h_align == UiText::HAlign::RIGHT) x0 += size.x - width;
+            x0 = std::round(x0);
+            for (std::uint32_t i = line.first; i < line.first + line.count; ++i) {
+                const GlyphQuad& g = text.Glyphs()[i];
+                const UiBox glyph{{x0 + g.min.x * kx, y0 + g.min.y}, {x0 + g.max.x * kx, y0 + g.max.y}};
+                if (!Overlaps(glyph, clip)) continue;
+                UiQuad& q = out.quads.emplace_back();
+                q.min = glyph.min;
+                q.max = glyph.max;
+                q.uv_min = g.uv_min;
+                q.uv_max = g.uv_max;
+                q.color = text.color;
+                q.source = UiQuad::Source::FONT_ATLAS;
+                q.clip_min = clip.min;
+                q.clip_max = clip.max;
+            }
+        }
+    }
+};
+
+struct RaycastVisitor {
+    Vec2 point;
+    std::vector<Node*>& hits;
+
+    void operator()(Node* node, const UiSpace& space, const UiBox& clip) {
+        if (!clip.Contains(point)) return;
+        bool target = false;
+        for (const auto& component : node->Components()) {
+            const Component* c = component.get();
+            if (!c->Enabled()) continue;
+            if (const auto* image = dynamic_cast<const UiImage*>(c); image && image->raycast_target) target = true;
+            if (const auto* text = dynamic_cast<const UiText*>(c); text && text->raycast_target) target = true;
+            if (target) break;
+        }
+        if (target && space.RectOnScreen().Contains(point)) hits.push_back(node);
+    }
+};
+
+}  // namespace
+
+UiCanvasSystem::UiCanvasSystem(Scene& scene) : scene_(scene) {
+    canvases_.reserve(16);
+    sorted_.reserve(16);
+    hits_.reserve(16);
+}
+
+void UiCanvasSystem::Register(UiCanvas* canvas) {
+    if (!canvas || canvas->registered_) return;
+    canvas->registered_ = true;
+    canvas->registration_index_ = next_registration_++;
+    canvases_.push_back(Handle<UiCanvas>(canvas));
+}
+
+void UiCanvasSystem::Unregister(UiCanvas* canvas) {
+    if (!canvas || !canvas->registered_) return;
+    canvas->registered_ = false;
+    const Handle<UiCanvas> handle(canvas);
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), handle), canvases_.end());
+}
+
+int UiCanvasSystem::CanvasCount() const {
+    int count = 0;
+    for (const auto& h : canvases_)
+        if (h) ++count;
+    return count;
+}
+
+void UiCanvasSystem::SortCanvases() {
+    sorted_.clear();
+    for (const auto& h : canvases_) {
+        UiCanvas* c = h.Get();
+        if (!c || !c->Enabled() || !c->GetNode()->ActiveInHierarchy() || !c->IsRootCanvas()) continue;
+        // Insertion sort: a handful of canvases, no allocation, stable by creation.
+        auto it = sorted_.end();
+        while (it != sorted_.begin()) {
+            const UiCanvas* prev = *(it - 1);
+            if (prev->sort_order < c->sort_order ||
+                (prev->sort_order == c->sort_order && prev->registration_index_ < c->registration_index_))
+                break;
+            --it;
+        }
+        sorted_.insert(it, c);
+    }
+}
+
+void UiCanvasSystem::BuildDrawList(UiDrawList& out) {
+    out.quads.clear();
+    SortCanvases();
+    DrawVisitor visit{out};
+    for (UiCanvas* c : sorted_) WalkNode(c->GetNode(), nullptr, UiBox{}, visit);
+}
+
+void UiCanvasSystem::Raycast(Vec2 screen_point, std::vector<Node*>& out) {
+    out.clear();
+    SortCanvases();
+    RaycastVisitor visit{screen_point, out};
+    for (UiCanvas* c : sorted_) WalkNode(c->GetNode(), nullptr, UiBox{}, visit);
+    std::reverse(out.begin(), out.end());   // collected back to front
+}
+
+std::vector<Node*> UiCanvasSystem::Raycast(Vec2 screen_point) {
+    std::vector<Node*> out;
+    Raycast(screen_point, out);
+    return out;
+}
+
+UiButton* UiCanvasSystem::ButtonFor(Node* node) {
+    for (Node* n = node; n; n = n->Parent()) {
+        if (auto* button = n->GetComponent<UiButton>(); button && button->Enabled()) return button;
+        if (n->GetComponent<UiCanvas>()) break;
+    }
+    return nullptr;
+}
+
+void UiCanvasSystem::ProcessPointer() {
+    const std::uint64_t frame = Time::FrameCount();
+    if (pointer_processed_ && frame == last_pointer_frame_) return;
+    pointer_processed_ = true;
+    last_pointer_frame_ = frame;
+
+    if (Input::GetMouseButtonDown(0)) {
+        Raycast(Input::MousePosition(), hits_);
+        UiButton* button = hits_.empty() ? nullptr : ButtonFor(hits_.front());
+        pressed_ = button && button->CanClick() ? Handle<UiButton>(button) : Handle<UiButton>();
+    } else if (Input::GetMouseButtonUp(0)) {
+        UiButton* pressed = pressed_.Get();
+        pressed_.Reset();
+        if (!pressed) return;
+        Raycast(Input::MousePosition(), hits_);
+        UiButton* released = hits_.empty() ? nullptr : ButtonFor(hits_.front());
+        if (released == pressed) pressed->Click();   // Click() checks active and interactable
+    }
+}
+
+UiButton* UiCanvasSystem::PressedButton() const { return pressed_.Get(); }
+
+void UiCanvasSystem::EndFrame() {
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Handle<UiCanvas>& h) { return !h; }),
+                    canvases_.end());
+}
+
+}  // namespace engine
