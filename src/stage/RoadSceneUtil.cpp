@@ -1,0 +1,40 @@
+#include "stage/RoadSceneUtil.h"
+
+#include <glm/geometric.hpp>
+
+#include "core/NodeChecker.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+const engine::Vec3 RoadSceneUtil::v_y{0.0f, -1.0f, 0.0f};
+const engine::Vec3 RoadSceneUtil::v_up_10{0.0f, 10.0f, 0.0f};
+engine::RaycastHit RoadSceneUtil::hit{};
+
+engine::Vec3 RoadSceneUtil::CalcGroundPos(engine::Scene& scene, const engine::Vec3& pos) {
+    auto& physics = scene.Subsystem<engine::PhysicsWorld>();
+    if (physics.Raycast(pos + v_up_10, v_y, 20.0f, GROUND_MASK, hit)) return hit.point;
+    return pos;
+}
+
+bool RoadSceneUtil::CheckHitCol(engine::Scene& scene, const engine::Vec3& ps, const engine::Vec3& pe,
+                                std::uint32_t mask, engine::Vec3& hit_pos, engine::Collider*& collider) {
+    const engine::Vec3 dir = pe - ps;
+    const float length = glm::length(dir);
+    if (length > 0.0f && scene.Subsystem<engine::PhysicsWorld>().Raycast(ps, dir / length, length, mask, hit)) {
+        hit_pos = hit.point;
+        collider = hit.collider;
+        return true;
+    }
+    hit_pos = engine::Vec3(0.0f);
+    collider = nullptr;
+    return false;
+}
+
+void RoadSceneUtil::ClearChildAll(engine::Node* target) {
+    if (!target) return;
+    NodeChecker::run_children(target, [](engine::Node* child) {
+        child->Destroy();
+        return true;
+    });
+    target->DetachChildren();
+}
