@@ -38,7 +38,6 @@ constexpr const char* kDefaultRoot = "assets";
 struct Job {
     std::shared_ptr<AssetLoad> load;
     std::vector<std::string> candidates;
-    std::uint64_t frame = 0;   // Poll count when requested
     std::shared_ptr<const Asset> result;
     bool b_done = false;       // guarded by the mutex on the desktop
 #ifdef SPEAR_WEB
@@ -70,7 +69,6 @@ public:
     std::string root = kDefaultRoot;
     std::map<std::string, std::string, std::less<>> overrides;
     std::deque<std::shared_ptr<Job>> pending;   // request order; main thread only
-    std::uint64_t frame = 0;
 
 #ifndef SPEAR_WEB
     std::mutex mutex;
@@ -181,7 +179,6 @@ std::shared_ptr<AssetLoad> Assets::LoadAsync(std::string_view path) {
     AssetSystem& s = System();
     auto job = std::make_shared<Job>();
     job->load = std::shared_ptr<AssetLoad>(new AssetLoad(std::string(path)));
-    job->frame = s.frame;
     if (auto it = s.overrides.find(path); it != s.overrides.end()) {
         job->candidates.push_back(it->second);
     } else if (IsSafePath(path)) {
@@ -207,8 +204,8 @@ void Assets::ClearOverrides() { System().overrides.clear(); }
 
 void Assets::Poll() {
     AssetSystem& s = System();
-    ++s.frame;
-    while (!s.pending.empty() && s.pending.front()->frame < s.frame) {
+    // Everything pending was requested before this call, i.e. in an earlier frame.
+    while (!s.pending.empty()) {
         Job& job = *s.pending.front();
 #ifdef SPEAR_WEB
         if (!job.b_done) break;   // the fetch is still out; later loads wait behind it
