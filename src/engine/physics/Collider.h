@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/math/Types.h"
-#include "engine/physics/AabbTree.h"
+#include "engine/physics/CastRay.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -42,7 +42,7 @@ private:
 
     PhysicsWorld* world_ = nullptr;
     int list_index_ = -1;
-    int leaf_ = -1;
+    int proxy_ = -1;   // in the broadphase
     bool b_queued_ = false;
 };
 

@@ -27,8 +27,8 @@ void PhysicsWorld::Register(Collider* collider) {
 
 void PhysicsWorld::Unregister(Collider* collider, bool b_teardown) {
     if (collider->world_ != this) return;
-    if (collider->leaf_ != AabbTree::NONE) tree_.Remove(collider->leaf_);
-    collider->leaf_ = AabbTree::NONE;
+    if (collider->proxy_ >= 0) grid_.Remove(collider->proxy_);
+    collider->proxy_ = -1;
     if (collider->b_queued_) {
         for (std::size_t i = 0; i < queued_.size(); ++i) {
             if (queued_[i] == collider) {
@@ -75,11 +75,10 @@ void PhysicsWorld::Refresh() {
     for (Collider* collider : queued_) {
         collider->b_queued_ = false;
         const Aabb box = collider->UpdateWorldShape(collider->GetNode()->WorldMatrix());
-        if (collider->leaf_ != AabbTree::NONE) {
-            if (tree_.FatBox(collider->leaf_).Contains(box)) continue;
-            tree_.Remove(collider->leaf_);
-        }
-        collider->leaf_ = tree_.Insert(box.Grown(FAT_MARGIN), collider);
+        if (collider->proxy_ < 0)
+            collider->proxy_ = grid_.Add(collider, box.Grown(FAT_MARGIN));
+        else if (!grid_.FatBox(collider->proxy_).Contains(box))
+            grid_.Move(collider->proxy_, box.Grown(FAT_MARGIN));
     }
     queued_.clear();
 }
@@ -94,7 +93,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_
 
     const CastRay ray(origin, direction / length);
     float best_t = max_distance;
-    tree_.Cast(ray, best_t, [&](void* user, float& max_t) {
+    grid_.Cast(ray, best_t, [&](void* user, float& max_t) {
         auto* collider = static_cast<Collider*>(user);
         if (!((layer_mask >> collider->Layer()) & 1u)) return;
         float t = 0.0f;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/math/Types.h"
-#include "engine/physics/AabbTree.h"
+#include "engine/physics/SpatialGrid.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -50,11 +50,11 @@ private:
     void OnNodeMoved(Node& node) override;
     void Refresh();
 
-    static constexpr float FAT_MARGIN = 0.2f;   // world units a leaf box is grown by
+    static constexpr float FAT_MARGIN = 0.2f;   // world units a broadphase box is grown by
 
     std::vector<Collider*> colliders_;
     std::vector<Collider*> queued_;
-    AabbTree tree_;
+    SpatialGrid grid_;
 };
 
 using RaycastHit = PhysicsWorld::RaycastHit;

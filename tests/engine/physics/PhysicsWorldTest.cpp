@@ -146,6 +146,7 @@ TEST_F(PhysicsWorldTest, MaximumDistanceIsInclusiveAndAMissResetsTheHit) {
     Collider* s = Sphere(Vec3(0, 0, 10), 1.0f);   // surface at 9
     EXPECT_EQ(Cast(Vec3(0), Vec3(0, 0, 1), 8.99f), nullptr);
     EXPECT_EQ(Cast(Vec3(0), Vec3(0, 0, 1), 9.0f), s);
+    EXPECT_EQ(Cast(Vec3(0, 0, -1e6f), Vec3(0, 0, 1), INFINITY), s);
     PhysicsWorld::RaycastHit hit;
     hit.point = hit.normal = Vec3(7);
     hit.distance = 7;
@@ -276,6 +277,25 @@ TEST_F(PhysicsWorldTest, RotatedAndScaledCollidersFollowTheirNode) {
     capsule_node->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)));   // y axis -> -x
     EXPECT_EQ(Cast(Vec3(41.9f, 0, 0), Vec3(0, 0, 1)), capsule);
     EXPECT_EQ(Cast(Vec3(40, 1.1f, 0), Vec3(0, 0, 1)), nullptr);
+}
+
+TEST_F(PhysicsWorldTest, HugeGroundAndSmallCollidersShareTheRoad) {
+    Node* ground = At(Vec3(0, -0.5f, 500), 8);
+    Collider* road = ground->AddComponent<BoxCollider>(Vec3(0.0f), Vec3(12, 1, 1000));
+    Collider* enemy = Sphere(Vec3(2, 1, 300), 0.5f, 9);
+    PhysicsWorld::RaycastHit hit;
+    ASSERT_TRUE(World().Raycast(Vec3(-3, 10, 700), Vec3(0, -1, 0), 20, 1u << 8, hit));
+    EXPECT_EQ(hit.collider, road);
+    ExpectNear(hit.point, Vec3(-3, 0, 700));
+    ExpectNear(hit.normal, Vec3(0, 1, 0));
+    EXPECT_EQ(Cast(Vec3(2, 10, 300), Vec3(0, -1, 0), 20), enemy);
+    EXPECT_EQ(Cast(Vec3(2, 10, 300), Vec3(0, -1, 0), 20, 1u << 8), road);
+    ground->SetLocalPosition(Vec3(0, -0.5f, 2000));   // the whole road moves away
+    EXPECT_EQ(Cast(Vec3(-3, 10, 700), Vec3(0, -1, 0), 20), nullptr);
+    EXPECT_EQ(Cast(Vec3(-3, 10, 2000), Vec3(0, -1, 0), 20), road);
+    road->SetEnabled(false);
+    EXPECT_EQ(Cast(Vec3(-3, 10, 2000), Vec3(0, -1, 0), 20), nullptr);
+    EXPECT_EQ(Cast(Vec3(2, 10, 300), Vec3(0, -1, 0), 20), enemy);
 }
 
 TEST_F(PhysicsWorldTest, ShapeFieldsSetAfterAddingCountAndLaterChangesAreAnnounced) {

@@ -1,0 +1,130 @@
+#pragma once
+// Broadphase of the physics world: a spatial hash of columns over the ground plane (x, z).
+// The game's world is a long, flat road and its casts are short (20-unit ground rays straight
+// down, spear segments of a fraction of a unit), so a cast walks one or a few columns and
+// meets only the colliders standing in them, however many there are on the whole road.
+// Each collider is entered, with its box fattened by a margin, in every column the box
+// touches; a collider that moves inside its fat box stays where it is. Colliders too large
+// for that (spanning more than OVERSIZED_CELLS columns) sit in a short list that every cast
+// checks. Columns hash into a table of buckets; entries come from one pool with a free list,
+// so after warm-up neither moves nor casts allocate.
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/CastRay.h"
+
+namespace engine {
+
+class SpatialGrid {
+public:
+    static constexpr float CELL_SIZE = 1.0f;
+    static constexpr int OVERSIZED_CELLS = 256;
+
+    SpatialGrid();
+    int Add(void* user, const Aabb& fat_box);   // returns the proxy
+    void Move(int proxy, const Aabb& fat_box);
+    void Remove(int proxy);
+    const Aabb& FatBox(int proxy) const { return proxies_[static_cast<std::size_t>(proxy)].box; }
+
+    // Calls visit(user, max_t) once for every proxy whose fat box the ray meets within max_t,
+    // column by column along the ray; `visit` may shorten max_t, and the walk stops once the
+    // nearest hit lies within the columns already walked.
+    template <class Visit>
+    void Cast(const CastRay& ray, float& max_t, Visit&& visit);
+
+private:
+    struct Proxy {
+        Aabb box;
+        void* user = nullptr;
+        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;   // columns covered, inclusive
+        int oversized_index = -1;
+        std::uint32_t stamp = 0;                 // the last cast that visited it
+        int next_free = -1;
+    };
+    struct Entry {
+        int proxy;
+        int cell_x;
+        int cell_z;
+        int next;   // next entry of the bucket, or of the free list
+    };
+
+    static int CellOf(float v) {
+        return static_cast<int>(std::clamp(std::floor(v * (1.0f / CELL_SIZE)), -1.0e9f, 1.0e9f));
+    }
+    std::size_t Bucket(int cell_x, int cell_z) const {
+        const auto h = static_cast<std::uint32_t>(cell_x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(cell_z) * 0x85EBCA77u;
+        return (h ^ (h >> 15)) & bucket_mask_;
+    }
+    void Bin(int proxy);
+    void Unbin(int proxy);
+    void Rehash(std::size_t bucket_count);
+    template <class Visit>
+    void VisitProxy(int proxy, const CastRay& ray, float& max_t, Visit& visit);
+
+    std::vector<Proxy> proxies_;
+    std::vector<Entry> entries_;
+    std::vector<int> buckets_;     // first entry of each bucket
+    std::vector<int> oversized_;   // proxies kept out of the columns
+    Aabb bounds_;   // of every box ever entered in the columns
+    std::size_t bucket_mask_ = 0;
+    std::size_t entry_count_ = 0;
+    int free_proxy_ = -1;
+    int free_entry_ = -1;
+    std::uint32_t stamp_ = 0;
+};
+
+template <class Visit>
+void SpatialGrid::VisitProxy(int proxy, const CastRay& ray, float& max_t, Visit& visit) {
+    Proxy& p = proxies_[static_cast<std::size_t>(proxy)];
+    if (p.stamp == stamp_) return;   // already met in an earlier column
+    p.stamp = stamp_;
+    if (ray.HitsBox(p.box, max_t)) visit(p.user, max_t);
+}
+
+template <class Visit>
+void SpatialGrid::Cast(const CastRay& ray, float& max_t, Visit&& visit) {
+    if (++stamp_ == 0) {   // the stamp wrapped: forget old stamps
+        for (Proxy& p : proxies_) p.stamp = 0;
+        stamp_ = 1;
+    }
+    for (int proxy : oversized_) VisitProxy(proxy, ray, max_t, visit);
+
+    float t = 0.0f, t_end = 0.0f;
+    if (entry_count_ == 0 || !ray.Clip(bounds_, max_t, t, t_end)) return;
+    // Walk the columns the ray crosses between t and t_end, in order.
+    const Vec3 start = ray.origin + ray.direction * t;
+    int cx = CellOf(start.x), cz = CellOf(start.z);
+    const Vec3 end = ray.origin + ray.direction * t_end;
+    const int end_x = CellOf(end.x), end_z = CellOf(end.z);
+    const int step_x = ray.direction.x > 0.0f ? 1 : -1;
+    const int step_z = ray.direction.z > 0.0f ? 1 : -1;
+    const float delta_x = CELL_SIZE * std::fabs(ray.inv_direction.x);
+    const float delta_z = CELL_SIZE * std::fabs(ray.inv_direction.z);
+    auto next_boundary = [&](int cell, int step, float o, float inv) {
+        const float boundary = static_cast<float>(step > 0 ? cell + 1 : cell) * CELL_SIZE;
+        return (boundary - o) * inv;
+    };
+    float t_next_x = next_boundary(cx, step_x, ray.origin.x, ray.inv_direction.x);
+    float t_next_z = next_boundary(cz, step_z, ray.origin.z, ray.inv_direction.z);
+    // Rounding may leave the walk a column short of or past the end cell; the count bounds it.
+    int steps_left = std::abs(end_x - cx) + std::abs(end_z - cz) + 2;
+    while (steps_left-- > 0) {
+        for (int e = buckets_[Bucket(cx, cz)]; e >= 0; e = entries_[static_cast<std::size_t>(e)].next) {
+            const Entry& entry = entries_[static_cast<std::size_t>(e)];
+            if (entry.cell_x == cx && entry.cell_z == cz) VisitProxy(entry.proxy, ray, max_t, visit);
+        }
+        const float t_leave = std::min(std::min(t_next_x, t_next_z), t_end);
+        // Done at the segment's end, or once the nearest hit lies within the columns walked:
+        // whatever reaches into them is entered in them.
+        if (t_leave >= std::min(t_end, max_t)) return;
+        if (t_next_x < t_next_z) {
+            cx += step_x;
+            t_next_x += delta_x;
+        } else {
+            cz += step_z;
+            t_next_z += delta_z;
+        }
+    }
+}
+
+}  // namespace engine
