@@ -151,7 +151,14 @@ async function main() {
     }, null, { timeout: 30000, polling: 20 });
     const timing = await page.evaluate(() => {
       const nav = performance.getEntriesByType('navigation')[0];
-      return { load_ms: nav ? nav.loadEventEnd || nav.domContentLoadedEventEnd : 0 };
+      const mark = (name) => performance.getEntriesByName(name)[0]?.startTime ?? -1;
+      const res = (file) => performance.getEntriesByType('resource').find((e) => e.name.endsWith(file))?.responseEnd ?? -1;
+      return {
+        load_ms: nav ? nav.loadEventEnd || nav.domContentLoadedEventEnd : 0,
+        detail: `js ${res('spearsquad.js').toFixed(0)}, wasm ${res('spearsquad.wasm').toFixed(0)}, ` +
+          `data ${res('spearsquad.data').toFixed(0)}, compiled ${mark('spear-code-ready').toFixed(0)}, ` +
+          `runtime ${mark('spear-runtime-ready').toFixed(0)} ms`,
+      };
     });
     let state = await debugState(page);
     check('the first frame is drawn', state.frames > 0,
@@ -177,17 +184,24 @@ async function main() {
     const phoneShot = path.join(outDir, 'browser.png');
     await page.screenshot({ path: phoneShot });
 
-    // A landscape desktop window: the portrait canvas sits centred between black bars.
+    // A landscape desktop window: the portrait canvas sits centred between black bars. Fake
+    // safe-area insets (40 px on top, 20 px below, 500 px left: only part of it covers the
+    // canvas) show up in the engine's safe area, in buffer pixels from the lower left.
+    await page.addStyleTag({ content: '#safe { padding: 40px 0 20px 500px !important; }' });
     await page.setViewportSize({ width: 1280, height: 720 });
     const wide = await waitForEngine(page, (s) => s.height === 720 * PHONE.dpr);
     const wideBox = await canvasBox(page);
     check('a wide window letterboxes 9:16', near(wideBox.width, 405, 1) && near(wideBox.left, (1280 - 405) / 2, 1) &&
       wide.ok && near(wide.state.width, wideBox.width * PHONE.dpr, 2),
       `canvas ${wideBox.width}x${wideBox.height} at ${wideBox.left}, buffer ${wide.state.width}x${wide.state.height}`);
+    const inLeft = (500 - wideBox.left) * PHONE.dpr;
+    const wantSafe = [inLeft, 20 * PHONE.dpr, wide.state.width - inLeft, wide.state.height - 60 * PHONE.dpr];
+    check('safe-area insets over the canvas become the safe area', wide.state.safe.every((v, i) => near(v, wantSafe[i], 2)),
+      `${wide.state.safe.join(',')}, want ${wantSafe.join(',')}`);
     await page.screenshot({ path: path.join(outDir, 'browser_wide.png') });
     state = await debugState(page);
     console.log(`screenshot: ${phoneShot}`);
-    console.log(`first frame: ${state.first_frame_ms.toFixed(0)} ms after navigation (page load event at ${timing.load_ms.toFixed(0)} ms)`);
+    console.log(`first frame: ${state.first_frame_ms.toFixed(0)} ms after navigation (page load event at ${timing.load_ms.toFixed(0)} ms; ${timing.detail})`);
   } finally {
     await browser.close();
     await served.close();

@@ -64,6 +64,25 @@ struct WebWindow {
 
 WebWindow* g_window = nullptr;
 
+// The page's safe-area insets (notches, rounded corners, home bar) as they overlap the canvas,
+// in CSS pixels: top, right, bottom, left. The shell keeps an invisible #safe element padded by
+// env(safe-area-inset-*); without it every inset is 0.
+EM_JS(void, ReadSafeInsets, (float* out), {
+    const safe = document.getElementById("safe");
+    const canvas = Module["canvas"];
+    const put = (i, v) => { HEAPF32[(out >> 2) + i] = v > 0 ? v : 0; };
+    for (let i = 0; i < 4; ++i) put(i, 0);
+    if (!safe || !canvas) return;
+    const style = getComputedStyle(safe);
+    const r = canvas.getBoundingClientRect();
+    const vw = document.documentElement.clientWidth;
+    const vh = document.documentElement.clientHeight;
+    put(0, parseFloat(style.paddingTop) - r.top);
+    put(1, parseFloat(style.paddingRight) - (vw - r.right));
+    put(2, parseFloat(style.paddingBottom) - (vh - r.bottom));
+    put(3, parseFloat(style.paddingLeft) - r.left);
+});
+
 // Canvas CSS pixels -> drawing-buffer pixels, origin top left.
 Vec2 ToBufferPixels(const WebWindow& w, double css_x, double css_y) {
     const double sx = w.css_width > 0 ? w.width / w.css_width : 1.0;
@@ -155,6 +174,18 @@ void FollowPageSize(WebWindow& w) {
     w.height = height;
     emscripten_set_canvas_element_size(kCanvas, width, height);
     Screen::SetSize(width, height);
+    Screen::SetOrientation(width > height ? Orientation::LANDSCAPE : Orientation::PORTRAIT);
+
+    float inset[4];   // top, right, bottom, left
+    ReadSafeInsets(inset);
+    if (inset[0] + inset[1] + inset[2] + inset[3] > 0) {
+        const float sx = static_cast<float>(width / css_w);
+        const float sy = static_cast<float>(height / css_h);
+        const float left = inset[3] * sx, right = inset[1] * sx;
+        const float top = inset[0] * sy, bottom = inset[2] * sy;
+        const float w = width - left - right, h = height - top - bottom;
+        if (w > 0 && h > 0) Screen::SetSafeArea(ScreenRect{left, bottom, w, h});   // origin lower left
+    }
 }
 
 void Draw(WebWindow& w) {
@@ -201,6 +232,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);   // an opaque canvas: the page never shows through
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_SAMPLES, 4);
     GLFWwindow* window = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
@@ -249,15 +281,17 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
 
 // For the browser test: what the engine saw in its last frame, as a JSON text.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
-    static char text[320];
+    static char text[400];
     const engine::PointerState& p = engine::Input::Current();
     const engine::WebWindow* w = engine::g_window;
+    const engine::ScreenRect safe = engine::Screen::SafeArea();
     std::snprintf(text, sizeof text,
                   "{\"frames\":%llu,\"steps\":%llu,\"first_frame_ms\":%.1f,\"width\":%d,\"height\":%d,"
-                  "\"held\":%s,\"x\":%.1f,\"y\":%.1f,\"touch_count\":%d,\"touch_x\":%.1f,\"touch_y\":%.1f}",
+                  "\"safe\":[%.0f,%.0f,%.0f,%.0f],\"held\":%s,\"x\":%.1f,\"y\":%.1f,\"touch_count\":%d,\"touch_x\":%.1f,\"touch_y\":%.1f}",
                   static_cast<unsigned long long>(w ? w->loop->Frames() : 0),
                   static_cast<unsigned long long>(engine::Time::FixedStepCount()),
-                  w ? w->first_frame_ms : -1.0, engine::Screen::Width(), engine::Screen::Height(),
+                  w ? w->first_frame_ms : -1.0, engine::Screen::Width(), engine::Screen::Height(), safe.x,
+                  safe.y, safe.width, safe.height,
                   p.held ? "true" : "false", p.position.x, p.position.y, p.touch_count, p.first_touch.x,
                   p.first_touch.y);
     return text;
