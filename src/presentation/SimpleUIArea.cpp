@@ -1,0 +1,31 @@
+#include "presentation/SimpleUIArea.h"
+
+#include "engine/platform/Screen.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/RectLayout.h"
+#include "presentation/ScreenFit.h"
+
+bool SimpleUIArea::CheckUpdateScreenSize() {
+    const int w = engine::Screen::Width();
+    const int h = engine::Screen::Height();
+    if (w == pre_w && h == pre_h) return false;
+    pre_w = w;
+    pre_h = h;
+    return true;
+}
+
+void SimpleUIArea::OnStart() { rect = GetNode()->GetComponent<engine::RectLayout>(); }
+
+void SimpleUIArea::Update() {
+    CheckUpdateScreenSize();   // its answer does not gate the fits: both run every frame
+    if (b_safearea) UpdateSafeArea();
+    if (b_sizedelta) UpdateSizeDelta();
+}
+
+void SimpleUIArea::UpdateSafeArea() {
+    if (rect) screen_fit::ApplySafeArea(*rect);
+}
+
+void SimpleUIArea::UpdateSizeDelta() {
+    if (rect) screen_fit::ApplyColumnFit(*rect, s_size);
+}
