@@ -8,6 +8,7 @@
 
 #include "content/GameScene.h"
 #include "engine/app/FrameLoop.h"
+#include "engine/assets/Assets.h"
 #include "engine/app/WindowDriver.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "presentation/HalfLightManager.h"
 
 namespace {
 
@@ -57,6 +59,15 @@ int RunGameSession(const CommandLine& cmd) {
         engine::Input::SetSource(script.get());
     }
 
+    if (!cmd.map_data_file.empty()) {
+        std::ifstream probe(cmd.map_data_file, std::ios::binary);
+        if (!probe) {
+            std::fprintf(stderr, "spearsquad: cannot read map data %s\n", cmd.map_data_file.c_str());
+            return 2;
+        }
+        engine::Assets::SetOverride("mapdata/mapdata", cmd.map_data_file);
+    }
+
     std::ofstream trace;
     if (!cmd.trace_file.empty()) {
         trace.open(cmd.trace_file, std::ios::binary | std::ios::trunc);
@@ -74,6 +85,8 @@ int RunGameSession(const CommandLine& cmd) {
     TraceSnapshot snapshot;
     loop.SetStepObserver([&] {
         snapshot.step = engine::Time::FixedStepCount();
+        snapshot.fog_near = HalfLightManager::halflight_fog[0];
+        snapshot.fog_far = HalfLightManager::halflight_fog[1];
         line.clear();
         AppendTraceLine(snapshot, line);
         hash.Add(line);
