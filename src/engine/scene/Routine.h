@@ -2,7 +2,7 @@
 // Resumable routines: C++20 coroutines started on a node, resumed by the scene once per
 // frame (after Update) while what they wait for is ready, and stopped with their node.
 //
-//   engine::Routine Load(...) { ...; co_await engine::LoadTextAsync(path, &result); ... }
+//   engine::Routine Load(...) { auto load = Assets::LoadAsync(path); co_await *load; use(load->Get()); }
 //   node->GetScene()->StartRoutine(node, Load(...));   // runs to its first wait at once
 #include <exception>
 #include <utility>
