@@ -1,0 +1,22 @@
+#pragma once
+// How a mesh is drawn: base colour, optional texture, lit by the half-light globals or not,
+// opaque or blended.
+#include <cstdint>
+
+#include "engine/math/Types.h"
+
+namespace engine {
+
+struct Material {
+    ColorRGBA color{1, 1, 1, 1};
+    std::uint32_t texture = 0;   // Texture id; 0: colour only
+    bool b_transparent = false;  // blended and drawn after the opaque meshes, back to front
+    bool b_lit = true;           // false: the colour as it is (still fogged)
+    bool b_fog = true;
+
+    // A colour whose alpha is below 1 is blended even without b_transparent, so that a fade
+    // animated through the tint shows.
+    bool IsBlended() const { return b_transparent || color.a < 0.999f; }
+};
+
+}  // namespace engine

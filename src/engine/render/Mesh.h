@@ -1,0 +1,65 @@
+#pragma once
+// Triangle meshes kept on the CPU (positions, normals, texture coordinates) and uploaded by
+// the renderer the first time it draws them, so that headless runs build and share them
+// without a GL context. The built-in primitives are made once and shared by every user.
+//
+// Winding: cross(b - a, c - a) of every triangle points out of the surface, along its normals.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/Types.h"
+
+namespace engine {
+
+struct MeshVertex {
+    Vec3 position{0.0f};
+    Vec3 normal{0.0f, 1.0f, 0.0f};
+    Vec2 uv{0.0f};
+};
+
+enum class PrimitiveType : std::uint8_t { BOX, SPHERE, CAPSULE, CYLINDER, CONE, PLANE };
+
+class Mesh {
+public:
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint16_t> indices;   // three per triangle
+
+    int TriangleCount() const { return static_cast<int>(indices.size() / 3); }
+    // Radius of the sphere around the local origin that holds every vertex.
+    float BoundingRadius() const { return bounding_radius_; }
+    // Call after changing the data: recomputes the bounds and asks for a new upload.
+    void Changed();
+    std::uint32_t Version() const { return version_; }
+
+    // Shared primitives, centred on the origin:
+    //   BOX       1 x 1 x 1
+    //   SPHERE    diameter 1
+    //   CAPSULE   height 2 along y, diameter 1
+    //   CYLINDER  height 2 along y, diameter 1, flat caps
+    //   CONE      height 1 along y (tip at +0.5), base diameter 1
+    //   PLANE     1 x 1 in the xz plane, facing +y (one-sided)
+    static std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
+
+    // Builders with their own resolution (a fresh mesh each call).
+    static std::shared_ptr<Mesh> MakeBox(const Vec3& size);
+    static std::shared_ptr<Mesh> MakeSphere(float radius, int segments, int rings);
+    static std::shared_ptr<Mesh> MakeCapsule(float radius, float height, int segments, int rings);
+    static std::shared_ptr<Mesh> MakeCylinder(float radius, float height, int segments);
+    static std::shared_ptr<Mesh> MakeCone(float radius, float height, int segments);
+    static std::shared_ptr<Mesh> MakePlane(float width, float depth);
+
+    // Renderer-side state: GL object names of the upload and the context that made them.
+    struct Gpu {
+        std::uint32_t vao = 0, vbo = 0, ibo = 0;
+        std::uint32_t context = 0;   // 0: not uploaded
+        std::uint32_t version = 0;   // data version of the upload
+    };
+    mutable Gpu gpu;
+
+private:
+    float bounding_radius_ = 0.0f;
+    std::uint32_t version_ = 1;
+};
+
+}  // namespace engine

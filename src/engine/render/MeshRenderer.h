@@ -1,0 +1,47 @@
+#pragma once
+// Draws a mesh with a material at its node's world transform. Tintable: animations set the
+// material colour (and its alpha) through it.
+#include <memory>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderList.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Tintable.h"
+
+namespace engine {
+
+class MeshRenderer : public Cloneable<MeshRenderer>, public Tintable {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(std::shared_ptr<const Mesh> mesh, const Material& material)
+        : mesh_(std::move(mesh)), material_(material) {}
+    MeshRenderer(PrimitiveType primitive, const ColorRGBA& color) : mesh_(Mesh::Primitive(primitive)) {
+        material_.color = color;
+    }
+    ~MeshRenderer() override { List::Remove(render_entry_); }
+
+    const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
+    void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
+    Material& GetMaterial() { return material_; }
+    const Material& GetMaterial() const { return material_; }
+    void SetMaterial(const Material& material) { material_ = material; }
+
+    ColorRGBA TintColor() const override { return material_.color; }
+    void SetTintColor(const ColorRGBA& color) override { material_.color = color; }
+
+    void OnEnable() override { List::Add(this, render_entry_); }
+    void OnDisable() override { List::Remove(render_entry_); }
+
+    using List = RenderList<MeshRenderer>;
+    // Every enabled mesh renderer of every scene.
+    static const std::vector<MeshRenderer*>& Enabled() { return List::Items(); }
+
+private:
+    friend class RenderList<MeshRenderer>;
+    std::shared_ptr<const Mesh> mesh_;
+    Material material_;
+    List::Entry render_entry_;
+};
+
+}  // namespace engine

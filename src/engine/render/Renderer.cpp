@@ -1,0 +1,707 @@
+#include "engine/render/Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ShaderGlobals.h"
+#include "engine/render/TextMesh3D.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UiDrawList.h"
+
+#if __has_include("engine/ui/UiCanvasSystem.h")
+#include "engine/ui/UiCanvasSystem.h"
+#define SPEAR_RENDER_HAS_UI 1
+#endif
+
+namespace engine {
+namespace {
+
+// ---- shaders (GLSL ES 3.00: the same text for GLES 3 and WebGL2)
+
+// Texture modes shared by both programs.
+constexpr int kModeColor = 0;
+constexpr int kModeTexture = 1;
+constexpr int kModeSdf = 2;   // font atlas: distance field, edge at 0.5
+
+constexpr const char* kSceneVs = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+uniform mat3 u_normal_matrix;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normal_matrix * a_normal;
+    v_uv = a_uv;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+// Half-light: the world normal's y blends the side light towards the top light (facing up) or
+// the bottom light (facing down). Linear fog by the distance to the camera.
+constexpr const char* kSceneFs = R"(#version 300 es
+precision highp float;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform int u_mode;
+uniform bool u_lit;
+uniform bool u_fog;
+uniform sampler2D u_texture;
+uniform vec3 u_camera_position;
+uniform vec4 halflight_top;
+uniform vec4 halflight_bot;
+uniform vec4 halflight_side;
+uniform vec4 halflight_fog_color;
+uniform float halflight_fog_near;
+uniform float halflight_fog_far;
+out vec4 o_color;
+void main() {
+    vec4 base = u_color;
+    if (u_mode == 1) {
+        base *= texture(u_texture, v_uv);
+    } else if (u_mode == 2) {
+        float d = texture(u_texture, v_uv).r;
+        float w = max(fwidth(d) * 0.75, 1e-3);
+        base.a *= smoothstep(0.5 - w, 0.5 + w, d);
+        if (base.a <= 0.004) discard;
+    }
+    vec3 rgb = base.rgb;
+    if (u_lit) {
+        float up = clamp(normalize(v_normal).y, -1.0, 1.0);
+        vec3 light = up >= 0.0 ? mix(halflight_side.rgb, halflight_top.rgb, up)
+                               : mix(halflight_side.rgb, halflight_bot.rgb, -up);
+        rgb *= light;
+    }
+    if (u_fog) {
+        float dist = length(v_world - u_camera_position);
+        float span = halflight_fog_far - halflight_fog_near;
+        float f = span > 1e-4 ? clamp((dist - halflight_fog_near) / span, 0.0, 1.0)
+                              : step(halflight_fog_near, dist);
+        rgb = mix(rgb, halflight_fog_color.rgb, f);
+    }
+    o_color = vec4(rgb, base.a);
+}
+)";
+
+constexpr const char* kUiVs = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFs = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform int u_mode;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    vec4 c = v_color;
+    if (u_mode == 1) {
+        c *= texture(u_texture, v_uv);
+    } else if (u_mode == 2) {
+        float d = texture(u_texture, v_uv).r;
+        float w = max(fwidth(d) * 0.75, 1e-3);
+        c.a *= smoothstep(0.5 - w, 0.5 + w, d);
+    }
+    if (c.a <= 0.002) discard;
+    o_color = c;
+}
+)";
+
+// The half-light globals the shaders expect before anything sets them: white lights, fog so
+// far away that nothing is fogged.
+struct GlobalDefault {
+    const char* name;
+    Vec4 value;
+    bool b_color;
+};
+constexpr GlobalDefault kGlobalDefaults[] = {
+    {"halflight_top", Vec4(1.0f), true},
+    {"halflight_bot", Vec4(1.0f), true},
+    {"halflight_side", Vec4(1.0f), true},
+    {"halflight_fog_color", Vec4(0, 0, 0, 1), true},
+    {"halflight_fog_near", Vec4(1e6f, 0, 0, 0), false},
+    {"halflight_fog_far", Vec4(1e6f + 1.0f, 0, 0, 0), false},
+};
+
+GLuint CompileShader(GLenum type, const char* source, const char* label) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        std::fprintf(stderr, "renderer: %s shader does not compile: %s\n", label, log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkProgram(const char* vs_source, const char* fs_source, const char* label) {
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, vs_source, label);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fs_source, label);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+        std::fprintf(stderr, "renderer: %s program does not link: %s\n", label, log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+struct UiVertex {
+    Vec2 position;
+    Vec2 uv;
+    std::uint8_t color[4];
+};
+
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+std::uint32_t NextContextId() {
+    static std::uint32_t id = 0;
+    return ++id;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    std::uint32_t context = NextContextId();
+    bool b_ok = false;
+
+    struct SceneProgram {
+        GLuint program = 0;
+        GLint model = -1, view_proj = -1, normal_matrix = -1, color = -1, mode = -1, lit = -1, fog = -1,
+              texture = -1, camera_position = -1;
+        std::vector<GLint> global_locations;   // by ShaderGlobals slot
+    } scene;
+    struct UiProgram {
+        GLuint program = 0;
+        GLint screen = -1, mode = -1, texture = -1;
+    } ui;
+
+    GLuint white_texture = 0;
+    GLuint font_texture = 0;
+    std::uint32_t font_version = 0;
+    int font_width = 0, font_height = 0;
+
+    GLuint text_vao = 0, text_vbo = 0;
+    std::size_t text_vbo_bytes = 0;
+    GLuint ui_vao = 0, ui_vbo = 0, ui_ibo = 0;
+    std::size_t ui_vbo_bytes = 0;
+    std::size_t ui_index_quads = 0;
+
+    // Per-frame lists, reused.
+    struct Blended {
+        float depth;          // distance along the view axis
+        MeshRenderer* mesh;   // or null for a text
+        TextMesh3D* text;
+        GLint first, count;   // text vertices
+    };
+    std::vector<MeshRenderer*> opaque;
+    std::vector<Blended> blended;
+    std::vector<MeshVertex> text_vertices;
+    std::vector<UiVertex> ui_vertices;
+    UiDrawList* canvas_list = nullptr;
+    std::unique_ptr<UiDrawList> own_canvas_list;
+    const UiDrawList* overlay = nullptr;
+
+    RenderStats stats;
+
+    Impl() {
+        scene.program = LinkProgram(kSceneVs, kSceneFs, "scene");
+        ui.program = LinkProgram(kUiVs, kUiFs, "ui");
+        b_ok = scene.program && ui.program;
+        if (scene.program) {
+            auto& s = scene;
+            s.model = glGetUniformLocation(s.program, "u_model");
+            s.view_proj = glGetUniformLocation(s.program, "u_view_proj");
+            s.normal_matrix = glGetUniformLocation(s.program, "u_normal_matrix");
+            s.color = glGetUniformLocation(s.program, "u_color");
+            s.mode = glGetUniformLocation(s.program, "u_mode");
+            s.lit = glGetUniformLocation(s.program, "u_lit");
+            s.fog = glGetUniformLocation(s.program, "u_fog");
+            s.texture = glGetUniformLocation(s.program, "u_texture");
+            s.camera_position = glGetUniformLocation(s.program, "u_camera_position");
+            glUseProgram(s.program);
+            glUniform1i(s.texture, 0);
+            for (const auto& d : kGlobalDefaults) {
+                const GLint loc = glGetUniformLocation(s.program, d.name);
+                if (d.b_color)
+                    glUniform4fv(loc, 1, glm::value_ptr(d.value));
+                else
+                    glUniform1f(loc, d.value.x);
+                ShaderGlobals::Slot(d.name);   // known slots from the start
+            }
+        }
+        if (ui.program) {
+            ui.screen = glGetUniformLocation(ui.program, "u_screen");
+            ui.mode = glGetUniformLocation(ui.program, "u_mode");
+            ui.texture = glGetUniformLocation(ui.program, "u_texture");
+            glUseProgram(ui.program);
+            glUniform1i(ui.texture, 0);
+        }
+        glUseProgram(0);
+
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        glGenTextures(1, &white_texture);
+        glBindTexture(GL_TEXTURE_2D, white_texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        SetSampling(true);
+
+        glGenVertexArrays(1, &text_vao);
+        glGenBuffers(1, &text_vbo);
+        glBindVertexArray(text_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, text_vbo);
+        MeshAttributes();
+
+        glGenVertexArrays(1, &ui_vao);
+        glGenBuffers(1, &ui_vbo);
+        glGenBuffers(1, &ui_ibo);
+        glBindVertexArray(ui_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui_ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        glBindVertexArray(0);
+    }
+
+    ~Impl() {
+        if (scene.program) glDeleteProgram(scene.program);
+        if (ui.program) glDeleteProgram(ui.program);
+        glDeleteTextures(1, &white_texture);
+        if (font_texture) glDeleteTextures(1, &font_texture);
+        glDeleteVertexArrays(1, &text_vao);
+        glDeleteBuffers(1, &text_vbo);
+        glDeleteVertexArrays(1, &ui_vao);
+        glDeleteBuffers(1, &ui_vbo);
+        glDeleteBuffers(1, &ui_ibo);
+        // Mesh and texture uploads belong to this context; they are made again by the next
+        // renderer (their context id no longer matches).
+    }
+
+    static void SetSampling(bool smooth) {
+        const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    static void MeshAttributes() {
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    }
+
+    // ---- resources, made or refreshed on first use in this context
+
+    void Upload(const Mesh& mesh) {
+        auto& gpu = mesh.gpu;
+        if (gpu.context == context && gpu.version == mesh.Version()) return;
+        if (gpu.context != context) {
+            glGenVertexArrays(1, &gpu.vao);
+            glGenBuffers(1, &gpu.vbo);
+            glGenBuffers(1, &gpu.ibo);
+            gpu.context = context;
+        }
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        MeshAttributes();
+        gpu.version = mesh.Version();
+    }
+
+    GLuint TextureName(std::uint32_t id) {
+        TextureData* t = Texture::Find(id);
+        if (!t) return white_texture;
+        if (t->gl_context != context) {
+            glGenTextures(1, &t->gl_name);
+            t->gl_context = context;
+            t->gl_version = 0;
+        }
+        glBindTexture(GL_TEXTURE_2D, t->gl_name);
+        if (t->gl_version != t->version) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+            SetSampling(t->b_smooth);
+            t->gl_version = t->version;
+        }
+        return t->gl_name;
+    }
+
+    GLuint FontTexture() {
+        Font& font = Font::Default();
+        if (!font_texture) {
+            glGenTextures(1, &font_texture);
+            glBindTexture(GL_TEXTURE_2D, font_texture);
+            SetSampling(true);
+        }
+        glBindTexture(GL_TEXTURE_2D, font_texture);
+        if (font_version != font.AtlasVersion() && font.AtlasWidth() > 0 && font.AtlasHeight() > 0) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            if (font_width != font.AtlasWidth() || font_height != font.AtlasHeight()) {
+                font_width = font.AtlasWidth();
+                font_height = font.AtlasHeight();
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_width, font_height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                             font.AtlasPixels().data());
+            } else {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font_width, font_height, GL_RED, GL_UNSIGNED_BYTE,
+                                font.AtlasPixels().data());
+            }
+            font_version = font.AtlasVersion();
+        }
+        return font_texture;
+    }
+
+    // ---- the frame
+
+    void SetGlobals() {
+        for (int slot = 0;; ++slot) {
+            if (slot >= static_cast<int>(scene.global_locations.size())) {
+                // A slot not yet seen: resolve its uniform location once.
+                if (!SlotExists(slot)) break;
+                scene.global_locations.push_back(-2);
+            }
+            GLint& loc = scene.global_locations[static_cast<std::size_t>(slot)];
+            if (loc == -2) loc = glGetUniformLocation(scene.program, SlotName(slot));
+            if (loc < 0) continue;
+            const ShaderGlobals::Kind kind = ShaderGlobals::SlotKind(slot);
+            const Vec4 v = ShaderGlobals::SlotValue(slot);
+            if (kind == ShaderGlobals::Kind::COLOR) glUniform4fv(loc, 1, glm::value_ptr(v));
+            if (kind == ShaderGlobals::Kind::FLOAT) glUniform1f(loc, v.x);
+        }
+    }
+
+    static bool SlotExists(int slot) { return ShaderGlobals::SlotName(slot) != nullptr; }
+    static const char* SlotName(int slot) { return ShaderGlobals::SlotName(slot); }
+
+    void DrawMesh(const MeshRenderer& r, bool blended) {
+        const Mesh& mesh = *r.GetMesh();
+        if (mesh.indices.empty()) return;
+        Upload(mesh);
+        const Material& m = r.GetMaterial();
+        const Mat4& model = r.GetNode()->WorldMatrix();
+        const glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(model));
+        glUniformMatrix4fv(scene.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(scene.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+        glUniform4f(scene.color, m.color.r, m.color.g, m.color.b, blended ? m.color.a : 1.0f);
+        glUniform1i(scene.lit, m.b_lit ? 1 : 0);
+        glUniform1i(scene.fog, m.b_fog ? 1 : 0);
+        if (m.texture) {
+            glUniform1i(scene.mode, kModeTexture);
+            TextureName(m.texture);
+        } else {
+            glUniform1i(scene.mode, kModeColor);
+        }
+        glBindVertexArray(mesh.gpu.vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        ++stats.draw_calls;
+    }
+
+    void GatherText(TextMesh3D& text, const Mat4& view) {
+        const auto& quads = text.Quads();
+        if (quads.empty()) return;
+        const Mat4& model = text.GetNode()->WorldMatrix();
+        const Vec3 normal = glm::normalize(Vec3(model * Vec4(0, 0, -1, 0)));
+        const GLint first = static_cast<GLint>(text_vertices.size());
+        for (const auto& q : quads) {
+            const Vec3 c[4] = {Vec3(model * Vec4(q.min.x, q.min.y, 0, 1)), Vec3(model * Vec4(q.max.x, q.min.y, 0, 1)),
+                               Vec3(model * Vec4(q.max.x, q.max.y, 0, 1)), Vec3(model * Vec4(q.min.x, q.max.y, 0, 1))};
+            const Vec2 uv[4] = {Vec2(q.uv_min.x, q.uv_max.y), Vec2(q.uv_max.x, q.uv_max.y),
+                                Vec2(q.uv_max.x, q.uv_min.y), Vec2(q.uv_min.x, q.uv_min.y)};
+            for (int k : {0, 1, 2, 0, 2, 3}) text_vertices.push_back(MeshVertex{c[k], normal, uv[k]});
+        }
+        const float depth = -(view * model[3]).z;
+        blended.push_back(Blended{depth, nullptr, &text, first, static_cast<GLint>(text_vertices.size()) - first});
+    }
+
+    void Draw3D(Scene& scene_ref, Camera& camera, int width, int height) {
+        const Mat4 view = camera.ViewMatrix();
+        const Mat4 view_proj = camera.ProjectionMatrix(static_cast<float>(width) / height) * view;
+
+        opaque.clear();
+        blended.clear();
+        text_vertices.clear();
+        for (MeshRenderer* r : MeshRenderer::Enabled()) {
+            if (r->GetScene() != &scene_ref || !r->GetMesh()) continue;
+            if (r->GetMaterial().IsBlended()) {
+                if (r->GetMaterial().color.a <= 0.0f) continue;
+                const float depth = -(view * r->GetNode()->WorldMatrix()[3]).z;
+                blended.push_back(Blended{depth, r, nullptr, 0, 0});
+            } else {
+                opaque.push_back(r);
+            }
+        }
+        for (TextMesh3D* t : TextMesh3D::Enabled())
+            if (t->GetScene() == &scene_ref && t->TintColor().a > 0.0f) GatherText(*t, view);
+        // Back to front; ties keep a fixed order so that overlapping blends do not flicker.
+        std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+            if (a.depth != b.depth) return a.depth > b.depth;
+            const void* pa = a.mesh ? static_cast<const void*>(a.mesh) : a.text;
+            const void* pb = b.mesh ? static_cast<const void*>(b.mesh) : b.text;
+            return std::less<const void*>()(pa, pb);
+        });
+
+        glUseProgram(scene.program);
+        SetGlobals();
+        glUniformMatrix4fv(scene.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+        const Vec3 eye = camera.GetNode() ? camera.GetNode()->Position() : Vec3(0.0f);
+        glUniform3f(scene.camera_position, eye.x, eye.y, eye.z);
+        glActiveTexture(GL_TEXTURE0);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // The world is left-handed (+x right, +y up, +z forward) and the view flips z, so faces
+        // wound counter-clockwise about their outward normal appear clockwise on screen.
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        for (MeshRenderer* r : opaque) DrawMesh(*r, false);
+        stats.opaque = static_cast<int>(opaque.size());
+
+        if (blended.empty()) return;
+        if (!text_vertices.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, text_vbo);
+            const std::size_t bytes = text_vertices.size() * sizeof(MeshVertex);
+            if (bytes > text_vbo_bytes) {
+                text_vbo_bytes = std::max(bytes, text_vbo_bytes * 2);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(text_vbo_bytes), nullptr, GL_STREAM_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), text_vertices.data());
+        }
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        const Mat4 identity(1.0f);
+        const glm::mat3 identity3(1.0f);
+        for (const Blended& b : blended) {
+            if (b.mesh) {
+                glEnable(GL_CULL_FACE);
+                DrawMesh(*b.mesh, true);
+                ++stats.blended;
+                continue;
+            }
+            glDisable(GL_CULL_FACE);   // texts read from both sides
+            const ColorRGBA c = b.text->TintColor();
+            glUniformMatrix4fv(scene.model, 1, GL_FALSE, glm::value_ptr(identity));
+            glUniformMatrix3fv(scene.normal_matrix, 1, GL_FALSE, glm::value_ptr(identity3));
+            glUniform4f(scene.color, c.r, c.g, c.b, c.a);
+            glUniform1i(scene.lit, 0);
+            glUniform1i(scene.fog, 1);
+            glUniform1i(scene.mode, kModeSdf);
+            FontTexture();
+            glBindVertexArray(text_vao);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            ++stats.draw_calls;
+            ++stats.texts;
+        }
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+    }
+
+    void AppendUi(const UiDrawList& list) {
+        for (const UiQuad& q : list.quads) {
+            const std::uint8_t col[4] = {ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
+            const Vec2 p[4] = {q.min, Vec2(q.max.x, q.min.y), q.max, Vec2(q.min.x, q.max.y)};
+            const Vec2 uv[4] = {q.uv_min, Vec2(q.uv_max.x, q.uv_min.y), q.uv_max, Vec2(q.uv_min.x, q.uv_max.y)};
+            for (int k = 0; k < 4; ++k) ui_vertices.push_back(UiVertex{p[k], uv[k], {col[0], col[1], col[2], col[3]}});
+        }
+    }
+
+    void DrawUiQuads(const UiDrawList* lists[], int list_count, int width, int height) {
+        ui_vertices.clear();
+        for (int i = 0; i < list_count; ++i)
+            if (lists[i]) AppendUi(*lists[i]);
+        const std::size_t quad_count = ui_vertices.size() / 4;
+        stats.ui_quads = static_cast<int>(quad_count);
+        if (quad_count == 0) return;
+
+        glBindVertexArray(ui_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+        const std::size_t bytes = ui_vertices.size() * sizeof(UiVertex);
+        if (bytes > ui_vbo_bytes) {
+            ui_vbo_bytes = std::max(bytes, ui_vbo_bytes * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_vbo_bytes), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ui_vertices.data());
+        if (quad_count > ui_index_quads) {
+            ui_index_quads = std::max<std::size_t>(quad_count, ui_index_quads * 2);
+            std::vector<std::uint32_t> indices;
+            indices.reserve(ui_index_quads * 6);
+            for (std::uint32_t q = 0; q < ui_index_quads; ++q)
+                for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + k);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                         indices.data(), GL_STATIC_DRAW);
+        }
+
+        glUseProgram(ui.program);
+        glUniform2f(ui.screen, static_cast<float>(width), static_cast<float>(height));
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_SCISSOR_TEST);
+        glActiveTexture(GL_TEXTURE0);
+
+        // Consecutive quads with the same source, texture and scissor go out as one draw.
+        std::size_t quad = 0;
+        for (int i = 0; i < list_count; ++i) {
+            if (!lists[i]) continue;
+            const auto& qs = lists[i]->quads;
+            std::size_t k = 0;
+            while (k < qs.size()) {
+                const UiQuad& head = qs[k];
+                std::size_t end = k + 1;
+                while (end < qs.size() && qs[end].source == head.source && qs[end].texture == head.texture &&
+                       qs[end].clip_min == head.clip_min && qs[end].clip_max == head.clip_max)
+                    ++end;
+                if (SetScissor(head, width, height)) {
+                    switch (head.source) {
+                        case UiQuad::Source::COLOR:
+                            glUniform1i(ui.mode, kModeColor);
+                            break;
+                        case UiQuad::Source::TEXTURE:
+                            glUniform1i(ui.mode, kModeTexture);
+                            TextureName(head.texture);
+                            break;
+                        case UiQuad::Source::FONT_ATLAS:
+                            glUniform1i(ui.mode, kModeSdf);
+                            FontTexture();
+                            break;
+                    }
+                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - k) * 6), GL_UNSIGNED_INT,
+                                   reinterpret_cast<void*>((quad + k) * 6 * sizeof(std::uint32_t)));
+                    ++stats.draw_calls;
+                }
+                k = end;
+            }
+            quad += qs.size();
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    // Scissor from the quad's clip rectangle (top-left origin) in GL's bottom-left pixels;
+    // false when nothing of it is on screen.
+    static bool SetScissor(const UiQuad& q, int width, int height) {
+        const float x0 = std::clamp(q.clip_min.x, 0.0f, static_cast<float>(width));
+        const float x1 = std::clamp(q.clip_max.x, 0.0f, static_cast<float>(width));
+        const float y0 = std::clamp(q.clip_min.y, 0.0f, static_cast<float>(height));
+        const float y1 = std::clamp(q.clip_max.y, 0.0f, static_cast<float>(height));
+        const int ix0 = static_cast<int>(x0 + 0.5f), ix1 = static_cast<int>(x1 + 0.5f);
+        const int iy0 = static_cast<int>(y0 + 0.5f), iy1 = static_cast<int>(y1 + 0.5f);
+        if (ix1 <= ix0 || iy1 <= iy0) return false;
+        glScissor(ix0, height - iy1, ix1 - ix0, iy1 - iy0);
+        return true;
+    }
+
+    void Frame(Scene& scene_ref, int width, int height) {
+        stats = RenderStats{};
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+        for (std::uint32_t name : Texture::PendingGlDeletes()) glDeleteTextures(1, &name);
+        Texture::PendingGlDeletes().clear();
+
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        Camera* camera = Camera::Main();
+        if (camera && camera->GetScene() != &scene_ref) camera = nullptr;
+        ColorRGBA clear(0, 0, 0, 1);
+        if (camera) {
+            clear = camera->clear_color;
+            if (camera->b_clear_with_fog && ShaderGlobals::Has("halflight_fog_color"))
+                clear = ShaderGlobals::GetColor("halflight_fog_color");
+        }
+        glClearColor(clear.r, clear.g, clear.b, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!b_ok) return;
+        if (camera) Draw3D(scene_ref, *camera, width, height);
+
+        const UiDrawList* lists[2] = {nullptr, overlay};
+#ifdef SPEAR_RENDER_HAS_UI
+        if (!canvas_list) {
+            own_canvas_list = std::make_unique<UiDrawList>();
+            canvas_list = own_canvas_list.get();
+        }
+        canvas_list->quads.clear();
+        scene_ref.Subsystem<UiCanvasSystem>().BuildDrawList(*canvas_list);
+        lists[0] = canvas_list;
+#endif
+        DrawUiQuads(lists, 2, width, height);
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+void Renderer::Draw(Scene& scene, int width, int height) { impl_->Frame(scene, width, height); }
+void Renderer::SetOverlay(const UiDrawList* overlay) { impl_->overlay = overlay; }
+bool Renderer::Ok() const { return impl_->b_ok; }
+const RenderStats& Renderer::LastStats() const { return impl_->stats; }
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// Draws a scene with OpenGL ES 3.0 (WebGL2 in the browser): the main camera's view of the
+// enabled mesh renderers (opaque first, then blended ones and 3D texts back to front), lit by
+// the half-light shader globals and fogged by view distance, then the UI on top.
+//
+// Construct only with a current GL context; headless runs never make one, and nothing else in
+// the render folder touches GL. After the first frames, drawing a frame allocates nothing.
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+
+class Scene;
+struct UiDrawList;
+
+struct RenderStats {
+    int opaque = 0;        // mesh renderers drawn in the opaque pass
+    int blended = 0;       // mesh renderers drawn blended
+    int texts = 0;         // 3D texts drawn
+    int ui_quads = 0;
+    int draw_calls = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // One frame into the current framebuffer of `width` x `height` pixels.
+    void Draw(Scene& scene, int width, int height);
+    // Extra UI drawn after the scene's canvases (tools, tests, benchmarks); null for none.
+    void SetOverlay(const UiDrawList* overlay);
+    // False when the shaders did not build (the reason went to stderr); Draw then only clears.
+    bool Ok() const;
+    const RenderStats& LastStats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

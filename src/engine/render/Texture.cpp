@@ -1,0 +1,62 @@
+#include "engine/render/Texture.h"
+
+#include <memory>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+struct Registry {
+    std::unordered_map<std::uint32_t, std::unique_ptr<TextureData>> textures;
+    std::uint32_t next_id = 1;
+    std::vector<std::uint32_t> gl_deletes;
+};
+
+Registry& GetRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+bool Fill(TextureData& t, int width, int height, const std::uint8_t* rgba) {
+    if (width <= 0 || height <= 0 || !rgba) return false;
+    t.width = width;
+    t.height = height;
+    t.rgba.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    ++t.version;
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t Texture::Create(int width, int height, const std::uint8_t* rgba, bool smooth) {
+    auto data = std::make_unique<TextureData>();
+    data->b_smooth = smooth;
+    if (!Fill(*data, width, height, rgba)) return 0;
+    Registry& r = GetRegistry();
+    const std::uint32_t id = r.next_id++;
+    r.textures.emplace(id, std::move(data));
+    return id;
+}
+
+bool Texture::Update(std::uint32_t id, int width, int height, const std::uint8_t* rgba) {
+    TextureData* t = Find(id);
+    return t && Fill(*t, width, height, rgba);
+}
+
+void Texture::Destroy(std::uint32_t id) {
+    Registry& r = GetRegistry();
+    auto it = r.textures.find(id);
+    if (it == r.textures.end()) return;
+    if (it->second->gl_name) r.gl_deletes.push_back(it->second->gl_name);
+    r.textures.erase(it);
+}
+
+TextureData* Texture::Find(std::uint32_t id) {
+    Registry& r = GetRegistry();
+    auto it = r.textures.find(id);
+    return it == r.textures.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::uint32_t>& Texture::PendingGlDeletes() { return GetRegistry().gl_deletes; }
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "engine/render/Mesh.h"
+
+using namespace engine;
+
+namespace {
+
+struct PrimitiveCase {
+    const char* name;
+    PrimitiveType type;
+    bool b_closed;
+    Vec3 half_extent;   // expected bounding box half size
+};
+
+const PrimitiveCase kPrimitives[] = {
+    {"box", PrimitiveType::BOX, true, Vec3(0.5f, 0.5f, 0.5f)},
+    {"sphere", PrimitiveType::SPHERE, true, Vec3(0.5f, 0.5f, 0.5f)},
+    {"capsule", PrimitiveType::CAPSULE, true, Vec3(0.5f, 1.0f, 0.5f)},
+    {"cylinder", PrimitiveType::CYLINDER, true, Vec3(0.5f, 1.0f, 0.5f)},
+    {"cone", PrimitiveType::CONE, true, Vec3(0.5f, 0.5f, 0.5f)},
+    {"plane", PrimitiveType::PLANE, false, Vec3(0.5f, 0.0f, 0.5f)},
+};
+
+// Positions welded by value, so that seams and hard edges count as shared.
+using Key = std::tuple<long, long, long>;
+Key Weld(const Vec3& p) {
+    return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
+}
+
+class MeshTest : public ::testing::TestWithParam<PrimitiveCase> {};
+
+}  // namespace
+
+TEST_P(MeshTest, DataIsWellFormed) {
+    const auto mesh = Mesh::Primitive(GetParam().type);
+    ASSERT_TRUE(mesh);
+    ASSERT_FALSE(mesh->indices.empty());
+    EXPECT_EQ(mesh->indices.size() % 3, 0u);
+    for (auto i : mesh->indices) ASSERT_LT(i, mesh->vertices.size());
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& v : mesh->vertices) {
+        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(hi[a], GetParam().half_extent[a], 1e-4f) << "axis " << a;
+        EXPECT_NEAR(lo[a], -GetParam().half_extent[a], 1e-4f) << "axis " << a;
+    }
+    EXPECT_NEAR(mesh->BoundingRadius(), glm::length(GetParam().half_extent), 0.6f);
+}
+
+TEST_P(MeshTest, FacesPointOutwardsAlongTheirNormals) {
+    const auto mesh = Mesh::Primitive(GetParam().type);
+    const auto& v = mesh->vertices;
+    for (std::size_t t = 0; t < mesh->indices.size(); t += 3) {
+        const Vec3 a = v[mesh->indices[t]].position, b = v[mesh->indices[t + 1]].position,
+                   c = v[mesh->indices[t + 2]].position;
+        const Vec3 face = glm::cross(b - a, c - a);
+        ASSERT_GT(glm::length(face), 0.0f) << "degenerate triangle " << t / 3;
+        const Vec3 n = glm::normalize(face);
+        // every primitive is convex about its centre: a face looks away from it
+        EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f), 0.0f) << "triangle " << t / 3;
+        for (int k = 0; k < 3; ++k) EXPECT_GT(glm::dot(n, v[mesh->indices[t + k]].normal), 0.0f);
+    }
+}
+
+TEST_P(MeshTest, ClosedShapesShareEveryEdgeWithOneOppositeFace) {
+    const auto mesh = Mesh::Primitive(GetParam().type);
+    std::map<std::pair<Key, Key>, int> directed;
+    for (std::size_t t = 0; t < mesh->indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const Key a = Weld(mesh->vertices[mesh->indices[t + k]].position);
+            const Key b = Weld(mesh->vertices[mesh->indices[t + (k + 1) % 3]].position);
+            ++directed[{a, b}];
+        }
+    int open = 0;
+    for (const auto& [edge, count] : directed) {
+        EXPECT_EQ(count, 1) << "edge used twice in the same direction";
+        if (!directed.count({edge.second, edge.first})) ++open;
+    }
+    if (GetParam().b_closed)
+        EXPECT_EQ(open, 0);
+    else
+        EXPECT_EQ(open, 4);   // the plane's rim
+}
+
+INSTANTIATE_TEST_SUITE_P(Primitives, MeshTest, ::testing::ValuesIn(kPrimitives),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MeshBuildTest, PrimitivesAreSharedAndCountsFollowResolution) {
+    EXPECT_EQ(Mesh::Primitive(PrimitiveType::SPHERE).get(), Mesh::Primitive(PrimitiveType::SPHERE).get());
+    EXPECT_EQ(Mesh::Primitive(PrimitiveType::BOX)->vertices.size(), 24u);
+    EXPECT_EQ(Mesh::Primitive(PrimitiveType::BOX)->TriangleCount(), 12);
+    // a UV sphere: (rings + 1) rows of (segments + 1) vertices, one triangle per pole quad
+    const auto sphere = Mesh::MakeSphere(1.0f, 8, 6);
+    EXPECT_EQ(sphere->vertices.size(), 7u * 9u);
+    EXPECT_EQ(sphere->TriangleCount(), 8 * 2 + 8 * 2 * 4);
+    EXPECT_NEAR(sphere->BoundingRadius(), 1.0f, 1e-5f);
+    // a capsule shorter than its diameter degenerates to a sphere, not an inside-out shape
+    const auto squat = Mesh::MakeCapsule(0.5f, 0.4f, 8, 6);
+    for (const auto& v : squat->vertices) EXPECT_LE(glm::length(v.position), 0.5f + 1e-4f);
+}
