@@ -4,13 +4,7 @@
 
 namespace engine {
 
-Font* UiText::GetFont() const {
-#if __has_include("engine/render/Font.cpp")
-    return font_ ? font_ : &Font::Default();
-#else
-    return font_;   // the game's font is not built in yet
-#endif
-}
+Font* UiText::GetFont() const { return font_ ? font_ : &Font::Default(); }
 
 void UiText::Prepare(float pixel_size) {
     Font* font = GetFont();
