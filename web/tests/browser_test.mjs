@@ -118,6 +118,44 @@ async function testMouse(page, box) {
     `held=${r.state.held} at ${r.state.x},${r.state.y}`);
 }
 
+// Waits for the first frame or for the page's failure message, whichever comes first.
+async function startPage(context, url, problems) {
+  const page = await context.newPage();
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => {
+    if (document.getElementById('status').classList.contains('failed')) return true;
+    try {
+      return JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], [])).frames > 0;
+    } catch {
+      return false;
+    }
+  }, null, { timeout: 30000, polling: 20 });
+  const failure = await page.evaluate(() =>
+    document.getElementById('status').classList.contains('failed') ? document.getElementById('text').textContent : null);
+  return { page, failure };
+}
+
+// The page's query is the game's command line; its errors show on the page.
+async function testCommandLine(context, url, problems) {
+  const bad = await startPage(context, `${url}?frames=abc`, []);
+  check('a bad query shows the game\'s error on the page', bad.failure && bad.failure.includes('--frames'), String(bad.failure));
+  await bad.page.close();
+
+  // The render test scene exercises the renderer's shaders and passes under WebGL2.
+  const shown = await startPage(context, `${url}?scene=render_test&lang=en`, problems);
+  if (shown.failure && shown.failure.includes('unknown option')) {
+    console.log('SKIP the render test scene: this build has no --scene flag');
+  } else {
+    const r = await waitForEngine(shown.page, (s) => s.draw_calls > 0, 5000);
+    check('the render test scene draws', !shown.failure && r.ok && r.state.renderer_ok === true,
+      `${shown.failure ?? ''} ok=${r.state.renderer_ok} ${r.state.draw_calls} draw calls, ${r.state.ui_quads} UI quads`);
+    await shown.page.screenshot({ path: path.join(outDir, 'browser_render_test.png') });
+  }
+  await shown.page.close();
+}
+
 async function main() {
   const served = await startServer(site, { port: 0 });
   const args = [
@@ -161,6 +199,7 @@ async function main() {
       };
     });
     let state = await debugState(page);
+    const firstSeen = Date.now();
     check('the first frame is drawn', state.frames > 0,
       `${state.first_frame_ms.toFixed(0)} ms after navigation, page load at ${timing.load_ms.toFixed(0)} ms`);
 
@@ -175,12 +214,17 @@ async function main() {
     });
     check('the context is WebGL2', gl && gl.includes('WebGL 2'), String(gl));
 
+    check('the renderer built its shaders', state.renderer_ok !== false,
+      `ok=${state.renderer_ok}, ${state.draw_calls} draw calls, ${state.ui_quads} UI quads`);
+
     const cdp = await context.newCDPSession(page);
     await testTouches(page, cdp, box);
     await testMouse(page, box);
 
     const r = await waitForEngine(page, (s) => s.frames > state.frames + 10, 3000);
-    check('frames keep coming', r.ok, `${r.state.frames} frames, ${r.state.steps} steps`);
+    const seconds = (Date.now() - firstSeen) / 1000;
+    check('frames keep coming', r.ok,
+      `${r.state.frames} frames, ${r.state.steps} steps, ${((r.state.frames - state.frames) / seconds).toFixed(1)} fps`);
     const phoneShot = path.join(outDir, 'browser.png');
     await page.screenshot({ path: phoneShot });
 
@@ -202,6 +246,8 @@ async function main() {
     state = await debugState(page);
     console.log(`screenshot: ${phoneShot}`);
     console.log(`first frame: ${state.first_frame_ms.toFixed(0)} ms after navigation (page load event at ${timing.load_ms.toFixed(0)} ms; ${timing.detail})`);
+
+    await testCommandLine(context, served.url, problems);
   } finally {
     await browser.close();
     await served.close();

@@ -216,7 +216,10 @@ void Tick(void* user) {
 
     FollowPageSize(w);
     const int steps = w.b_fixed_time ? Time::kFixedStepsPerSecond / 30 : w.accumulator.Advance(elapsed_s);
-    const float frame_dt = w.b_fixed_time ? 1.0f / 30.0f : static_cast<float>(elapsed_s);
+    // After a hidden tab the elapsed time is long; frame updates see no more than the steps cap.
+    constexpr double kMaxFrameDt = static_cast<double>(StepAccumulator::kMaxStepsPerFrame) / Time::kFixedStepsPerSecond;
+    const float frame_dt =
+        w.b_fixed_time ? 1.0f / 30.0f : static_cast<float>(elapsed_s < kMaxFrameDt ? elapsed_s : kMaxFrameDt);
     w.loop->RunFrame(steps, frame_dt);
     if (b_first) w.first_frame_ms = emscripten_get_now();
     if (w.max_frames != 0 && w.loop->Frames() >= w.max_frames) emscripten_cancel_main_loop();
@@ -281,19 +284,29 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
 
 // For the browser test: what the engine saw in its last frame, as a JSON text.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
-    static char text[400];
+    static char text[512];
     const engine::PointerState& p = engine::Input::Current();
     const engine::WebWindow* w = engine::g_window;
     const engine::ScreenRect safe = engine::Screen::SafeArea();
+    // The renderer: whether its shaders built ("null" before it exists), last frame's counts.
+    const char* renderer_ok = "null";
+    int draw_calls = -1, ui_quads = -1;
+#ifdef SPEAR_WEB_HAS_RENDERER
+    if (w && w->renderer) {
+        renderer_ok = w->renderer->Ok() ? "true" : "false";
+        draw_calls = w->renderer->LastStats().draw_calls;
+        ui_quads = w->renderer->LastStats().ui_quads;
+    }
+#endif
     std::snprintf(text, sizeof text,
                   "{\"frames\":%llu,\"steps\":%llu,\"first_frame_ms\":%.1f,\"width\":%d,\"height\":%d,"
-                  "\"safe\":[%.0f,%.0f,%.0f,%.0f],\"held\":%s,\"x\":%.1f,\"y\":%.1f,\"touch_count\":%d,\"touch_x\":%.1f,\"touch_y\":%.1f}",
+                  "\"safe\":[%.0f,%.0f,%.0f,%.0f],\"renderer_ok\":%s,\"draw_calls\":%d,\"ui_quads\":%d,"
+                  "\"held\":%s,\"x\":%.1f,\"y\":%.1f,\"touch_count\":%d,\"touch_x\":%.1f,\"touch_y\":%.1f}",
                   static_cast<unsigned long long>(w ? w->loop->Frames() : 0),
-                  static_cast<unsigned long long>(engine::Time::FixedStepCount()),
-                  w ? w->first_frame_ms : -1.0, engine::Screen::Width(), engine::Screen::Height(), safe.x,
-                  safe.y, safe.width, safe.height,
-                  p.held ? "true" : "false", p.position.x, p.position.y, p.touch_count, p.first_touch.x,
-                  p.first_touch.y);
+                  static_cast<unsigned long long>(engine::Time::FixedStepCount()), w ? w->first_frame_ms : -1.0,
+                  engine::Screen::Width(), engine::Screen::Height(), safe.x, safe.y, safe.width, safe.height,
+                  renderer_ok, draw_calls, ui_quads, p.held ? "true" : "false", p.position.x, p.position.y,
+                  p.touch_count, p.first_touch.x, p.first_touch.y);
     return text;
 }
 
