@@ -26,7 +26,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 const char* CommandLineUsage() {
     return "usage: spearsquad [--headless] [--frames N] [--seed N] [--map-data FILE] [--map-index N]\n"
            "                  [--input FILE] [--autoplay] [--trace FILE] [--screenshot FILE]\n"
-           "                  [--size WxH] [--lang ja|en] [--debug-menu]\n";
+           "                  [--size WxH] [--lang ja|en] [--debug-menu] [--scene game|render_test]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -90,6 +90,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!value(out.trace_file)) return false;
         } else if (flag == "--screenshot") {
             if (!value(out.screenshot_file)) return false;
+        } else if (flag == "--scene") {
+            if (!value(v)) return false;
+            if (v != "game" && v != "render_test") {
+                error = "--scene wants game or render_test, not '" + v + "'";
+                return false;
+            }
+            out.scene = v;
         } else if (flag == "--web") {
             error = "--web is served by ./run, not by the game binary";
             return false;

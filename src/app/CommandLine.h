@@ -20,6 +20,7 @@ struct CommandLine {
     int height = 960;
     std::string lang;                // "" = from the environment
     bool debug_menu = false;
+    std::string scene = "game";     // "game" or "render_test" (the renderer's check scene)
     bool help = false;
 };
 

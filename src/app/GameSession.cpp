@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "content/GameScene.h"
+#include "content/RenderTestScene.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/Assets.h"
 #include "engine/app/WindowDriver.h"
@@ -78,7 +79,7 @@ int RunGameSession(const CommandLine& cmd) {
     }
 
     engine::Scene scene;
-    scene.Load(content::BuildGameScene);
+    scene.Load(cmd.scene == "render_test" ? content::BuildRenderTestScene : content::BuildGameScene);
     engine::FrameLoop loop(scene);
     RunHash hash;
     std::string line;

@@ -1,14 +1,142 @@
-// The browser has its own driver (WindowDriverWeb.cpp).
+// The desktop window driver: GLFW with an OpenGL ES 3 context. The browser has its own
+// driver (WindowDriverWeb.cpp).
 #ifndef SPEAR_WEB
 #include "engine/app/WindowDriver.h"
 
+#include <GLES3/gl3.h>
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <string>
+#include <thread>
+
+#include "engine/app/FrameLoop.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
 
 namespace engine {
+namespace {
 
-int RunWindow(FrameLoop&, const WindowOptions&) {
-    std::fprintf(stderr, "spearsquad: this build has no window yet; use --headless\n");
-    return 1;
+std::string g_glfw_error;
+
+void OnGlfwError(int, const char* description) { g_glfw_error = description ? description : "unknown error"; }
+
+void OnKey(GLFWwindow* window, int key, int, int action, int) {
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);
+}
+
+struct FramebufferSize {
+    int width = 0, height = 0;
+};
+
+// Cursor in framebuffer pixels (origin top left): the window's coordinates scaled by the
+// framebuffer/window ratio, which differs from 1 on high-DPI screens.
+PointerState ReadMouse(GLFWwindow* window, const FramebufferSize& fb) {
+    int ww = 0, wh = 0;
+    glfwGetWindowSize(window, &ww, &wh);
+    double cx = 0, cy = 0;
+    glfwGetCursorPos(window, &cx, &cy);
+    PointerState state;
+    state.held = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
+    const double sx = ww > 0 ? static_cast<double>(fb.width) / ww : 1.0;
+    const double sy = wh > 0 ? static_cast<double>(fb.height) / wh : 1.0;
+    state.position = Vec2(static_cast<float>(cx * sx), static_cast<float>(cy * sy));
+    return state;
+}
+
+}  // namespace
+
+int RunWindow(FrameLoop& loop, const WindowOptions& options) {
+    glfwSetErrorCallback(OnGlfwError);
+    if (!glfwInit()) {
+        std::fprintf(stderr, "spearsquad: cannot open a window (%s); use --headless\n", g_glfw_error.c_str());
+        return 1;
+    }
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    GLFWwindow* window = glfwCreateWindow(std::max(options.width, 1), std::max(options.height, 1),
+                                          options.title.c_str(), nullptr, nullptr);
+    if (!window) {
+        std::fprintf(stderr, "spearsquad: cannot open a window with OpenGL ES 3 (%s); use --headless\n",
+                     g_glfw_error.c_str());
+        glfwTerminate();
+        return 1;
+    }
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(0);   // paced below at the target frame rate
+    glfwSetKeyCallback(window, OnKey);
+
+    int code = 0;
+    {
+        Renderer renderer;
+        FramebufferSize fb;
+        loop.SetDrawer([&] { renderer.Draw(loop.GetScene(), fb.width, fb.height); });
+
+        using Clock = std::chrono::steady_clock;
+        StepAccumulator accumulator;
+        auto last = Clock::now();
+        auto next_frame = last;
+        constexpr int kFixedSteps = Time::kFixedStepsPerSecond / 30;
+        bool b_drawn = false;
+        while (!glfwWindowShouldClose(window)) {
+            glfwPollEvents();
+            glfwGetFramebufferSize(window, &fb.width, &fb.height);
+            if (fb.width > 0 && fb.height > 0 && (fb.width != Screen::Width() || fb.height != Screen::Height()))
+                Screen::SetSize(fb.width, fb.height);
+            Input::SetDeviceState(ReadMouse(window, fb));
+
+            const auto now = Clock::now();
+            const double real_dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            int steps;
+            float frame_dt;
+            if (options.fixed_time) {
+                steps = kFixedSteps;
+                frame_dt = 1.0f / 30.0f;
+            } else {
+                steps = accumulator.Advance(real_dt);
+                frame_dt = static_cast<float>(std::min(real_dt, 8.0 / Time::kFixedStepsPerSecond));
+            }
+            if (fb.width > 0 && fb.height > 0) {
+                loop.RunFrame(steps, frame_dt);
+                b_drawn = true;
+            }
+            if (options.frames && loop.Frames() >= *options.frames) break;
+            glfwSwapBuffers(window);
+
+            if (!options.fixed_time) {
+                const int fps = Screen::TargetFrameRate();
+                next_frame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+                const auto after = Clock::now();
+                if (next_frame < after - std::chrono::milliseconds(100)) next_frame = after;   // fell behind
+                std::this_thread::sleep_until(next_frame);
+            }
+        }
+        if (!options.screenshot_file.empty()) {
+            // The back buffer holds the last frame only before a swap: draw it again otherwise.
+            if (!options.frames || loop.Frames() < *options.frames || !b_drawn)
+                renderer.Draw(loop.GetScene(), fb.width, fb.height);
+            std::string error;
+            if (!SaveFramebufferPng(options.screenshot_file, fb.width, fb.height, error)) {
+                std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+                code = 1;
+            }
+        }
+        loop.SetDrawer({});
+    }
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return code;
 }
 
 }  // namespace engine
