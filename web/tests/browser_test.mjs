@@ -100,6 +100,14 @@ async function testTouches(page, cdp, box) {
   r = await waitForEngine(page, (s) => !s.held && s.touch_count === 0);
   check('touch end releases the pointer', r.ok, `held=${r.state.held} touches=${r.state.touch_count}`);
 
+  // A finger down when the window loses focus would otherwise steer forever.
+  await touch('touchStart', [a0]);
+  await waitForEngine(page, (s) => s.held);
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  r = await waitForEngine(page, (s) => !s.held && s.touch_count === 0);
+  check('losing focus lets go of the pointer', r.ok, `held=${r.state.held} touches=${r.state.touch_count}`);
+  await touch('touchEnd', []);
+
   const scroll = await page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport?.scale ?? 1]);
   check('the page neither scrolls nor zooms', scroll[0] === 0 && scroll[1] === 0 && scroll[2] === 1, scroll.join(','));
 }

@@ -159,6 +159,23 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
     return type == EMSCRIPTEN_EVENT_MOUSEMOVE ? EM_FALSE : EM_TRUE;
 }
 
+// A page that loses focus or is hidden gets no end events for what was down: let go of it all.
+void ReleaseAll(WebWindow& w) {
+    w.devices.touch_count = 0;
+    w.devices.b_mouse_held = false;
+    PublishPointer(w);
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
+    ReleaseAll(*static_cast<WebWindow*>(user));
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
+    if (event->hidden) ReleaseAll(*static_cast<WebWindow*>(user));
+    return EM_FALSE;
+}
+
 // Matches the drawing buffer to the canvas's CSS size times the device pixel ratio.
 void FollowPageSize(WebWindow& w) {
     double css_w = 0, css_h = 0;
@@ -274,6 +291,9 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     emscripten_set_mousemove_callback(kCanvas, &state, EM_TRUE, OnMouse);
     // A release anywhere on the page ends a drag that left the canvas.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &state, EM_TRUE, OnMouse);
+
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &state, EM_TRUE, OnBlur);
+    emscripten_set_visibilitychange_callback(&state, EM_TRUE, OnVisibility);
 
     // Never returns: the browser calls Tick on every animation frame.
     emscripten_set_main_loop_arg(Tick, &state, 0, 1);
