@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Screenshots the render test scene in a real window under Xvfb at two phone sizes and checks
+# the pictures; also checks that a missing display is a one-line error, not a crash.
+set -euo pipefail
+TOP="$(cd "$(dirname "$0")/../.." && pwd)"
+BIN="${BUILD:-$TOP/build}/spearsquad"
+[ -x "$BIN" ] || { echo "render_window_test: no game binary at $BIN (build first)" >&2; exit 1; }
+OUT="$(mktemp -d)"
+trap 'rm -rf "$OUT"' EXIT
+status=0
+
+for size in 540x960 1080x2340; do
+  png="$OUT/render_$size.png"
+  if ! xvfb-run -a -s "-screen 0 1280x2400x24" "$BIN" --scene render_test --frames 4 --size "$size" \
+      --screenshot "$png" >"$OUT/log" 2>&1; then
+    echo "render_window_test: the game failed at $size:"; cat "$OUT/log"; status=1; continue
+  fi
+  python3 "$TOP/tests/window/png_check.py" "$png" || status=1
+  [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$png" "$KEEP_SCREENSHOTS/"
+done
+
+# No display: one line on stderr and a non-zero exit.
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" --scene render_test --frames 1 >/dev/null 2>"$OUT/err"
+code=$?
+set -e
+lines=$(wc -l <"$OUT/err")
+if [ "$code" -eq 0 ] || [ "$lines" -ne 1 ]; then
+  echo "render_window_test: without a display expected one error line and a failure, got exit $code:"
+  cat "$OUT/err"; status=1
+else
+  echo "render_window_test: no display -> $(cat "$OUT/err")"
+fi
+
+if [ "$status" -eq 0 ]; then echo "render_window_test: ok"; else echo "render_window_test: FAILED"; fi
+exit "$status"
