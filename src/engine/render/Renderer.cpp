@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
