@@ -15,15 +15,16 @@ struct PrimitiveCase {
     PrimitiveType type;
     bool b_closed;
     Vec3 half_extent;   // expected bounding box half size
+    Vec3 inside;        // a point every face looks away from
 };
 
 const PrimitiveCase kPrimitives[] = {
-    {"box", PrimitiveType::BOX, true, Vec3(0.5f, 0.5f, 0.5f)},
-    {"sphere", PrimitiveType::SPHERE, true, Vec3(0.5f, 0.5f, 0.5f)},
-    {"capsule", PrimitiveType::CAPSULE, true, Vec3(0.5f, 1.0f, 0.5f)},
-    {"cylinder", PrimitiveType::CYLINDER, true, Vec3(0.5f, 1.0f, 0.5f)},
-    {"cone", PrimitiveType::CONE, true, Vec3(0.5f, 0.5f, 0.5f)},
-    {"plane", PrimitiveType::PLANE, false, Vec3(0.5f, 0.0f, 0.5f)},
+    {"box", PrimitiveType::BOX, true, Vec3(0.5f, 0.5f, 0.5f), Vec3(0.0f)},
+    {"sphere", PrimitiveType::SPHERE, true, Vec3(0.5f, 0.5f, 0.5f), Vec3(0.0f)},
+    {"capsule", PrimitiveType::CAPSULE, true, Vec3(0.5f, 1.0f, 0.5f), Vec3(0.0f)},
+    {"cylinder", PrimitiveType::CYLINDER, true, Vec3(0.5f, 1.0f, 0.5f), Vec3(0.0f)},
+    {"cone", PrimitiveType::CONE, true, Vec3(0.5f, 0.5f, 0.5f), Vec3(0.0f)},
+    {"plane", PrimitiveType::PLANE, false, Vec3(0.5f, 0.0f, 0.5f), Vec3(0, -1, 0)},
 };
 
 // Positions welded by value, so that seams and hard edges count as shared.
@@ -64,8 +65,8 @@ TEST_P(MeshTest, FacesPointOutwardsAlongTheirNormals) {
         const Vec3 face = glm::cross(b - a, c - a);
         ASSERT_GT(glm::length(face), 0.0f) << "degenerate triangle " << t / 3;
         const Vec3 n = glm::normalize(face);
-        // every primitive is convex about its centre: a face looks away from it
-        EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f), 0.0f) << "triangle " << t / 3;
+        // every primitive is convex: a face looks away from a point inside
+        EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f - GetParam().inside), 0.0f) << "triangle " << t / 3;
         for (int k = 0; k < 3; ++k) EXPECT_GT(glm::dot(n, v[mesh->indices[t + k]].normal), 0.0f);
     }
 }
