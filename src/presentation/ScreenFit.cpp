@@ -30,6 +30,15 @@ std::string DefaultNumber(float value) {
 
 }  // namespace
 
+bool ScreenSizeChanged(std::int32_t& pre_w, std::int32_t& pre_h) {
+    const int w = engine::Screen::Width();
+    const int h = engine::Screen::Height();
+    if (w == pre_w && h == pre_h) return false;
+    pre_w = w;
+    pre_h = h;
+    return true;
+}
+
 void ApplySafeArea(engine::RectLayout& rect) {
     const engine::ScreenRect r = SimpeSafeArea::GetSafeArea();
     const float w = static_cast<float>(engine::Screen::Width());

@@ -1,5 +1,6 @@
 #pragma once
 // The two rectangle fits shared by the screen-fitting components.
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -7,6 +8,9 @@ class RectLayout;
 }
 
 namespace screen_fit {
+
+// True when the screen size differs from pre_w x pre_h, which then take the new size.
+bool ScreenSizeChanged(std::int32_t& pre_w, std::int32_t& pre_h);
 
 // Anchors span exactly the safe area, as fractions of the screen.
 void ApplySafeArea(engine::RectLayout& rect);

@@ -7,14 +7,7 @@
 
 engine::ScreenRect SimpeSafeArea::GetSafeArea() { return engine::Screen::SafeArea(); }
 
-bool SimpeSafeArea::CgeckUpdateScreenSize() {
-    const int w = engine::Screen::Width();
-    const int h = engine::Screen::Height();
-    if (w == pre_w && h == pre_h) return false;
-    pre_w = w;
-    pre_h = h;
-    return true;
-}
+bool SimpeSafeArea::CgeckUpdateScreenSize() { return screen_fit::ScreenSizeChanged(pre_w, pre_h); }
 
 void SimpeSafeArea::OnStart() { rect = GetNode()->GetComponent<engine::RectLayout>(); }
 

@@ -1,18 +1,10 @@
 #include "presentation/SimpleUIArea.h"
 
-#include "engine/platform/Screen.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/RectLayout.h"
 #include "presentation/ScreenFit.h"
 
-bool SimpleUIArea::CheckUpdateScreenSize() {
-    const int w = engine::Screen::Width();
-    const int h = engine::Screen::Height();
-    if (w == pre_w && h == pre_h) return false;
-    pre_w = w;
-    pre_h = h;
-    return true;
-}
+bool SimpleUIArea::CheckUpdateScreenSize() { return screen_fit::ScreenSizeChanged(pre_w, pre_h); }
 
 void SimpleUIArea::OnStart() { rect = GetNode()->GetComponent<engine::RectLayout>(); }
 
