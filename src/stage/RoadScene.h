@@ -1,0 +1,92 @@
+#pragma once
+// The stage controller and the game's main loop: once per fixed step it runs its phase
+// machine and lets every actor of the stage take its step. Its phases build a stage from the
+// map, show the start banner and camera move, run the team along the course under the
+// player's steering, play the boss battle, and restart with the next or the same map.
+#include <cstdint>
+#include <string>
+
+#include "core/SimpleStateMachine.h"
+#include "engine/math/Types.h"
+#include "engine/scene/Component.h"
+
+class RoadSceneData;
+class RoadSceneBuilder;
+class BossUI;
+class Effect2D;
+class DebugMenu;
+class HalfLightParam;
+class DebugParams;
+class TeamMember;
+class Effect3D;
+
+class RoadScene : public engine::Cloneable<RoadScene> {
+public:
+    enum class STATE : std::int32_t {
+        NONE = 0,
+        INIT = 1,
+        START = 2,
+        RUN = 3,
+        FAIL = 4,
+        BOSS_BATTLE_START = 5,
+        BOSS_BATTLE = 6,
+        BOSS_BATTLE_WIN_PRE = 7,
+        BOSS_BATTLE_WIN = 8,
+        BOSS_BATTLE_LOSE = 9,
+    };
+    static const char* StateName(STATE state);   // the member's name, "" for no member
+
+    RoadScene();
+    RoadScene(const RoadScene& other);
+
+    void InitParam();
+    void StartStage();
+    void ClearData();
+    void DebugRunSkip();
+    std::int32_t GetLiveCount() const;
+
+    // The fixed-step driver: frame_speed + skip_frame passes of phase handler and actors.
+    void FixedUpdate() override;
+
+    SimpleStateMachine stateMachine;
+    RoadSceneData* roadSceneData = nullptr;
+    RoadSceneBuilder* roadSceneBuilder = nullptr;
+    BossUI* bossUI = nullptr;
+    Effect2D* effect2D = nullptr;
+    DebugMenu* debugMenu = nullptr;
+    HalfLightParam* halfLightParam = nullptr;
+    float center_t = 0;
+    float move_speede = 4;
+    float max_move_distance = 0;
+    float max_enemy_distance = 0;
+    bool b_attack_run = true;
+    bool b_update_camera = true;
+    std::string current_state;   // inspection only
+    STATE prev_s = STATE::NONE;
+    DebugParams* debugParams = nullptr;
+    bool b_init_anim_end = false;
+    bool b_tap = false;
+    engine::Vec2 tap_start_pos{0.0f};
+    std::int32_t boss_hp = 100;
+    std::int32_t boss_hp_max = 100;
+    std::int32_t boss_step = 0;
+    std::int32_t boss_step_sub = 0;
+    std::int32_t wineff_next_cnt = 0;
+
+private:
+    void Update_NONE();
+    void Update_INIT();
+    void Update_START();
+    void Update_RUN();
+    void Update_FAIL();
+    void Update_BOSS_BATTLE_START();
+    void Update_BOSS_BATTLE();
+    void Update_BOSS_BATTLE_WIN_PRE();
+    void Update_BOSS_BATTLE_WIN();
+    void Update_BOSS_BATTLE_LOSE();
+    void RegisterActions();
+    void UpdateSteering();
+    TeamMember* FindEatTarget() const;
+    std::int32_t CountRunLive() const;
+    Effect3D* GetEffect3D() const;
+};
