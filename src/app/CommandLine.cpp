@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "content/ScreensTestScene.h"
+
 namespace {
 
 template <class T>
@@ -26,7 +28,8 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 const char* CommandLineUsage() {
     return "usage: spearsquad [--headless] [--frames N] [--seed N] [--map-data FILE] [--map-index N]\n"
            "                  [--input FILE] [--autoplay] [--trace FILE] [--screenshot FILE]\n"
-           "                  [--size WxH] [--lang ja|en] [--debug-menu] [--scene game|render_test]\n";
+           "                  [--size WxH] [--lang ja|en] [--debug-menu]\n"
+           "                  [--scene game|render_test|screens:NAME]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -92,8 +95,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!value(out.screenshot_file)) return false;
         } else if (flag == "--scene") {
             if (!value(v)) return false;
-            if (v != "game" && v != "render_test") {
-                error = "--scene wants game or render_test, not '" + v + "'";
+            const bool b_screens = v.rfind("screens:", 0) == 0 && content::IsScreensTestName(v.substr(8));
+            if (v != "game" && v != "render_test" && !b_screens) {
+                error = "--scene wants game, render_test or screens:READY_START|FAILED|COMPLETE|BOSS|BLACK, not '" +
+                        v + "'";
                 return false;
             }
             out.scene = v;

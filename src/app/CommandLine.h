@@ -20,7 +20,8 @@ struct CommandLine {
     int height = 960;
     std::string lang;                // "" = from the environment
     bool debug_menu = false;
-    std::string scene = "game";     // "game" or "render_test" (the renderer's check scene)
+    std::string scene = "game";     // "game", "render_test" (the renderer's check scene) or
+                                     // "screens:NAME" (a stage screen's preview)
     bool help = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "content/GameScene.h"
 #include "content/RenderTestScene.h"
+#include "content/ScreensTestScene.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/Assets.h"
 #include "engine/app/WindowDriver.h"
@@ -79,7 +80,11 @@ int RunGameSession(const CommandLine& cmd) {
     }
 
     engine::Scene scene;
-    scene.Load(cmd.scene == "render_test" ? content::BuildRenderTestScene : content::BuildGameScene);
+    if (cmd.scene.rfind("screens:", 0) == 0) {
+        scene.Load([name = cmd.scene.substr(8)](engine::Scene& s) { content::BuildScreensTestScene(s, name); });
+    } else {
+        scene.Load(cmd.scene == "render_test" ? content::BuildRenderTestScene : content::BuildGameScene);
+    }
     engine::FrameLoop loop(scene);
     RunHash hash;
     std::string line;
