@@ -1,76 +1,16 @@
 // Animation of a crowd of models: time per rendered frame, and heap allocations per frame
-// (must be zero once built, state switches included), counted by replacing the global
-// allocation functions.
+// (C and C++, must be zero once built, state switches included), counted by the replaced
+// global allocation functions.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string_view>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Tintable.h"
-
-// ---- allocation counting
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void __libc_free(void*);
-void* malloc(std::size_t n) {
-    ++g_allocations;
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t count, std::size_t n) {
-    ++g_allocations;
-    return __libc_calloc(count, n);
-}
-void* realloc(void* p, std::size_t n) {
-    ++g_allocations;
-    return __libc_realloc(p, n);
-}
-void free(void* p) { __libc_free(p); }
-}
-
-namespace {
-void* Allocate(std::size_t n) {
-    ++g_allocations;
-    if (void* p = __libc_malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t align) {
-    ++g_allocations;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return __libc_malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return __libc_malloc(n ? n : 1); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    try { return AllocateAligned(n, a); } catch (...) { return nullptr; }
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    try { return AllocateAligned(n, a); } catch (...) { return nullptr; }
-}
-void operator delete(void* p) noexcept { free(p); }
-void operator delete[](void* p) noexcept { free(p); }
-void operator delete(void* p, std::size_t) noexcept { free(p); }
-void operator delete[](void* p, std::size_t) noexcept { free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { free(p); }
+#include "support/AllocationCounter.h"
 
 // ---- the crowd
 namespace {
@@ -130,7 +70,8 @@ void BM_AnimateCrowd(benchmark::State& state) {
 
     const int states[] = {0, 10, 21};
     long long frames = 0;
-    const long long before = g_allocations.load();
+    const long long before = bench::CountedAllocations().Total();
+    const bench::AllocationScope measured;
     for (auto _ : state) {
         // A few models change their animation every frame, as the game's actors do.
         for (int k = 0; k < 4; ++k) {
@@ -140,7 +81,7 @@ void BM_AnimateCrowd(benchmark::State& state) {
         scene.Frame(0, 1 / 30.0f);
         ++frames;
     }
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = measured.Counted().Total();
     state.counters["allocs_building"] = static_cast<double>(before);   // shows the counter counts
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     if (allocations != 0) state.SkipWithError("animation allocated on the heap after the build");

@@ -1,11 +1,8 @@
 // The per-step core queries: a state machine tick, a course lookup, a ground ray and a spear
-// segment test. Each must allocate nothing; the heap allocations per iteration are counted by
-// replacing the global allocation functions and reported as the counter "allocs".
+// segment test. Each must allocate nothing; the heap allocations (C and C++) per iteration are
+// counted by the replaced global allocation functions and reported as the counter "allocs".
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "core/KeyFrameList.h"
@@ -13,56 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "stage/RoadSceneUtil.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-void* malloc(std::size_t n) { return ++g_allocs, __libc_malloc(n); }
-void* calloc(std::size_t c, std::size_t n) { return ++g_allocs, __libc_calloc(c, n); }
-void* realloc(void* p, std::size_t n) { return ++g_allocs, __libc_realloc(p, n); }
-void free(void* p) { __libc_free(p); }
-}
-
-namespace {
-void* Take(std::size_t n) {
-    ++g_allocs;
-    if (void* p = __libc_malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* TakeAligned(std::size_t n, std::align_val_t a) {
-    ++g_allocs;
-    if (void* p = __libc_memalign(static_cast<std::size_t>(a), n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Take(n); }
-void* operator new[](std::size_t n) { return Take(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return ++g_allocs, __libc_malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return ++g_allocs, __libc_malloc(n ? n : 1); }
-void* operator new(std::size_t n, std::align_val_t a) { return TakeAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return TakeAligned(n, a); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return ++g_allocs, __libc_memalign(static_cast<std::size_t>(a), n ? n : 1);
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return ++g_allocs, __libc_memalign(static_cast<std::size_t>(a), n ? n : 1);
-}
-void operator delete(void* p) noexcept { __libc_free(p); }
-void operator delete[](void* p) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -70,9 +18,10 @@ namespace {
 template <class F>
 void Measured(benchmark::State& state, F&& body) {
     body();   // warm-up: lazily created services grow here
-    const long long before = g_allocs.load();
+    const bench::AllocationScope measured;
     for (auto _ : state) body();
-    state.counters["allocs"] = static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs"] =
+        static_cast<double>(measured.Counted().Total()) / static_cast<double>(state.iterations());
 }
 
 enum class STATE : int { A, B, C };

@@ -2,16 +2,13 @@
 // the GL renderer, and C++ heap allocations per submitted frame (zero after warm-up). Needs a
 // GL context: opens a hidden GLFW window, e.g. under `xvfb-run -a`; skips without one. The GPU
 // work is finished outside the timed part (glFinish), so the time is the submission alone.
-// Allocations inside the GL driver (C malloc) are not ours and not counted.
+// Only C++ allocations are reported: the GL driver's own C mallocs are not ours.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "engine/render/Camera.h"
@@ -25,36 +22,7 @@
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
-
-// ---- C++ allocation counting (every form of operator new)
-namespace {
-std::atomic<long long> g_news{0};
-void* Allocate(std::size_t n) {
-    ++g_news;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    ++g_news;
-    const std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { ++g_news; return std::malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { ++g_news; return std::malloc(n ? n : 1); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 using namespace engine;
 
@@ -126,11 +94,11 @@ void BM_RenderSubmit(benchmark::State& state) {
         glFinish();
         long long news = 0, frames = 0;
         for (auto _ : state) {
-            const long long before = g_news.load();
+            const long long before = bench::CountedAllocations().cxx;
             const auto t0 = std::chrono::steady_clock::now();
             renderer.Draw(scene, kWidth, kHeight);
             const auto t1 = std::chrono::steady_clock::now();
-            news += g_news.load() - before;
+            news += bench::CountedAllocations().cxx - before;
             ++frames;
             glFinish();
             state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());

@@ -1,95 +1,16 @@
 // One fixed step of a scene of 1,000 walkers: each moves its node along the road, reads its
 // model child, and drops a ground ray (so collider moves and casts are in the step too).
-// Heap allocations during the measured steps are counted by replacing the global allocation
-// functions; the "allocs_per_step" counter must read 0.
+// Heap allocations (C and C++) during the measured steps are counted by the replaced global
+// allocation functions; the "allocs_per_step" counter must read 0.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
-
-// ---- allocation counting: every allocation path ends in glibc's own functions
-namespace {
-bool g_counting = false;
-long long g_allocations = 0;
-inline void Count() {
-    if (g_counting) ++g_allocations;
-}
-}  // namespace
-
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-
-void* malloc(std::size_t n) {
-    Count();
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t count, std::size_t n) {
-    Count();
-    return __libc_calloc(count, n);
-}
-void* realloc(void* p, std::size_t n) {
-    Count();
-    return __libc_realloc(p, n);
-}
-void free(void* p) { __libc_free(p); }
-}
-
-namespace {
-void* Allocate(std::size_t n) {
-    Count();
-    if (void* p = __libc_malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t align) {
-    Count();
-    if (void* p = __libc_memalign(static_cast<std::size_t>(align), n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    Count();
-    return __libc_malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    Count();
-    return __libc_malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    Count();
-    return __libc_memalign(static_cast<std::size_t>(a), n ? n : 1);
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    Count();
-    return __libc_memalign(static_cast<std::size_t>(a), n ? n : 1);
-}
-void operator delete(void* p) noexcept { __libc_free(p); }
-void operator delete[](void* p) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free(p); }
+#include "support/AllocationCounter.h"
 
 // ---- the scene
 using namespace engine;
@@ -146,12 +67,14 @@ void BM_SceneFixedStep(benchmark::State& state) {
     scene.EndBuild();
     for (int i = 0; i < 60; ++i) scene.Frame(2, 1.0f / 30.0f);   // warm-up: starts, capacities
 
-    g_allocations = 0;
-    g_counting = true;
-    for (auto _ : state) scene.FixedStep();
-    g_counting = false;
+    long long allocations = 0;
+    {
+        const bench::AllocationScope measured;
+        for (auto _ : state) scene.FixedStep();
+        allocations = measured.Counted().Total();
+    }
     state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(g_allocations) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SceneFixedStep)->Unit(benchmark::kMicrosecond);
 

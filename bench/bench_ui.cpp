@@ -1,12 +1,12 @@
 // The UI's per-frame work: building the draw list of a screen of 30 elements (images, masked
-// bars, text labels) and one pointer ray cast. Reports heap allocations per frame, which must
-// be zero once warmed up; counted by replacing the global allocation functions.
+// bars, text labels) and one pointer ray cast. Reports heap allocations (C and C++) per frame,
+// which must be zero once warmed up; counted by the replaced global allocation functions.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
@@ -16,63 +16,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRectMask.h"
 #include "engine/ui/UiText.h"
-
-// ---- allocation counting
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-void* malloc(std::size_t n) {
-    ++g_allocations;
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t count, std::size_t n) {
-    ++g_allocations;
-    return __libc_calloc(count, n);
-}
-void* realloc(void* p, std::size_t n) {
-    ++g_allocations;
-    return __libc_realloc(p, n);
-}
-void free(void* p) { __libc_free(p); }
-}
-namespace {
-void* Allocate(std::size_t n) {
-    ++g_allocations;
-    return __libc_malloc(n ? n : 1);
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    ++g_allocations;
-    return __libc_memalign(static_cast<std::size_t>(a), n ? n : 1);
-}
-}  // namespace
-void* operator new(std::size_t n) {
-    if (void* p = Allocate(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void* operator new(std::size_t n, std::align_val_t a) {
-    if (void* p = AllocateAligned(n, a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { __libc_free(p); }
-void operator delete[](void* p) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -134,14 +78,14 @@ void BM_UiFrame(benchmark::State& state) {
         system.Raycast({540, 300}, hits);
     }
     long long frames = 0;
-    const long long before = g_allocations.load();
+    const bench::AllocationScope measured;
     for (auto _ : state) {
         system.BuildDrawList(ui.list);
         system.Raycast({540, 300}, hits);
         benchmark::DoNotOptimize(ui.list.quads.data());
         ++frames;
     }
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = measured.Counted().Total();
     state.counters["quads"] = static_cast<double>(ui.list.quads.size());
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
     if (allocations != 0) state.SkipWithError("the UI allocated after warm-up");
