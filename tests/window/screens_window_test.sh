@@ -29,9 +29,9 @@ safe_top = 0.045 * h if notch else 0.0
 safe_bottom = 0.025 * h if notch else 0.0
 centre_y = safe_top + (h - safe_top - safe_bottom) / 2
 column = min(w, h * 9 / 16)                     # the area's width after the column fit
-# Area units -> pixels: the canvas fits the whole 1080 x 1920 frame, and on wider screens the
-# column fit scales the area once more by its width ratio.
-s = min(w / 1080.0, h / 1920.0) * column / w
+# Area units -> pixels: the canvas matches the width, and on wider screens the column fit
+# scales the area once more to the 9:16 column.
+s = w / 1080.0 * column / w
 if name == "BLACK":
     if grid != {(0, 0, 0)}:
         fail.append(f"cover is not all black: {sorted(grid)[:4]}")

@@ -1,6 +1,9 @@
 #include "engine/ui/UiCanvas.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <algorithm>
 
 #include "engine/platform/Screen.h"
 #include "engine/scene/Node.h"
@@ -22,7 +25,12 @@ void UiCanvas::SetReferenceResolution(const Vec2& size) {
 float UiCanvas::ScaleFactor() const {
     const float rw = reference_resolution_.x > 0.0f ? reference_resolution_.x : 1.0f;
     const float rh = reference_resolution_.y > 0.0f ? reference_resolution_.y : 1.0f;
-    return std::min(static_cast<float>(Screen::Width()) / rw, static_cast<float>(Screen::Height()) / rh);
+    const float by_width = static_cast<float>(Screen::Width()) / rw;
+    const float by_height = static_cast<float>(Screen::Height()) / rh;
+    const float m = std::clamp(match_width_or_height, 0.0f, 1.0f);
+    if (m <= 0.0f) return by_width;
+    if (m >= 1.0f) return by_height;
+    return std::pow(by_width, 1.0f - m) * std::pow(by_height, m);
 }
 
 bool UiCanvas::IsRootCanvas() const {

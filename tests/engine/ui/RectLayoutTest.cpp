@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectLayout.h"
@@ -47,7 +49,7 @@ struct LayoutCase {
 };
 
 // Reference frame 1080 x 1920. 540 x 960: half scale. 1080 x 2340: scale 1 (matches the
-// width), canvas 1080 x 2340 units. 1536 x 2048: scale 1.0667 (matches the height).
+// width), canvas 1080 x 2340 units. 1536 x 2048: scale 1.4222 (the width), canvas 1440 units tall.
 const LayoutCase kCases[] = {
     {"centred fixed size, half scale", 540, 960, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -50}, {200, 100}, 1,
      {-100, -50, 200, 100}, {270, 480, 100, 50}},
@@ -68,7 +70,7 @@ const LayoutCase kCases[] = {
     {"tall phone: full stretch", 1080, 2340, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, 1,
      {-540, -1170, 1080, 2340}, {0, 0, 1080, 2340}},
     {"wide screen: centred reference frame", 1536, 2048, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-     {1080, 1920}, 1, {-540, -960, 1080, 1920}, {192, 0, 1152, 2048}},
+     {1080, 1920}, 1, {-540, -960, 1080, 1920}, {0, 1024 - 960 * 1536.f / 1080, 1536, 1920 * 1536.f / 1080}},
 };
 
 }  // namespace
@@ -133,16 +135,18 @@ TEST_F(RectLayoutTest, AnchorsSpanningTheSafeAreaMatchItFromTheLowerLeft) {
     EXPECT_FALSE(area->ContainsScreenPoint({10, 930}));
 }
 
-TEST_F(RectLayoutTest, CanvasScaleKeepsTheReferenceFrameWhole) {
+TEST_F(RectLayoutTest, CanvasScaleMatchesTheWidthByDefault) {
     struct {
         int w, h;
+        float match;
         float scale;
-    } cases[] = {{540, 960, 0.5f}, {1080, 1920, 1}, {1080, 2340, 1}, {1536, 2048, 2048.f / 1920}, {720, 1280, 2.f / 3}};
+    } cases[] = {{540, 960, 0, 0.5f},     {1080, 1920, 0, 1},         {1080, 2340, 0, 1},
+                 {1536, 2048, 0, 1536.f / 1080}, {1536, 2048, 1, 2048.f / 1920}, {720, 1280, 0, 2.f / 3},
+                 {1200, 900, 0.5f, std::sqrt(1200.f / 1080 * 900.f / 1920)}};
     auto* canvas = Canvas()->GetComponent<UiCanvas>();
     for (const auto& c : cases) {
         Screen::SetSize(c.w, c.h);
-        EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-5f) << c.w << "x" << c.h;
-        EXPECT_LE(1080 * canvas->ScaleFactor(), c.w + 1e-3f);
-        EXPECT_LE(1920 * canvas->ScaleFactor(), c.h + 1e-3f);
+        canvas->match_width_or_height = c.match;
+        EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-5f) << c.w << "x" << c.h << " match " << c.match;
     }
 }
