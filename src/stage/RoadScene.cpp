@@ -1,5 +1,33 @@
 #include "stage/RoadScene.h"
 
+#include <algorithm>
+
+#include "actors/Enemy.h"
+#include "actors/EnemyAI.h"
+#include "actors/EnemyAI_Boss.h"
+#include "actors/TeamMember.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Random.h"
+#include "engine/scene/Node.h"
+#include "presentation/BossUI.h"
+#include "presentation/DebugMenu.h"
+#include "presentation/Effect2D.h"
+#include "presentation/Effect3D.h"
+#include "presentation/HalfLightParam.h"
+#include "stage/RoadSceneBuilder.h"
+#include "stage/RoadSceneData.h"
+#include "startup/DebugParams.h"
+#include "startup/GlobalObject.h"
+
+namespace {
+
+constexpr float kStepsPerSecond = 60.0f;
+constexpr float kSteerStep = 1.0f / 15.0f;
+constexpr float kSteerDeadZone = 0.01f;
+constexpr std::int32_t kBossHp = 2400;
+
+}  // namespace
+
 RoadScene::RoadScene() : Cloneable(engine::PHASE_FIXED) {}
 
 // The phase machine's handlers are bound to their owner, so a copy starts with a machine of
@@ -26,24 +54,398 @@ const char* RoadScene::StateName(STATE state) {
     return "";
 }
 
-void RoadScene::InitParam() {}
+void RoadScene::RegisterActions() {
+    stateMachine.SetAction(STATE::NONE, [this] { Update_NONE(); });
+    stateMachine.SetAction(STATE::INIT, [this] { Update_INIT(); });
+    stateMachine.SetAction(STATE::START, [this] { Update_START(); });
+    stateMachine.SetAction(STATE::RUN, [this] { Update_RUN(); });
+    stateMachine.SetAction(STATE::FAIL, [this] { Update_FAIL(); });
+    stateMachine.SetAction(STATE::BOSS_BATTLE_START, [this] { Update_BOSS_BATTLE_START(); });
+    stateMachine.SetAction(STATE::BOSS_BATTLE, [this] { Update_BOSS_BATTLE(); });
+    stateMachine.SetAction(STATE::BOSS_BATTLE_WIN_PRE, [this] { Update_BOSS_BATTLE_WIN_PRE(); });
+    stateMachine.SetAction(STATE::BOSS_BATTLE_WIN, [this] { Update_BOSS_BATTLE_WIN(); });
+    stateMachine.SetAction(STATE::BOSS_BATTLE_LOSE, [this] { Update_BOSS_BATTLE_LOSE(); });
+}
+
+void RoadScene::InitParam() {
+    RegisterActions();
+    engine::Node* node = GetNode();
+    roadSceneData = node->GetComponent<RoadSceneData>();
+    if (roadSceneData) {
+        roadSceneData->roadScene = this;
+        roadSceneData->InitParam();
+    }
+    roadSceneBuilder = node->GetComponent<RoadSceneBuilder>();
+    if (roadSceneBuilder) {
+        roadSceneBuilder->roadScene = this;
+        roadSceneBuilder->roadSceneData = roadSceneData;
+    }
+    if (engine::Node* menu = node->Find("DebugMenu")) {
+        debugMenu = menu->GetComponent<DebugMenu>();
+        if (debugMenu) debugMenu->roadScene = this;
+        menu->SetActive(false);
+    }
+    if (engine::Node* n = node->Find("Center/HalfLightParam")) halfLightParam = n->GetComponent<HalfLightParam>();
+    if (engine::Node* n = node->Find("BossUI")) bossUI = n->GetComponent<BossUI>();
+    if (engine::Node* n = node->Find("Effect2D")) effect2D = n->GetComponent<Effect2D>();
+    if (Effect3D* effect3D = GetEffect3D()) effect3D->InitParam();
+}
+
+Effect3D* RoadScene::GetEffect3D() const {
+    GlobalObject* core = GlobalObject::GetInstance("SystemCore");
+    engine::Node* node = core ? core->GetNode()->Find("Effect3D") : nullptr;
+    return node ? node->GetComponent<Effect3D>() : nullptr;
+}
+
 void RoadScene::StartStage() { stateMachine.SetState(STATE::INIT); }
-void RoadScene::ClearData() {}
-void RoadScene::DebugRunSkip() {}
-std::int32_t RoadScene::GetLiveCount() const { return 0; }
-void RoadScene::FixedUpdate() {}
+
+void RoadScene::ClearData() {
+    if (roadSceneData) roadSceneData->ClearData();
+    if (Effect3D* effect3D = GetEffect3D()) effect3D->ClearData();
+    center_t = 0;
+}
+
+std::int32_t RoadScene::GetLiveCount() const {
+    std::int32_t count = 0;
+    if (!roadSceneData) return 0;
+    for (TeamMember* member : roadSceneData->team_slots)
+        if (member && member->IsActiveState()) ++count;
+    return count;
+}
+
+// Live for the run: in the member list, not carried away, in an active state.
+std::int32_t RoadScene::CountRunLive() const {
+    std::int32_t count = 0;
+    for (TeamMember* member : roadSceneData->team_members)
+        if (member && !member->IsTakeAway() && member->IsActiveState()) ++count;
+    return count;
+}
+
+void RoadScene::FixedUpdate() {
+    if (!debugParams) {
+        if (GlobalObject* params = GlobalObject::GetInstance("DebugParams"))
+            debugParams = params->GetNode()->GetComponent<DebugParams>();
+    }
+    const auto passes = [this] { return debugParams ? debugParams->frame_speed + debugParams->skip_frame : 1; };
+    for (int i = 0; i < passes(); ++i) {
+        stateMachine.Run();
+        if (roadSceneData) roadSceneData->UpdateOne();
+        if (debugParams && debugParams->skip_frame > 0 &&
+            (!stateMachine.IsStateEq(STATE::RUN) || center_t > 0.95f * max_move_distance)) {
+            debugParams->skip_frame = 0;
+            debugParams->skip_speed = 1.0f;
+            debugParams->b_not_fail = false;
+        }
+    }
+    const auto state = static_cast<STATE>(stateMachine.CurrentState());
+    if (state != prev_s) {
+        current_state = StateName(state);
+        prev_s = state;
+    }
+}
+
+void RoadScene::DebugRunSkip() {
+    if (!stateMachine.IsStateEq(STATE::RUN)) return;
+    while (stateMachine.IsStateEq(STATE::RUN)) {
+        stateMachine.Run();
+        if (roadSceneData) roadSceneData->UpdateOne();
+        if (center_t > 0.95f * max_move_distance) break;
+    }
+}
+
+// ---- build, start, run, fail
+
 void RoadScene::Update_NONE() {}
-void RoadScene::Update_INIT() {}
-void RoadScene::Update_START() {}
-void RoadScene::Update_RUN() {}
-void RoadScene::Update_FAIL() {}
-void RoadScene::Update_BOSS_BATTLE_START() {}
-void RoadScene::Update_BOSS_BATTLE() {}
-void RoadScene::Update_BOSS_BATTLE_WIN_PRE() {}
-void RoadScene::Update_BOSS_BATTLE_WIN() {}
-void RoadScene::Update_BOSS_BATTLE_LOSE() {}
-void RoadScene::RegisterActions() {}
-void RoadScene::UpdateSteering() {}
-TeamMember* RoadScene::FindEatTarget() const { return nullptr; }
-std::int32_t RoadScene::CountRunLive() const { return 0; }
-Effect3D* RoadScene::GetEffect3D() const { return nullptr; }
+
+void RoadScene::Update_INIT() {
+    ClearData();
+    if (roadSceneBuilder) {
+        roadSceneBuilder->ReadSheet();
+        roadSceneBuilder->CreatePoints();
+    }
+    if (roadSceneData) roadSceneData->UpdateCenter(0);
+    if (roadSceneBuilder) roadSceneBuilder->CreateTem();
+    center_t = 0;
+    if (roadSceneData) roadSceneData->SetStartCamera(0);
+    if (bossUI) bossUI->HideHpBar();
+    if (effect2D) effect2D->HideAll();
+    max_enemy_distance = 0;
+    b_attack_run = true;
+    if (roadSceneData)
+        roadSceneData->ForEachEnemy([this](Enemy* enemy) {
+            max_enemy_distance = std::max(max_enemy_distance, enemy->point_distance);
+            return true;
+        });
+    if (halfLightParam) {
+        halfLightParam->halflight_fog_near = 10;
+        halfLightParam->halflight_fog_far = 60;
+    }
+    if (effect2D) effect2D->ShowBlack();
+    stateMachine.SetState(STATE::START);
+}
+
+void RoadScene::Update_START() {
+    const int cnt = stateMachine.CurrentCounter();
+    if (cnt == 0) {
+        if (effect2D) {
+            effect2D->HideBlack();
+            b_init_anim_end = false;
+            effect2D->Show_READY_START([this](const std::string&) {
+                if (effect2D) effect2D->HideAll();
+                if (roadSceneData)
+                    roadSceneData->ForEachTeamMember([](TeamMember* member) {
+                        if (member->IsStart()) member->StartMove();
+                        return true;
+                    });
+                b_init_anim_end = true;
+            });
+        } else {
+            b_init_anim_end = false;
+        }
+    }
+    float blend = 0;
+    if (cnt < 90) {
+        if (roadSceneData && !roadSceneData->team_members.empty()) roadSceneData->team_members.back()->LookCamera(1);
+    } else {
+        blend = std::min(static_cast<float>(cnt - 90) / 30.0f, 1.0f);
+    }
+    if (roadSceneData) roadSceneData->SetStartCamera(blend);
+    if (b_init_anim_end && cnt > 120) {
+        stateMachine.SetState(STATE::RUN);
+        if (roadSceneData) roadSceneData->ResetCamera();
+    }
+}
+
+void RoadScene::UpdateSteering() {
+    const bool held = engine::Input::GetMouseButton(0) || engine::Input::TouchCount() > 0;
+    const engine::Vec2 pointer =
+        engine::Input::TouchCount() > 0 ? engine::Input::FirstTouchPosition() : engine::Input::MousePosition();
+    if (b_tap) {
+        if (held) {
+            engine::Node* points = roadSceneData->center_points;
+            if (points) {
+                engine::Vec3 pos = points->LocalPosition();
+                if (pointer.x > tap_start_pos.x + kSteerDeadZone)
+                    pos.x += kSteerStep;
+                else if (pointer.x < tap_start_pos.x - kSteerDeadZone)
+                    pos.x -= kSteerStep;
+                pos.x = std::clamp(pos.x, -RoadSceneData::road_width, RoadSceneData::road_width);
+                points->SetLocalPosition(pos);
+            }
+        } else {
+            b_tap = false;
+        }
+    } else if (held) {
+        b_tap = true;
+        tap_start_pos = pointer;
+    }
+}
+
+void RoadScene::Update_RUN() {
+    if (!roadSceneData) return;
+    const float skip_speed = debugParams ? debugParams->skip_speed : 1.0f;
+    center_t += move_speede / kStepsPerSecond * skip_speed;
+    if (b_update_camera) roadSceneData->SetStartCamera(1);
+    UpdateSteering();
+    if (b_attack_run && center_t > max_enemy_distance) {
+        roadSceneData->ForEachTeamMember([](TeamMember* member) {
+            member->b_attack = false;
+            return true;
+        });
+        b_attack_run = false;
+    }
+    roadSceneData->UpdateTeamMembers(center_t);
+    for (Enemy* enemy : roadSceneData->enemies)
+        if (enemy && enemy->hit_point > 0) enemy->CheckAction(roadSceneData->team_members);
+    const std::int32_t live = CountRunLive();
+    if (live == 0)
+        stateMachine.SetState(STATE::FAIL);
+    else if (center_t >= max_move_distance)
+        stateMachine.SetState(STATE::BOSS_BATTLE_START);
+}
+
+void RoadScene::Update_FAIL() {
+    if (stateMachine.CurrentCounter() == 0 && effect2D)
+        effect2D->Show_FAILED([this](const std::string&) { stateMachine.SetState(STATE::INIT); });
+    if (roadSceneData) roadSceneData->UpdateTeamMembers(center_t);
+}
+
+// ---- boss battle
+
+TeamMember* RoadScene::FindEatTarget() const {
+    if (!roadSceneData) return nullptr;
+    int k = 0;
+    for (TeamMember* member : roadSceneData->team_slots)
+        if (member && !member->IsTakeAway()) ++k;
+    int r = engine::Random::Range(0, k);
+    for (TeamMember* member : roadSceneData->team_slots) {
+        if (!member || member->IsTakeAway()) continue;
+        if (r == 0) return member;
+        --r;
+    }
+    return nullptr;
+}
+
+void RoadScene::Update_BOSS_BATTLE_START() {
+    if (!roadSceneData) return;
+    const int cnt = stateMachine.CurrentCounter();
+    Enemy* boss = roadSceneData->enemy_boss;
+    if (cnt == 0) {
+        roadSceneData->SetupRoadEnd();
+        roadSceneData->ForEachTeamMember([boss](TeamMember* member) {
+            member->b_attack = false;
+            member->target_enemy = boss;
+            return true;
+        });
+        if (boss && boss->enemyAI) boss->enemyAI->AnimScreech1();
+        if (bossUI) bossUI->ViewStartHpBar();
+    }
+    if (halfLightParam) {
+        halfLightParam->halflight_fog_near = 10;
+        halfLightParam->halflight_fog_far = 60 + (200 - 60) * std::min(static_cast<float>(cnt) / 180.0f, 1.0f);
+    }
+    if (cnt == 180) {
+        if (halfLightParam) halfLightParam->halflight_fog_far = 200;
+        if (boss && boss->enemyAI) boss->enemyAI->AnimIdle();
+        roadSceneData->b_slot_shift = false;
+        stateMachine.SetState(STATE::BOSS_BATTLE);
+    }
+    roadSceneData->UpdateTeamMembers(center_t);
+    const float c = std::min(static_cast<float>(cnt) / 60.0f, 3.0f);
+    if (c < 1)
+        roadSceneData->SetBossCamera(0, c);
+    else if (c < 2)
+        roadSceneData->SetBossCamera(0, 1);
+    else
+        roadSceneData->SetBossCamera(1, c - 2);
+}
+
+void RoadScene::Update_BOSS_BATTLE() {
+    if (!roadSceneData) return;
+    Enemy* boss = roadSceneData->enemy_boss;
+    auto* boss_ai = boss ? dynamic_cast<EnemyAI_Boss*>(boss->enemyAI.get()) : nullptr;
+    if (stateMachine.CurrentCounter() == 0) {
+        roadSceneData->SetBossCamera(1, 1);
+        roadSceneData->ForEachTeamMember([](TeamMember* member) {
+            member->b_attack = true;
+            return true;
+        });
+        if (bossUI) bossUI->SetHp(1);
+        boss_hp = boss_hp_max = kBossHp;
+        boss_step = boss_step_sub = 0;
+        return;
+    }
+    const std::int32_t n = GetLiveCount();
+    boss_hp = std::max(boss_hp - n, 0);
+    if (bossUI) bossUI->SetHp(static_cast<float>(boss_hp) / static_cast<float>(boss_hp_max));
+
+    const auto decide = [this, n](std::int32_t next_step) {
+        if (n <= 0)
+            stateMachine.SetState(STATE::BOSS_BATTLE_LOSE);
+        else if (boss_hp <= 0)
+            stateMachine.SetState(STATE::BOSS_BATTLE_WIN_PRE);
+        else
+            boss_step = next_step;
+    };
+    if (boss_step == 0) {
+        TeamMember* target = FindEatTarget();
+        if (boss_ai) boss_ai->SetLookTarget(target);
+        boss_step_sub = 0;
+        // Without a target the eating would never report its end: decide at once instead.
+        boss_step = target ? 1 : 3;
+    } else if (boss_step == 1) {
+        if (boss_step_sub < 30) {
+            ++boss_step_sub;
+        } else {
+            if (boss_ai) boss_ai->SetStateEat([this] { boss_step = 3; });
+            boss_step = 2;
+        }
+    } else if (boss_step == 2) {
+        // waiting for the boss's end callback
+    } else if (boss_step == 3) {
+        if (boss_ai) boss_ai->SetStateIdle();
+        decide(4);
+    } else if (boss_step < 34) {
+        ++boss_step;
+    } else {
+        if (boss_ai) boss_ai->SetStateIdle();
+        decide(0);
+    }
+}
+
+void RoadScene::Update_BOSS_BATTLE_WIN_PRE() {
+    if (!roadSceneData) return;
+    const int cnt = stateMachine.CurrentCounter();
+    Enemy* boss = roadSceneData->enemy_boss;
+    auto* boss_ai = boss ? dynamic_cast<EnemyAI_Boss*>(boss->enemyAI.get()) : nullptr;
+    if (cnt == 0) {
+        if (boss_ai) boss_ai->SetStateDeath();
+        roadSceneData->ForEachTeamMember([](TeamMember* member) {
+            member->b_attack = false;
+            member->b_force_warp = false;
+            member->warp_distance = 1000;
+            return true;
+        });
+    }
+    if (cnt == 120) {
+        roadSceneData->SetupWin();
+        const engine::Vec3 look =
+            boss_ai && boss_ai->end_center ? boss_ai->end_center->Position() : engine::Vec3(0.0f);
+        roadSceneData->ForEachTeamMember([look](TeamMember* member) {
+            if (member->IsTakeAway()) return true;
+            member->target_enemy = nullptr;
+            member->win_look_pos = look;
+            member->speed_rate = 4;
+            return true;
+        });
+    }
+    if (cnt <= 120) return;
+    const float a = std::min(static_cast<float>(cnt - 120) / 60.0f, 1.0f);
+    roadSceneData->SetBossCamera(2, a);
+    roadSceneData->UpdateTeamMembers(center_t);
+    engine::Node* team_point = roadSceneData->center_points ? roadSceneData->center_points->Find("TeamPoint") : nullptr;
+    bool all_there = true;
+    const auto& slots = roadSceneData->team_slots;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        TeamMember* member = slots[i];
+        if (!member || !member->IsActiveState()) continue;
+        engine::Node* point = team_point ? team_point->Child(static_cast<int>(i)) : nullptr;
+        if (!point) continue;
+        const engine::Vec3 d = member->GetNode()->Position() - point->Position();
+        if (d.x * d.x + d.z * d.z > 0.25f) all_there = false;
+    }
+    if (a >= 1.0f && all_there) stateMachine.SetState(STATE::BOSS_BATTLE_WIN);
+}
+
+void RoadScene::Update_BOSS_BATTLE_WIN() {
+    if (!roadSceneData) return;
+    const int cnt = stateMachine.CurrentCounter();
+    Enemy* boss = roadSceneData->enemy_boss;
+    auto* boss_ai = boss ? dynamic_cast<EnemyAI_Boss*>(boss->enemyAI.get()) : nullptr;
+    const engine::Vec3 end = boss_ai && boss_ai->end_center ? boss_ai->end_center->Position() : engine::Vec3(0.0f);
+    if (cnt == 0) {
+        roadSceneData->ForEachTeamMember([end](TeamMember* member) {
+            if (member->IsTakeAway()) return true;
+            member->win_look_pos = end;
+            member->SetStateWin();
+            return true;
+        });
+        if (effect2D)
+            effect2D->Show_COMPLETE([this](const std::string&) {
+                if (roadSceneBuilder) roadSceneBuilder->map_index += 1;
+                stateMachine.SetState(STATE::INIT);
+            });
+        wineff_next_cnt = 0;
+    }
+    if (cnt == wineff_next_cnt) {
+        const float u = engine::Random::Range(-1.0f, 1.0f);
+        const float v = engine::Random::Range(-1.0f, 1.0f);
+        if (Effect3D* effect3D = GetEffect3D()) effect3D->AddMeet1(end.x + u, end.y + 0.5f, end.z + v);
+        wineff_next_cnt += 10;
+    }
+}
+
+void RoadScene::Update_BOSS_BATTLE_LOSE() {
+    if (stateMachine.CurrentCounter() == 0 && effect2D)
+        effect2D->Show_FAILED([this](const std::string&) { stateMachine.SetState(STATE::INIT); });
+}
