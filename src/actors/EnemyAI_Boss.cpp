@@ -1,20 +1,124 @@
 #include "actors/EnemyAI_Boss.h"
 
+#include "actors/Enemy.h"
+#include "actors/TeamMember.h"
 #include "core/AnimCallbackEvent.h"
+#include "core/NodeChecker.h"
+#include "engine/scene/Node.h"
 
-EnemyAI_Boss::EnemyAI_Boss() : end_callback([] {}) {}
-EnemyAI_Boss::~EnemyAI_Boss() = default;
+namespace {
+constexpr std::int32_t LOOK_STEPS = 60;   // a look not cut short by an eat order ends in IDLE
 
-void EnemyAI_Boss::InitParam() {}
-void EnemyAI_Boss::UpdateOne() {}
+const Callback& Ignore() {
+    static const Callback ignore = [] {};
+    return ignore;
+}
+}  // namespace
+
+EnemyAI_Boss::EnemyAI_Boss() : end_callback(Ignore()) {}
+
+EnemyAI_Boss::~EnemyAI_Boss() {
+    if (AnimCallbackEvent* r = relay.Get()) r->SetCallback(nullptr);
+}
+
+void EnemyAI_Boss::InitParam() {
+    stateMachine.SetAction(STATE::WAIT, [this] { Update_WAIT(); });
+    stateMachine.SetAction(STATE::IDLE, [this] { Update_IDLE(); });
+    stateMachine.SetAction(STATE::LOOK, [this] { Update_LOOK(); });
+    stateMachine.SetAction(STATE::EAT, [this] { Update_EAT(); });
+    stateMachine.SetAction(STATE::DEATH, [this] { Update_DEATH(); });
+    stateMachine.SetState(STATE::WAIT);
+
+    engine::Node* node = enemy->GetNode();
+    lock_target = nullptr;
+    NodeChecker::run(node, -1, [this](engine::Node* current, engine::Node*, std::int32_t) {
+        if (current->Name() != "lock_target") return true;
+        lock_target = current;
+        return false;
+    });
+    end_center = node->Find("end_center");
+}
+
+void EnemyAI_Boss::UpdateOne() { stateMachine.Run(); }
+
+void EnemyAI_Boss::SetLookTarget(TeamMember* tm) {
+    target = tm;
+    if (tm) stateMachine.SetState(STATE::LOOK);
+}
+
+void EnemyAI_Boss::SetStateEat(Callback _end_callback) {
+    end_callback = _end_callback ? std::move(_end_callback) : Ignore();
+    stateMachine.SetState(STATE::EAT);
+}
+
+void EnemyAI_Boss::SetStateIdle() { stateMachine.SetState(STATE::IDLE); }
+
+void EnemyAI_Boss::SetStateDeath() { stateMachine.SetState(STATE::DEATH); }
+
+void EnemyAI_Boss::Update_IDLE() {
+    if (stateMachine.CurrentCounter() == 0) AnimIdle();
+}
+
+void EnemyAI_Boss::Update_LOOK() {
+    if (target) {
+        // Mirrored away from the target: the node's +z turns away, so the model faces it.
+        const engine::Vec3 b = enemy->GetNode()->Position();
+        const engine::Vec3 t = target->GetNode()->Position();
+        LookLerp(b - (t - b));
+    }
+    const std::int32_t cnt = stateMachine.CurrentCounter();
+    if (cnt == 0) AnimRun1();
+    if (cnt == LOOK_STEPS) stateMachine.SetState(STATE::IDLE);
+}
+
+void EnemyAI_Boss::Update_EAT() {
+    if (stateMachine.CurrentCounter() == 0) {
+        eat_target = nullptr;
+        engine::Node* srt = enemy->GetNode()->Find("srt");
+        AnimCallbackEvent* r =
+            srt && srt->ChildCount() > 0 ? srt->Child(0)->GetComponent<AnimCallbackEvent>() : nullptr;
+        if (r) {
+            r->SetCallback([this](const std::string& n) { OnEatEvent(n); });
+            relay = r;
+        }
+        AnimEat();
+    }
+    if (eat_target && lock_target) {
+        eat_target->SetPosition(lock_target->Position());
+        eat_target->SetRotation(lock_target->Rotation());
+    }
+}
+
+void EnemyAI_Boss::Update_DEATH() {
+    if (stateMachine.CurrentCounter() == 0) AnimDeath1Slow();
+}
+
+void EnemyAI_Boss::OnEatEvent(const std::string& n) {
+    if (!target) return;
+    if (n == "eat_start") {
+        eat_target = target->GetNode();
+        target->SetLock(lock_target);
+    }
+    if (n == "eat_end") {
+        if (engine::Node* srt = target->GetNode()->Find("srt")) srt->SetActive(false);
+        target = nullptr;
+        eat_target = nullptr;
+        // Reset before the call: a callback that installs the next one is not overwritten.
+        Callback cb = std::move(end_callback);
+        end_callback = Ignore();
+        if (cb) cb();
+    }
+}
+
 std::string_view EnemyAI_Boss::StateName() const { return StateName(GetState()); }
-std::string_view EnemyAI_Boss::StateName(STATE /*state*/) { return {}; }
-void EnemyAI_Boss::SetLookTarget(TeamMember* tm) { target = tm; }
-void EnemyAI_Boss::SetStateEat(Callback _end_callback) { end_callback = std::move(_end_callback); }
-void EnemyAI_Boss::SetStateIdle() {}
-void EnemyAI_Boss::SetStateDeath() {}
-void EnemyAI_Boss::Update_IDLE() {}
-void EnemyAI_Boss::Update_LOOK() {}
-void EnemyAI_Boss::Update_EAT() {}
-void EnemyAI_Boss::Update_DEATH() {}
-void EnemyAI_Boss::OnEatEvent(const std::string& /*n*/) {}
+
+std::string_view EnemyAI_Boss::StateName(STATE state) {
+    switch (state) {
+        case STATE::WAIT: return "WAIT";
+        case STATE::IDLE: return "IDLE";
+        case STATE::LOOK: return "LOOK";
+        case STATE::EAT: return "EAT";
+        case STATE::DEATH: return "DEATH";
+    }
+    return {};
+}

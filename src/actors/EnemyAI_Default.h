@@ -10,6 +10,7 @@
 #include "core/SimpleStateMachine.h"
 #include "actors/EnemyAI.h"
 #include "engine/math/Types.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 class Node;
@@ -33,7 +34,7 @@ public:
     EnemyCallback callback_meet;
 
     // Shared by all ordinary enemies; fetched on the first UpdateOne of any of them.
-    static DebugParams* debugParams;
+    static engine::Handle<DebugParams> debugParams;
 
     void InitParam() override;
     void UpdateOne() override;
@@ -48,8 +49,8 @@ public:
     static std::string_view StateName(STATE state);
 
 private:
-    template <class Pred>
-    TeamMember* FindNear(const std::vector<TeamMember*>& team_members, const Pred& _is_target) const;
+    using MemberPredicate = bool (*)(const TeamMember&);
+    TeamMember* FindNear(const std::vector<TeamMember*>& team_members, MemberPredicate _is_target) const;
 
     void Update_STAY();
     void Update_ATTACK();
