@@ -1,15 +1,183 @@
 #include "stage/RoadSceneBuilder.h"
 
-void RoadSceneBuilder::ReadSheet() {}
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_set>
+
+#include "actors/Enemy.h"
+#include "actors/EnemyAI_Boss.h"
+#include "actors/EnemyAI_Default.h"
+#include "actors/TeamMember.h"
+#include "core/CommonSheetData.h"
+#include "core/KeyFrameList.h"
+#include "core/ResourceManager.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Json.h"
+#include "engine/scene/Node.h"
+#include "presentation/Effect3D.h"
+#include "stage/RoadScene.h"
+#include "stage/RoadSceneData.h"
+#include "startup/GlobalObject.h"
+
+namespace {
+
+constexpr float kLaneWidth = 3.0f;   // world units between two map columns
+constexpr int kLaneZeroColumn = 3;   // columns after the header column to the course line
+
+struct ENEMY_KIND {
+    std::string_view key;
+    const char* source;
+    std::int32_t hit_point;
+};
+// Enemy keys with a template; any other enemy number places nothing.
+constexpr ENEMY_KIND kEnemyKinds[] = {
+    {"敵1", "enemy_001", 4},
+    {"敵2", "enemy_002", 6},
+};
+
+const std::string* FindMapDataText() {
+    GlobalObject* core = GlobalObject::GetInstance("SystemCore");
+    if (!core || !core->GetNode()) return nullptr;
+    auto* manager = core->GetNode()->GetComponent<ResourceManager>();
+    if (!manager) return nullptr;
+    const ResourceManager::RESOURCE* res = manager->GetResource("mapdata", "no group");
+    if (!res) return nullptr;
+    const auto* text = dynamic_cast<const engine::TextAsset*>(res->asset.get());
+    return text ? &text->Text() : nullptr;
+}
+
+// Reads the sheets of `text`. False (and no sheets) for a text that does not read as sheet
+// data or that repeats a sheet name. The repeat is found before CommonSheetData sees the
+// text, so ordinary map data never depends on catching an exception: the browser build
+// cannot catch one.
+bool ReadSheets(const std::string& text, CommonSheetData& sheets) {
+    CommonSheetData::SHEETDATA_LIST list;
+    if (!engine::ReadJson(text, list)) return false;
+    std::unordered_set<std::string_view> names;
+    for (const CommonSheetData::SHEETDATA& sheet : list.data_list)
+        if (!names.insert(sheet.name).second) return false;
+    try {
+        return sheets.Create(text);
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+}
+
+engine::Node* CloneUnder(engine::Node* source, engine::Node* parent) {
+    return source && parent ? source->Clone(parent) : nullptr;
+}
+
+}  // namespace
+
+void RoadSceneBuilder::ReadSheet() {
+    cell_datas.clear();
+    if (!roadSceneData) return;
+    RoadSceneData& data = *roadSceneData;
+
+    // A missing or unreadable map, or one without the chosen sheet, leaves no cells: the
+    // stage is then the course of the two start points with the boss at its end.
+    CommonSheetData sheets;
+    const char* sheet_name = SheetName(map_index);
+    const std::string* text = FindMapDataText();
+    if (sheet_name && text && ReadSheets(*text, sheets)) {
+        if (const CommonSheetData::TableData* table = sheets.GetTableData(sheet_name))
+            table->Each([this](int x, int y, const std::string& k) { return FncCreate(x, y, k); });
+    }
+
+    int min_x = 9999;
+    int min_y = 9999;
+    int max_y = -1;
+    for (const CELL_DATA& cell : cell_datas) {
+        min_x = std::min(min_x, cell.x);
+        min_y = std::min(min_y, cell.y);
+        max_y = std::max(max_y, cell.y);
+    }
+
+    engine::Node* border_source = data.enemy_sources ? data.enemy_sources->Find("border") : nullptr;
+    engine::Node* enemy_source[std::size(kEnemyKinds)] = {};
+    for (std::size_t i = 0; i < std::size(kEnemyKinds); ++i)
+        enemy_source[i] = data.enemy_sources ? data.enemy_sources->Find(kEnemyKinds[i].source) : nullptr;
+
+    // The run ends just past the top data row; an empty map ends it at the start.
+    if (roadScene) roadScene->max_move_distance = static_cast<float>(std::max(max_y, 0));
+
+    CreateRandomPoints((max_y - 1) / 10);
+    data.point_frame_list = KeyFrameList::CreateFromPosList(data.points);
+    const KeyFrameList::List& frames = *data.point_frame_list;
+    const int last_segment = static_cast<int>(frames.size()) - 2;
+
+    for (const CELL_DATA& cell : cell_datas) {
+        if (cell.x == min_x || cell.y == min_y) continue;
+        const float d = static_cast<float>(max_y - cell.y);
+        const int i = std::clamp(KeyFrameList::FindIndex(d, frames), 0, last_segment);
+        const engine::Vec3 dir = glm::normalize(frames[i + 1].pos - frames[i].pos);
+        const engine::Vec3 p = KeyFrameList::LerpKeyFrame(d, frames, KeyFrameList::DefaultLerpFunc);
+        const engine::Vec3 side = glm::normalize(glm::cross(dir, engine::Vec3(0, 1, 0)));
+
+        engine::Node* placed = nullptr;
+        if (cell.s == "border") {
+            placed = CloneUnder(border_source, data.enemy_clones);
+        } else if (cell.s == "味方") {
+            TeamMember* member = AddTeamMember(false);
+            if (!member) continue;
+            member->StartHold();
+            placed = member->GetNode();
+            placed->SetRotation(glm::angleAxis(glm::pi<float>(), engine::Vec3(0, 1, 0)));
+        } else {
+            for (std::size_t k = 0; k < std::size(kEnemyKinds); ++k) {
+                if (cell.s != kEnemyKinds[k].key) continue;
+                engine::Node* node = CloneUnder(enemy_source[k], data.enemy_clones);
+                Enemy* enemy = node ? node->GetComponent<Enemy>() : nullptr;
+                if (!enemy) break;
+                enemy->hit_point = kEnemyKinds[k].hit_point;
+                enemy->point_distance = d;
+                auto ai = std::make_unique<EnemyAI_Default>();
+                ai->callback_meet = [this](Enemy* e) { CallbackEnemyMeet(e); };
+                enemy->enemyAI = std::move(ai);
+                enemy->InitParam();
+                data.enemies.push_back(enemy);
+                placed = node;
+                break;
+            }
+        }
+        if (placed)
+            placed->SetPosition(p + side * (kLaneWidth * static_cast<float>(cell.x - min_x - kLaneZeroColumn)));
+    }
+
+    data.enemy_boss = nullptr;
+    if (engine::Node* road_end = data.road_end.Get()) {
+        engine::Node* boss_node = road_end->Find("boss");
+        if (Enemy* boss = boss_node ? boss_node->GetComponent<Enemy>() : nullptr) {
+            boss->enemyAI = std::make_unique<EnemyAI_Boss>();
+            boss->InitParam();
+            data.enemy_boss = boss;
+        }
+    }
+}
 
 bool RoadSceneBuilder::FncCreate(int x, int y, const std::string& k) {
     if (!k.empty()) cell_datas.push_back(CELL_DATA{x, y, k});
     return true;
 }
 
-void RoadSceneBuilder::CallbackEnemyMeet(Enemy*) {}
+void RoadSceneBuilder::CallbackEnemyMeet(Enemy* enemy) {
+    if (!enemy || !enemy->GetNode()) return;
+    if (!effect3D) {
+        GlobalObject* core = GlobalObject::GetInstance("SystemCore");
+        engine::Node* node = core && core->GetNode() ? core->GetNode()->Find("Effect3D") : nullptr;
+        effect3D = node ? node->GetComponent<Effect3D>() : nullptr;
+    }
+    if (Effect3D* effect = effect3D.Get()) effect->AddMeet1(enemy->GetNode()->Position());
+}
 
 const char* RoadSceneBuilder::SheetName(int index) {
     if (index < 0) return nullptr;
     return index % 2 == 0 ? "Sheet2" : "Sheet3";
+}
+
+void RoadSceneBuilder::RemapClone(const engine::CloneMap& map) {
+    roadScene = map.Map(roadScene);
+    roadSceneData = map.Map(roadSceneData);
 }

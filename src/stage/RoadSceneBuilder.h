@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 class RoadScene;
 class RoadSceneData;
 class TeamMember;
 class Enemy;
+class Effect3D;
 
 class RoadSceneBuilder : public engine::Cloneable<RoadSceneBuilder> {
 public:
@@ -51,8 +53,13 @@ public:
     // 0 .. n-1 shuffled; empty for n <= 0.
     static std::vector<int> GetRandomIndexList(int n);
 
+    void RemapClone(const engine::CloneMap& map) override;
+
     RoadScene* roadScene = nullptr;           // set by the controller when it initialises
     RoadSceneData* roadSceneData = nullptr;   // set by the controller when it initialises
     int map_index = 0;
     std::vector<CELL_DATA> cell_datas;
+
+private:
+    engine::Handle<Effect3D> effect3D;   // "SystemCore/Effect3D", found on the first meeting
 };
