@@ -1,0 +1,453 @@
+#include "content/Models.h"
+
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh3D.h"
+#include "engine/scene/Node.h"
+
+namespace content {
+
+using engine::ColorRGBA;
+using engine::Node;
+using engine::PrimitiveType;
+using engine::Vec3;
+
+namespace {
+
+constexpr PrimitiveType BOX = PrimitiveType::BOX;
+constexpr PrimitiveType SPH = PrimitiveType::SPHERE;
+constexpr PrimitiveType CAP = PrimitiveType::CAPSULE;
+constexpr PrimitiveType CYL = PrimitiveType::CYLINDER;
+constexpr PrimitiveType CONE = PrimitiveType::CONE;
+constexpr PrimitiveType PLANE = PrimitiveType::PLANE;
+
+const ColorRGBA kBlack{0.08f, 0.06f, 0.07f, 1};
+const ColorRGBA kWhite{0.97f, 0.97f, 0.95f, 1};
+const ColorRGBA kBoot{0.32f, 0.2f, 0.12f, 1};
+const ColorRGBA kLeather{0.5f, 0.3f, 0.16f, 1};
+const ColorRGBA kRed{0.9f, 0.16f, 0.14f, 1};
+const ColorRGBA kGold{1.0f, 0.78f, 0.2f, 1};
+
+ColorRGBA Shade(const ColorRGBA& c, float f) { return ColorRGBA(c.r * f, c.g * f, c.b * f, c.a); }
+
+// A part drawn as it is, unaffected by the light (glowing eyes, flames, lamps).
+Node* Glow(Node* parent, const char* name, PrimitiveType type, const ColorRGBA& color, const Vec3& p, const Vec3& s,
+           const Vec3& euler = Vec3(0.0f)) {
+    Node* n = AddPart(parent, name, type, color, p, s, euler);
+    n->GetComponent<engine::MeshRenderer>()->GetMaterial().b_lit = false;
+    return n;
+}
+
+// A solid ground box whose top face lies at `top_y`, on the ground layer.
+Node* GroundBox(Node* parent, const char* name, const ColorRGBA& color, float top_y, const Vec3& center_xz,
+                const Vec3& size) {
+    Node* n = AddPart(parent, name, BOX, color, Vec3(center_xz.x, top_y - size.y * 0.5f, center_xz.z), size);
+    n->SetLayer(kGroundLayer);
+    n->AddComponent<engine::BoxCollider>();
+    return n;
+}
+
+void Tree(Node* parent, const char* name, const Vec3& p, float size, const ColorRGBA& leaves) {
+    Node* tree = AddJoint(parent, name, p);
+    AddPart(tree, "trunk", CYL, palette::kWood, Vec3(0, 0.7f * size, 0), Vec3(0.35f, 0.7f, 0.35f) * size);
+    AddPart(tree, "crown_low", CONE, leaves, Vec3(0, 1.9f * size, 0), Vec3(2.2f, 1.8f, 2.2f) * size);
+    AddPart(tree, "crown_high", CONE, Shade(leaves, 1.12f), Vec3(0, 2.9f * size, 0), Vec3(1.6f, 1.5f, 1.6f) * size);
+}
+
+void RoundTree(Node* parent, const char* name, const Vec3& p, float size, const ColorRGBA& leaves) {
+    Node* tree = AddJoint(parent, name, p);
+    AddPart(tree, "trunk", CYL, palette::kWood, Vec3(0, 0.8f * size, 0), Vec3(0.4f, 0.8f, 0.4f) * size);
+    AddPart(tree, "crown", SPH, leaves, Vec3(0, 2.3f * size, 0), Vec3(2.4f, 2.1f, 2.4f) * size);
+    AddPart(tree, "crown_side", SPH, Shade(leaves, 1.1f), Vec3(0.6f * size, 2.0f * size, 0.3f * size),
+            Vec3(1.4f) * size);
+}
+
+void Bush(Node* parent, const char* name, const Vec3& p, float size) {
+    Node* bush = AddJoint(parent, name, p);
+    const ColorRGBA green{0.3f, 0.62f, 0.28f, 1};
+    AddPart(bush, "a", SPH, green, Vec3(0, 0.35f * size, 0), Vec3(1.1f, 0.8f, 1.0f) * size);
+    AddPart(bush, "b", SPH, Shade(green, 1.15f), Vec3(0.5f * size, 0.3f * size, 0.2f * size), Vec3(0.8f) * size);
+    AddPart(bush, "flower", SPH, ColorRGBA(1.0f, 0.55f, 0.7f, 1), Vec3(0.1f * size, 0.7f * size, -0.3f * size),
+            Vec3(0.22f) * size);
+}
+
+void Rock(Node* parent, const char* name, const Vec3& p, float size) {
+    AddPart(parent, name, SPH, ColorRGBA(0.62f, 0.6f, 0.6f, 1), p + Vec3(0, 0.2f * size, 0),
+            Vec3(1.2f, 0.7f, 0.9f) * size, Vec3(0, 30, 8));
+}
+
+}  // namespace
+
+Node* AddPart(Node* parent, const char* name, PrimitiveType primitive, const ColorRGBA& color, const Vec3& position,
+              const Vec3& scale, const Vec3& euler_degrees) {
+    Node* n = parent->CreateChild(name);
+    n->SetLocalTransform(position, engine::Quat(glm::radians(euler_degrees)), scale);
+    n->AddComponent<engine::MeshRenderer>(primitive, color);
+    return n;
+}
+
+Node* AddJoint(Node* parent, const char* name, const Vec3& position, const Vec3& euler_degrees) {
+    Node* n = parent->CreateChild(name);
+    n->SetLocalPosition(position);
+    n->SetLocalRotation(engine::Quat(glm::radians(euler_degrees)));
+    return n;
+}
+
+// ---- actors
+
+Node* BuildSpearModel(Node* parent, const char* name) {
+    Node* spear = parent->CreateChild(name);
+    AddPart(spear, "shaft", CYL, palette::kWood, Vec3(0), Vec3(0.06f, 0.82f, 0.06f), Vec3(90, 0, 0));
+    AddPart(spear, "grip", CYL, kLeather, Vec3(0, 0, -0.05f), Vec3(0.085f, 0.14f, 0.085f), Vec3(90, 0, 0));
+    AddPart(spear, "tip", CONE, palette::kSteel, Vec3(0, 0, 0.97f), Vec3(0.15f, 0.32f, 0.15f), Vec3(90, 0, 0));
+    AddPart(spear, "feather_a", BOX, kRed, Vec3(0, 0, -0.72f), Vec3(0.02f, 0.16f, 0.22f));
+    AddPart(spear, "feather_b", BOX, kWhite, Vec3(0, 0, -0.72f), Vec3(0.16f, 0.02f, 0.22f));
+    return spear;
+}
+
+Node* BuildThrowerModel(Node* parent, const char* name, const ThrowerLook& look) {
+    Node* root = parent->CreateChild(name);
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? 0.14f : -0.14f;
+        Node* leg = AddJoint(root, side == 0 ? "leg_r" : "leg_l", Vec3(x, 0.72f, 0));
+        AddPart(leg, "thigh", CAP, look.trousers, Vec3(0, -0.32f, 0), Vec3(0.21f, 0.32f, 0.21f));
+        AddPart(leg, "foot", BOX, kBoot, Vec3(0, -0.66f, 0.05f), Vec3(0.2f, 0.12f, 0.32f));
+    }
+    Node* hips = AddJoint(root, "hips", Vec3(0, 0.72f, 0));
+    AddPart(hips, "pelvis", BOX, look.trousers, Vec3(0, 0.02f, 0), Vec3(0.44f, 0.2f, 0.3f));
+    Node* torso = AddJoint(hips, "torso", Vec3(0, 0.08f, 0));
+    AddPart(torso, "chest", CAP, look.tunic, Vec3(0, 0.27f, 0), Vec3(0.46f, 0.25f, 0.34f));
+    AddPart(torso, "belt", BOX, kLeather, Vec3(0, 0.06f, 0), Vec3(0.48f, 0.07f, 0.36f));
+    AddPart(torso, "emblem", BOX, kWhite, Vec3(0, 0.33f, 0.165f), Vec3(0.14f, 0.14f, 0.03f), Vec3(0, 0, 45));
+    AddPart(torso, "scarf", CYL, kGold, Vec3(0, 0.5f, 0), Vec3(0.34f, 0.035f, 0.3f));
+
+    Node* head = AddJoint(torso, "head", Vec3(0, 0.56f, 0));
+    AddPart(head, "face", SPH, look.skin, Vec3(0, 0.25f, 0), Vec3(0.5f));
+    AddPart(head, "eye_r", SPH, kBlack, Vec3(0.095f, 0.27f, 0.225f), Vec3(0.075f, 0.1f, 0.05f));
+    AddPart(head, "eye_l", SPH, kBlack, Vec3(-0.095f, 0.27f, 0.225f), Vec3(0.075f, 0.1f, 0.05f));
+    AddPart(head, "cheek_r", SPH, ColorRGBA(1.0f, 0.55f, 0.55f, 1), Vec3(0.16f, 0.19f, 0.19f), Vec3(0.08f, 0.05f, 0.04f));
+    AddPart(head, "cheek_l", SPH, ColorRGBA(1.0f, 0.55f, 0.55f, 1), Vec3(-0.16f, 0.19f, 0.19f), Vec3(0.08f, 0.05f, 0.04f));
+    if (look.b_helmet) {
+        AddPart(head, "helmet", SPH, look.tunic, Vec3(0, 0.33f, -0.01f), Vec3(0.56f, 0.44f, 0.56f));
+        AddPart(head, "brim", CYL, palette::kSteel, Vec3(0, 0.3f, 0), Vec3(0.58f, 0.025f, 0.58f));
+        AddPart(head, "crest", BOX, kRed, Vec3(0, 0.58f, -0.04f), Vec3(0.06f, 0.16f, 0.42f));
+    } else {
+        AddPart(head, "hair", SPH, look.hair, Vec3(0, 0.34f, -0.04f), Vec3(0.54f, 0.42f, 0.54f));
+        AddPart(head, "fringe", SPH, look.hair, Vec3(0, 0.43f, 0.13f), Vec3(0.4f, 0.14f, 0.24f));
+        AddPart(head, "band", CYL, look.tunic, Vec3(0, 0.36f, 0), Vec3(0.55f, 0.035f, 0.55f));
+        if (look.b_long_hair) {
+            AddPart(head, "tail", SPH, look.hair, Vec3(0, 0.3f, -0.3f), Vec3(0.2f, 0.32f, 0.2f));
+            AddPart(head, "bow", SPH, kRed, Vec3(0, 0.42f, -0.26f), Vec3(0.16f, 0.09f, 0.09f));
+        }
+    }
+
+    Node* arm_r = AddJoint(torso, "arm_r", Vec3(0.3f, 0.45f, 0));
+    AddPart(arm_r, "upper", CAP, look.tunic, Vec3(0, -0.2f, 0), Vec3(0.15f, 0.24f, 0.15f));
+    AddPart(arm_r, "hand", SPH, look.skin, Vec3(0, -0.44f, 0), Vec3(0.14f));
+    Node* spear_root = AddJoint(arm_r, "spear_root", Vec3(0, -0.44f, 0.02f));
+    Node* held = BuildSpearModel(spear_root, "spear");
+    held->SetLocalRotation(engine::Quat(glm::radians(Vec3(-70, 0, 0))));   // upright, leaning forward
+    held->SetLocalPosition(Vec3(0, 0.1f, 0));
+
+    Node* arm_l = AddJoint(torso, "arm_l", Vec3(-0.3f, 0.45f, 0));
+    AddPart(arm_l, "upper", CAP, look.tunic, Vec3(0, -0.2f, 0), Vec3(0.15f, 0.24f, 0.15f));
+    AddPart(arm_l, "hand", SPH, look.skin, Vec3(0, -0.44f, 0), Vec3(0.14f));
+    Node* shield = AddJoint(arm_l, "shield", Vec3(-0.1f, -0.3f, 0.04f));
+    AddPart(shield, "disc", CYL, look.trousers, Vec3(0), Vec3(0.42f, 0.03f, 0.42f), Vec3(0, 0, 90));
+    AddPart(shield, "rim", CYL, kGold, Vec3(-0.005f, 0, 0), Vec3(0.46f, 0.02f, 0.46f), Vec3(0, 0, 90));
+    AddPart(shield, "boss", SPH, palette::kSteel, Vec3(-0.04f, 0, 0), Vec3(0.12f));
+    return root;
+}
+
+Node* BuildEnemyModel(Node* parent, const char* name, EnemyKind kind) {
+    const bool knight = kind == EnemyKind::KNIGHT;
+    const ColorRGBA skin = knight ? ColorRGBA(0.42f, 0.2f, 0.58f, 1) : ColorRGBA(0.86f, 0.22f, 0.16f, 1);
+    const ColorRGBA dark = knight ? ColorRGBA(0.2f, 0.16f, 0.26f, 1) : ColorRGBA(0.36f, 0.14f, 0.1f, 1);
+    const ColorRGBA eye = knight ? ColorRGBA(1.0f, 0.2f, 0.15f, 1) : ColorRGBA(1.0f, 0.92f, 0.2f, 1);
+    const ColorRGBA horn{0.96f, 0.9f, 0.76f, 1};
+
+    Node* root = parent->CreateChild(name);
+    if (knight) root->SetLocalScale(Vec3(1.2f));
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -0.32f : 0.32f;   // facing -z: its right is -x
+        Node* leg = AddJoint(root, side == 0 ? "leg_r" : "leg_l", Vec3(x, 0.9f, 0));
+        AddPart(leg, "thigh", CAP, dark, Vec3(0, -0.4f, 0), Vec3(0.38f, 0.42f, 0.38f));
+        AddPart(leg, "foot", BOX, Shade(dark, 0.7f), Vec3(0, -0.8f, -0.1f), Vec3(0.42f, 0.2f, 0.56f));
+    }
+    Node* body = AddJoint(root, "body", Vec3(0, 0.9f, 0));
+    AddPart(body, "belly", SPH, skin, Vec3(0, 0.55f, 0), Vec3(1.25f, 1.15f, 1.0f));
+    AddPart(body, "belt", CYL, dark, Vec3(0, 0.2f, 0), Vec3(1.12f, 0.1f, 0.92f));
+    if (knight) {
+        AddPart(body, "plate", SPH, palette::kSteel, Vec3(0, 0.65f, -0.28f), Vec3(0.95f, 0.85f, 0.6f));
+        AddPart(body, "pad_r", SPH, palette::kSteel, Vec3(-0.62f, 1.0f, 0), Vec3(0.55f, 0.4f, 0.55f));
+        AddPart(body, "pad_l", SPH, palette::kSteel, Vec3(0.62f, 1.0f, 0), Vec3(0.55f, 0.4f, 0.55f));
+        AddPart(body, "spike_r", CONE, kBlack, Vec3(-0.66f, 1.28f, 0), Vec3(0.16f, 0.32f, 0.16f));
+        AddPart(body, "spike_l", CONE, kBlack, Vec3(0.66f, 1.28f, 0), Vec3(0.16f, 0.32f, 0.16f));
+    } else {
+        AddPart(body, "chest", SPH, Shade(skin, 1.12f), Vec3(0, 0.8f, -0.3f), Vec3(0.8f, 0.5f, 0.4f));
+        AddPart(body, "strap", BOX, kLeather, Vec3(0, 0.7f, 0), Vec3(0.14f, 1.05f, 1.04f), Vec3(0, 0, 35));
+    }
+
+    Node* head = AddJoint(body, "head", Vec3(0, 1.2f, 0));
+    AddPart(head, "skull", SPH, skin, Vec3(0, 0.3f, 0), Vec3(0.78f, 0.72f, 0.74f));
+    Glow(head, "eye_r", SPH, eye, Vec3(-0.16f, 0.36f, -0.32f), Vec3(0.16f, 0.12f, 0.08f));
+    Glow(head, "eye_l", SPH, eye, Vec3(0.16f, 0.36f, -0.32f), Vec3(0.16f, 0.12f, 0.08f));
+    AddPart(head, "brow", BOX, Shade(dark, 0.8f), Vec3(0, 0.47f, -0.31f), Vec3(0.52f, 0.08f, 0.1f));
+    AddPart(head, "tusk_r", CONE, horn, Vec3(-0.15f, 0.13f, -0.33f), Vec3(0.08f, 0.18f, 0.08f));
+    AddPart(head, "tusk_l", CONE, horn, Vec3(0.15f, 0.13f, -0.33f), Vec3(0.08f, 0.18f, 0.08f));
+    if (knight) {
+        AddPart(head, "helm", SPH, palette::kSteel, Vec3(0, 0.42f, 0.02f), Vec3(0.82f, 0.6f, 0.8f));
+        AddPart(head, "crest", BOX, kRed, Vec3(0, 0.78f, 0.05f), Vec3(0.08f, 0.22f, 0.6f));
+    }
+    AddPart(head, "horn_r", CONE, horn, Vec3(-0.3f, 0.68f, 0), Vec3(0.18f, 0.48f, 0.18f), Vec3(0, 0, 28));
+    AddPart(head, "horn_l", CONE, horn, Vec3(0.3f, 0.68f, 0), Vec3(0.18f, 0.48f, 0.18f), Vec3(0, 0, -28));
+
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -0.74f : 0.74f;
+        Node* arm = AddJoint(body, side == 0 ? "arm_r" : "arm_l", Vec3(x, 1.0f, 0));
+        AddPart(arm, "upper", CAP, skin, Vec3(0, -0.38f, 0), Vec3(0.32f, 0.42f, 0.32f));
+        AddPart(arm, "fist", SPH, Shade(skin, 0.85f), Vec3(0, -0.84f, 0), Vec3(0.4f));
+        if (side == 0 && !knight) {   // a spiked club in the right fist
+            AddPart(arm, "club", CYL, palette::kWood, Vec3(0, -0.84f, -0.45f), Vec3(0.2f, 0.45f, 0.2f), Vec3(-75, 0, 0));
+            AddPart(arm, "club_head", SPH, Shade(palette::kWood, 0.8f), Vec3(0, -0.72f, -0.92f), Vec3(0.42f));
+        }
+        if (side == 1 && knight) {    // a round shield on the left arm
+            AddPart(arm, "shield", CYL, kBlack, Vec3(0.18f, -0.55f, -0.1f), Vec3(0.9f, 0.05f, 0.9f), Vec3(0, 0, 90));
+            AddPart(arm, "shield_boss", SPH, kRed, Vec3(0.24f, -0.55f, -0.1f), Vec3(0.2f));
+        }
+        if (side == 0 && knight) {    // a halberd
+            AddPart(arm, "pole", CYL, kBlack, Vec3(0, -0.84f, 0), Vec3(0.08f, 1.1f, 0.08f));
+            AddPart(arm, "blade", BOX, palette::kSteel, Vec3(0, 0.2f, -0.12f), Vec3(0.05f, 0.5f, 0.3f));
+        }
+    }
+    // A carried member lies across the shoulders, behind the head.
+    Node* lock = AddJoint(body, "lock_target", Vec3(0.85f, 1.5f, 0.45f), Vec3(0, 0, 90));
+    (void)lock;
+    return root;
+}
+
+Node* BuildBossModel(Node* parent, const char* name) {
+    const ColorRGBA hide{0.36f, 0.12f, 0.46f, 1};
+    const ColorRGBA belly{0.95f, 0.62f, 0.35f, 1};
+    const ColorRGBA claw{0.98f, 0.94f, 0.82f, 1};
+    const ColorRGBA spike{0.16f, 0.08f, 0.2f, 1};
+
+    Node* root = parent->CreateChild(name);
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -1.05f : 1.05f;
+        Node* leg = AddJoint(root, side == 0 ? "leg_r" : "leg_l", Vec3(x, 2.1f, 0));
+        AddPart(leg, "thigh", CAP, hide, Vec3(0, -0.95f, 0), Vec3(1.0f, 1.05f, 1.0f));
+        AddPart(leg, "foot", BOX, Shade(hide, 0.7f), Vec3(0, -1.9f, -0.3f), Vec3(1.1f, 0.45f, 1.5f));
+        for (int c = -1; c <= 1; ++c)
+            AddPart(leg, c < 0 ? "claw_a" : (c == 0 ? "claw_b" : "claw_c"), CONE, claw,
+                    Vec3(0.35f * c, -1.95f, -1.1f), Vec3(0.22f, 0.4f, 0.22f), Vec3(-90, 0, 0));
+    }
+    Node* body = AddJoint(root, "body", Vec3(0, 2.1f, 0));
+    AddPart(body, "torso", SPH, hide, Vec3(0, 1.4f, 0), Vec3(3.3f, 3.1f, 2.7f));
+    AddPart(body, "belly", SPH, belly, Vec3(0, 1.15f, -0.75f), Vec3(2.3f, 2.3f, 1.3f));
+    for (int i = 0; i < 4; ++i) {
+        static const char* kSpikes[] = {"spike_a", "spike_b", "spike_c", "spike_d"};
+        AddPart(body, kSpikes[i], CONE, spike, Vec3(0, 2.6f - i * 0.65f, 1.15f + i * 0.08f),
+                Vec3(0.5f, 0.9f, 0.5f), Vec3(50, 0, 0));
+    }
+    AddJoint(body, "week_point", Vec3(0, 1.6f, -1.2f));
+
+    Node* neck = AddJoint(body, "neck", Vec3(0, 2.7f, -0.4f));
+    AddPart(neck, "collar", SPH, Shade(hide, 0.85f), Vec3(0, 0.1f, 0), Vec3(2.0f, 1.0f, 1.8f));
+    Node* head = AddJoint(neck, "head", Vec3(0, 0.5f, -0.3f));
+    AddPart(head, "skull", SPH, hide, Vec3(0, 0.55f, -0.3f), Vec3(2.3f, 1.6f, 2.3f));
+    AddPart(head, "snout", SPH, Shade(hide, 1.1f), Vec3(0, 0.3f, -1.1f), Vec3(1.7f, 0.8f, 1.2f));
+    Node* brow = AddJoint(head, "brow", Vec3(0, 0.95f, -1.2f));
+    AddPart(brow, "ridge", BOX, spike, Vec3(0), Vec3(1.7f, 0.22f, 0.35f));
+    Glow(head, "eye_r", SPH, ColorRGBA(1.0f, 0.85f, 0.1f, 1), Vec3(-0.55f, 0.78f, -1.3f), Vec3(0.38f, 0.3f, 0.2f));
+    Glow(head, "eye_l", SPH, ColorRGBA(1.0f, 0.85f, 0.1f, 1), Vec3(0.55f, 0.78f, -1.3f), Vec3(0.38f, 0.3f, 0.2f));
+    AddPart(head, "pupil_r", SPH, kBlack, Vec3(-0.55f, 0.78f, -1.4f), Vec3(0.1f, 0.22f, 0.05f));
+    AddPart(head, "pupil_l", SPH, kBlack, Vec3(0.55f, 0.78f, -1.4f), Vec3(0.1f, 0.22f, 0.05f));
+    AddPart(head, "horn_r", CONE, claw, Vec3(-0.95f, 1.35f, 0), Vec3(0.45f, 1.3f, 0.45f), Vec3(-15, 0, 30));
+    AddPart(head, "horn_l", CONE, claw, Vec3(0.95f, 1.35f, 0), Vec3(0.45f, 1.3f, 0.45f), Vec3(-15, 0, -30));
+    for (int i = 0; i < 5; ++i) {
+        static const char* kTeeth[] = {"tooth_a", "tooth_b", "tooth_c", "tooth_d", "tooth_e"};
+        AddPart(head, kTeeth[i], CONE, claw, Vec3(-0.6f + 0.3f * i, -0.05f, -1.55f), Vec3(0.16f, 0.32f, 0.16f),
+                Vec3(180, 0, 0));
+    }
+    Node* jaw = AddJoint(head, "jaw", Vec3(0, 0.05f, 0.1f));
+    AddPart(jaw, "mandible", SPH, Shade(hide, 0.9f), Vec3(0, -0.3f, -0.9f), Vec3(1.7f, 0.55f, 1.8f));
+    AddPart(jaw, "tongue", SPH, ColorRGBA(0.85f, 0.2f, 0.3f, 1), Vec3(0, -0.08f, -1.0f), Vec3(0.9f, 0.2f, 1.1f));
+    for (int i = 0; i < 4; ++i) {
+        static const char* kTeeth[] = {"tooth_a", "tooth_b", "tooth_c", "tooth_d"};
+        AddPart(jaw, kTeeth[i], CONE, claw, Vec3(-0.45f + 0.3f * i, 0.02f, -1.6f), Vec3(0.14f, 0.28f, 0.14f));
+    }
+    // A seized member hangs sideways between the jaws.
+    AddJoint(jaw, "lock_target", Vec3(0.85f, 0.1f, -1.7f), Vec3(0, 0, 90));
+
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -1.95f : 1.95f;
+        Node* arm = AddJoint(body, side == 0 ? "arm_r" : "arm_l", Vec3(x, 2.3f, -0.1f), Vec3(0, 0, side == 0 ? -12 : 12));
+        AddPart(arm, "upper", CAP, hide, Vec3(0, -1.0f, 0), Vec3(0.85f, 1.1f, 0.85f));
+        AddPart(arm, "hand", SPH, Shade(hide, 0.85f), Vec3(0, -2.15f, -0.15f), Vec3(1.0f));
+        for (int c = -1; c <= 1; ++c)
+            AddPart(arm, c < 0 ? "claw_a" : (c == 0 ? "claw_b" : "claw_c"), CONE, claw,
+                    Vec3(0.3f * c, -2.6f, -0.5f), Vec3(0.2f, 0.5f, 0.2f), Vec3(-150, 0, 0));
+    }
+    return root;
+}
+
+Node* BuildPoleModel(Node* parent, const char* name) {
+    Node* pole = parent->CreateChild(name);
+    Node* post = AddJoint(pole, "post", Vec3(0, -1.5f, -0.32f));   // pivot at the ground
+    AddPart(post, "shaft", CYL, palette::kWood, Vec3(0, 1.9f, 0), Vec3(0.2f, 1.9f, 0.2f));
+    AddPart(post, "cap", SPH, kGold, Vec3(0, 3.85f, 0), Vec3(0.3f));
+    AddPart(post, "flag", BOX, palette::kTeam, Vec3(0, 3.45f, 0.3f), Vec3(0.03f, 0.4f, 0.55f));
+    AddPart(post, "rope_a", CYL, ColorRGBA(0.85f, 0.75f, 0.5f, 1), Vec3(0, 2.35f, 0.25f), Vec3(0.62f, 0.04f, 0.62f));
+    AddPart(post, "rope_b", CYL, ColorRGBA(0.85f, 0.75f, 0.5f, 1), Vec3(0, 2.05f, 0.25f), Vec3(0.62f, 0.04f, 0.62f));
+    AddPart(pole, "mound", SPH, ColorRGBA(0.55f, 0.45f, 0.32f, 1), Vec3(0, -1.5f, -0.2f), Vec3(1.4f, 0.5f, 1.4f));
+    Node* platform = AddJoint(pole, "platform", Vec3(0, -0.06f, 0));
+    AddPart(platform, "board", CYL, Shade(palette::kWood, 1.15f), Vec3(0), Vec3(0.95f, 0.06f, 0.95f));
+    AddPart(platform, "strut", CYL, palette::kWood, Vec3(0, -0.35f, -0.2f), Vec3(0.08f, 0.35f, 0.08f), Vec3(-30, 0, 0));
+    return pole;
+}
+
+Node* BuildHelpSign(Node* parent, const char* name) {
+    Node* help = parent->CreateChild(name);
+    Node* bubble = AddJoint(help, "bubble", Vec3(0));
+    Node* back = Glow(bubble, "back", SPH, kWhite, Vec3(0, 0, 0.06f), Vec3(1.5f, 0.72f, 0.05f));
+    (void)back;
+    Glow(bubble, "tail", CONE, kWhite, Vec3(0, -0.42f, 0.06f), Vec3(0.3f, 0.3f, 0.05f), Vec3(180, 0, 0));
+    Node* text = bubble->CreateChild("text");
+    text->AddComponent<engine::TextMesh3D>("HELP!", 0.5f, ColorRGBA(0.92f, 0.16f, 0.12f, 1));
+    return help;
+}
+
+// ---- course
+
+Node* BuildRoadPiece(Node* parent, const char* name) {
+    Node* road = parent->CreateChild(name);
+    const float len = kRoadPieceLength;
+    GroundBox(road, "ground", palette::kRoad, 0, Vec3(0, 0, len * 0.5f - 0.3f), Vec3(kRoadHalfWidth * 2, 0.5f, len));
+    // Lane marks between the five lanes, dashed.
+    for (int lane = 0; lane < 4; ++lane) {
+        static const char* kMarks[] = {"mark_a", "mark_b", "mark_c", "mark_d"};
+        Node* mark = AddJoint(road, kMarks[lane], Vec3(-4.5f + 3.0f * lane, 0.012f, 0));
+        AddPart(mark, "dash_a", BOX, ColorRGBA(1, 1, 1, 1), Vec3(0, 0, 2.4f), Vec3(0.14f, 0.02f, 2.2f));
+        AddPart(mark, "dash_b", BOX, ColorRGBA(1, 1, 1, 1), Vec3(0, 0, 7.6f), Vec3(0.14f, 0.02f, 2.2f));
+    }
+    // Curbs of alternating red and white blocks on both edges.
+    for (int side = 0; side < 2; ++side) {
+        Node* curb = AddJoint(road, side == 0 ? "curb_r" : "curb_l", Vec3(side == 0 ? kRoadHalfWidth + 0.3f : -kRoadHalfWidth - 0.3f, 0, 0));
+        static const char* kBlocks[] = {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7"};
+        const float block = len / 8.0f;
+        for (int i = 0; i < 8; ++i)
+            AddPart(curb, kBlocks[i], BOX, i % 2 ? kWhite : kRed, Vec3(0, 0.08f, block * (i + 0.5f) - 0.3f),
+                    Vec3(0.6f, 0.32f, block));
+        // Grass verge beyond the curb, a little lower than the road.
+        const float dir = side == 0 ? 1.0f : -1.0f;
+        AddPart(curb, "verge", PLANE, palette::kGrass, Vec3(dir * 20.3f, -0.12f, len * 0.5f - 0.3f), Vec3(40, 1, len + 0.4f));
+        AddPart(curb, "verge_edge", PLANE, Shade(palette::kGrass, 0.85f), Vec3(dir * 1.3f, -0.1f, len * 0.5f - 0.3f),
+                Vec3(2.0f, 1, len + 0.4f));
+    }
+    // Scenery: deliberately uneven so that repeated pieces do not read as a pattern.
+    const ColorRGBA pine{0.2f, 0.52f, 0.32f, 1};
+    const ColorRGBA leaf{0.36f, 0.7f, 0.3f, 1};
+    Tree(road, "tree_a", Vec3(11.5f, 0, 2.0f), 1.1f, pine);
+    RoundTree(road, "tree_b", Vec3(-12.5f, 0, 6.5f), 1.0f, leaf);
+    Tree(road, "tree_c", Vec3(-18.0f, 0, 1.0f), 1.4f, pine);
+    RoundTree(road, "tree_d", Vec3(17.0f, 0, 8.0f), 1.3f, Shade(leaf, 0.9f));
+    Bush(road, "bush_a", Vec3(9.6f, 0, 7.0f), 0.9f);
+    Bush(road, "bush_b", Vec3(-9.8f, 0, 2.8f), 0.7f);
+    Rock(road, "rock_a", Vec3(-10.5f, 0, 9.0f), 0.8f);
+    Rock(road, "rock_b", Vec3(13.5f, 0, 5.0f), 0.6f);
+    return road;
+}
+
+Node* BuildRoadStartPiece(Node* parent, const char* name) {
+    Node* start = parent->CreateChild(name);
+    GroundBox(start, "ground", Shade(palette::kRoad, 0.95f), 0, Vec3(0, 0, -6), Vec3(kRoadHalfWidth * 2, 0.5f, 12));
+    AddPart(start, "verge_r", PLANE, palette::kGrass, Vec3(28.0f, -0.12f, -6), Vec3(40, 1, 12));
+    AddPart(start, "verge_l", PLANE, palette::kGrass, Vec3(-28.0f, -0.12f, -6), Vec3(40, 1, 12));
+    Node* gate = AddJoint(start, "gate", Vec3(0, 0, -2.5f));
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? 8.4f : -8.4f;
+        AddPart(gate, side == 0 ? "pillar_r" : "pillar_l", BOX, kWhite, Vec3(x, 2.8f, 0), Vec3(1.1f, 5.6f, 1.1f));
+        AddPart(gate, side == 0 ? "cap_r" : "cap_l", BOX, kRed, Vec3(x, 5.75f, 0), Vec3(1.4f, 0.3f, 1.4f));
+        AddPart(gate, side == 0 ? "balloon_r" : "balloon_l", SPH, side == 0 ? kGold : palette::kTeam,
+                Vec3(x, 6.6f, 0), Vec3(1.0f, 1.2f, 1.0f));
+    }
+    AddPart(gate, "beam", BOX, kRed, Vec3(0, 5.0f, 0), Vec3(16.2f, 1.4f, 0.6f));
+    AddPart(gate, "stripe", BOX, kGold, Vec3(0, 4.35f, 0), Vec3(16.2f, 0.16f, 0.64f));
+    for (int face = 0; face < 2; ++face) {
+        Node* text = gate->CreateChild(face == 0 ? "label_back" : "label_front");
+        text->SetLocalPosition(Vec3(0, 5.05f, face == 0 ? -0.32f : 0.32f));
+        if (face == 1) text->SetLocalRotation(engine::Quat(glm::radians(Vec3(0, 180, 0))));
+        text->AddComponent<engine::TextMesh3D>("START", 1.1f, kWhite);
+    }
+    // Checkered start line across the road at the start point.
+    for (int i = 0; i < 10; ++i) {
+        static const char* kChecks[] = {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"};
+        AddPart(start, kChecks[i], BOX, i % 2 ? kBlack : kWhite, Vec3(-6.75f + 1.5f * i, 0.015f, 1.2f),
+                Vec3(1.5f, 0.02f, 0.7f));
+    }
+    return start;
+}
+
+Node* BuildRoadEndPiece(Node* parent, const char* name) {
+    Node* end = parent->CreateChild(name);
+    const float cz = kArenaCenterZ;
+    const ColorRGBA stone{0.66f, 0.6f, 0.56f, 1};
+    GroundBox(end, "approach", palette::kRoad, 0, Vec3(0, 0, 0.5f), Vec3(kRoadHalfWidth * 2, 0.5f, 3.0f));
+    Node* arena = GroundBox(end, "arena", stone, 0, Vec3(0, 0, cz), Vec3(28, 0.5f, 28));
+    arena->GetComponent<engine::MeshRenderer>()->SetMesh(engine::Mesh::Primitive(CYL));
+    arena->SetLocalScale(Vec3(28, 0.25f, 28));   // the cylinder is 2 high: 0.5 thick
+    // The box collider keeps the square footprint; its size is in the node's scaled space.
+    arena->GetComponent<engine::BoxCollider>()->size = Vec3(1, 2, 1);
+    AddPart(end, "ring", CYL, ColorRGBA(0.6f, 0.16f, 0.18f, 1), Vec3(0, 0.005f, cz), Vec3(19, 0.01f, 19));
+    AddPart(end, "inner", CYL, Shade(stone, 1.05f), Vec3(0, 0.012f, cz), Vec3(17.6f, 0.01f, 17.6f));
+    AddPart(end, "verge_r", PLANE, Shade(palette::kGrass, 0.8f), Vec3(30, -0.14f, cz), Vec3(40, 1, 40));
+    AddPart(end, "verge_l", PLANE, Shade(palette::kGrass, 0.8f), Vec3(-30, -0.14f, cz), Vec3(40, 1, 40));
+    AddPart(end, "verge_back", PLANE, Shade(palette::kGrass, 0.8f), Vec3(0, -0.14f, cz + 30), Vec3(100, 1, 40));
+    // Torches around the back half of the arena, and jagged rocks behind it.
+    for (int i = 0; i < 7; ++i) {
+        static const char* kTorches[] = {"torch_0", "torch_1", "torch_2", "torch_3", "torch_4", "torch_5", "torch_6"};
+        const float a = glm::radians(-90.0f + 30.0f * i);
+        Node* torch = AddJoint(end, kTorches[i], Vec3(13.2f * std::sin(a), 0, cz + 13.2f * std::cos(a)));
+        AddPart(torch, "post", CYL, ColorRGBA(0.25f, 0.2f, 0.22f, 1), Vec3(0, 1.3f, 0), Vec3(0.35f, 1.3f, 0.35f));
+        AddPart(torch, "bowl", CONE, ColorRGBA(0.25f, 0.2f, 0.22f, 1), Vec3(0, 2.7f, 0), Vec3(0.9f, 0.5f, 0.9f), Vec3(180, 0, 0));
+        Glow(torch, "flame", CONE, ColorRGBA(1.0f, 0.55f, 0.12f, 1), Vec3(0, 3.3f, 0), Vec3(0.6f, 1.0f, 0.6f));
+        Glow(torch, "core", CONE, ColorRGBA(1.0f, 0.9f, 0.4f, 1), Vec3(0, 3.15f, 0), Vec3(0.32f, 0.6f, 0.32f));
+    }
+    for (int i = 0; i < 6; ++i) {
+        static const char* kRocks[] = {"crag_0", "crag_1", "crag_2", "crag_3", "crag_4", "crag_5"};
+        const float x = -20.0f + 8.0f * i;
+        AddPart(end, kRocks[i], CONE, ColorRGBA(0.42f, 0.36f, 0.4f, 1), Vec3(x, 3.0f + (i % 2) * 1.5f, cz + 19 + (i % 3)),
+                Vec3(6.0f, 6.0f + (i % 2) * 3.0f, 5.0f), Vec3(0, 20.0f * i, 0));
+    }
+    return end;
+}
+
+Node* BuildBorderModel(Node* parent, const char* name) {
+    Node* border = parent->CreateChild(name);
+    for (int side = 0; side < 2; ++side)
+        AddPart(border, side == 0 ? "foot_r" : "foot_l", BOX, ColorRGBA(0.3f, 0.3f, 0.34f, 1),
+                Vec3(side == 0 ? 1.15f : -1.15f, 0.35f, 0), Vec3(0.22f, 0.7f, 0.5f));
+    for (int i = 0; i < 5; ++i) {
+        static const char* kPanels[] = {"p0", "p1", "p2", "p3", "p4"};
+        AddPart(border, kPanels[i], BOX, i % 2 ? kWhite : kRed, Vec3(-1.12f + 0.56f * i, 0.72f, 0), Vec3(0.56f, 0.42f, 0.14f));
+    }
+    Glow(border, "lamp", SPH, ColorRGBA(1.0f, 0.7f, 0.1f, 1), Vec3(0, 1.05f, 0), Vec3(0.22f));
+    return border;
+}
+
+Node* BuildCourseMarker(Node* parent, const char* name) {
+    Node* marker = parent->CreateChild(name);
+    for (int side = 0; side < 2; ++side) {
+        Node* lamp = AddJoint(marker, side == 0 ? "lamp_r" : "lamp_l", Vec3(side == 0 ? 8.6f : -8.6f, 0, 0));
+        AddPart(lamp, "post", CYL, ColorRGBA(0.24f, 0.26f, 0.32f, 1), Vec3(0, 1.6f, 0), Vec3(0.16f, 1.6f, 0.16f));
+        AddPart(lamp, "arm", BOX, ColorRGBA(0.24f, 0.26f, 0.32f, 1), Vec3(side == 0 ? -0.35f : 0.35f, 3.15f, 0),
+                Vec3(0.7f, 0.1f, 0.1f));
+        Glow(lamp, "light", SPH, ColorRGBA(1.0f, 0.93f, 0.65f, 1), Vec3(side == 0 ? -0.7f : 0.7f, 3.0f, 0), Vec3(0.34f));
+    }
+    return marker;
+}
+
+}  // namespace content
