@@ -1,8 +1,11 @@
 #include "presentation/DebugMenu.h"
 
+#include <algorithm>
+
 #include "engine/scene/Node.h"
 #include "engine/ui/UiButton.h"
 #include "stage/RoadScene.h"
+#include "stage/RoadSceneData.h"
 #include "startup/DebugParams.h"
 
 void DebugMenu::Init() {
@@ -32,8 +35,20 @@ void DebugMenu::SetSkip(bool b_skip) {
     if (engine::UiButton* stop = GetButton("ButtonSkipStop")) stop->GetNode()->SetActive(b_skip);
 }
 
-void DebugMenu::OnButtonCameraMinus() {}
-void DebugMenu::OnButtonCameraPlus() {}
+// The stage data sits on the controller's node; the new index applies at its next camera update.
+void DebugMenu::OnButtonCameraMinus() {
+    RoadSceneData* data = StageData();
+    if (data) data->camera_index = std::max(data->camera_index - 1, 0);
+}
+
+void DebugMenu::OnButtonCameraPlus() {
+    RoadSceneData* data = StageData();
+    if (data) data->camera_index = std::min(data->camera_index + 1, data->main_camera_num() - 1);
+}
+
+RoadSceneData* DebugMenu::StageData() const {
+    return roadScene ? roadScene->GetNode()->GetComponent<RoadSceneData>() : nullptr;
+}
 
 void DebugMenu::RemapClone(const engine::CloneMap& map) {
     SimpleUIBase::RemapClone(map);

@@ -9,6 +9,7 @@
 #include "presentation/SimpleUIBase.h"
 
 class RoadScene;
+class RoadSceneData;
 
 class DebugMenu : public engine::Cloneable<DebugMenu, SimpleUIBase> {
 public:
@@ -30,4 +31,5 @@ private:
     void OnButtonCameraPlus();
     // Writes the skip values and shows exactly one of the two skip buttons.
     void SetSkip(bool b_skip);
+    RoadSceneData* StageData() const;
 };
