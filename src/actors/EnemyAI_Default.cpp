@@ -83,8 +83,10 @@ void EnemyAI_Default::CheckAction(const std::vector<TeamMember*>& team_members) 
             stateMachine.SetState(STATE::ATTACK);
         }
     } else if (stateMachine.IsStateEq(STATE::ATTACK)) {
-        const DebugParams* params = DebugParams::Find();
-        if (params && params->b_not_fail) return;
+        // The shared handle finds the same component as a fresh lookup and refetches it if
+        // the global object was replaced, without a search by name per charging enemy.
+        if (!debugParams) debugParams = DebugParams::Find();
+        if (debugParams && debugParams->b_not_fail) return;
         TeamMember* m = FindNear(team_members, IsNotTakenAway);
         if (m && glm::distance(m->GetNode()->Position(), pos) < STEAL_RANGE) {
             m->SetLock(lock_target);
