@@ -1,6 +1,72 @@
 #include "actors/TeamMember.h"
 
+#include <algorithm>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "actors/Enemy.h"
+#include "actors/Spear.h"
+#include "core/NodeChecker.h"
+#include "engine/anim/Animator.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "stage/RoadSceneUtil.h"
+#include "startup/DebugParams.h"
+
 engine::Handle<DebugParams> TeamMember::debugParams;
+
+namespace {
+
+constexpr float HOLD_HEIGHT = 1.5f;       // a waiting ally hangs this far above the ground
+constexpr int HOLD_OUT_DROP_START = 30;   // climbing down: level until here...
+constexpr int HOLD_OUT_END = 60;          // ...then down to the ground by here
+constexpr int THROW_RELEASE_CNT = 7;
+constexpr int THROW_END_CNT = 10;
+constexpr float MOVE_SPEED = 1.0f / 15.0f;   // per step: 4 units a second
+constexpr float ATTACK_SPEED = 0.15f;        // per step: 9 units a second
+constexpr float MIN_TURN_STEP = 0.01f;       // below this a runner stops facing its slot
+constexpr float ATTACK_TURN_RATE = 0.2f;
+constexpr float RUN_TURN_RATE = 0.5f;
+constexpr float DANCE_TURN_RATE = 0.2f;
+
+// Normalised linear interpolation along the shorter arc.
+engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float t) {
+    if (glm::dot(a, b) < 0.0f) b = -b;
+    const engine::Quat q(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+    const float len = glm::length(q);
+    return len > 0.0f ? q / len : engine::Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// The first node named `name` in a pre-order walk below (and including) `root`.
+engine::Node* FindInSubtree(engine::Node* root, const char* name) {
+    engine::Node* found = nullptr;
+    NodeChecker::run(root, -1, [&](engine::Node* current, engine::Node*, std::int32_t) {
+        if (current->Name() == name) {
+            found = current;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+// Whether the whole name matches "^.*woman.*$": it contains "woman" and, since '.' does not
+// match line breaks, no line break.
+bool IsWomanModel(const std::string& name) {
+    return name.find("woman") != std::string::npos && name.find_first_of("\r\n") == std::string::npos;
+}
+
+const engine::Vec3* MainCameraPos(engine::Vec3& out) {
+    engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return nullptr;
+    out = camera->GetNode()->Position();
+    return &out;
+}
+
+}  // namespace
 
 const char* TeamMember::StateName(STATE state) {
     switch (state) {
@@ -35,36 +101,262 @@ TeamMember::TeamMember(const TeamMember& other)
       local_hand(other.local_hand),
       takeaway_root(other.takeaway_root),
       srt(other.srt),
-      pole(other.pole) {}
+      pole(other.pole) {
+    // The handlers are bound to their owner: a copy of an initialised member gets its own.
+    if (other.stateMachine.CurrentState() >= 0) {
+        RegisterActions();
+        stateMachine.SetState(other.stateMachine.CurrentState());
+    }
+}
 
-void TeamMember::RemapClone(const engine::CloneMap& /*map*/) {}
-void TeamMember::InitParam() {}
-void TeamMember::ResetParam() {}
-void TeamMember::UpdateOne() {}
-void TeamMember::SetStateStart() {}
+void TeamMember::RemapClone(const engine::CloneMap& map) {
+    help = map.Map(help);
+    srt = map.Map(srt);
+    pole = map.Map(pole);
+    local_hand = map.Map(local_hand);
+    anim = map.Map(anim);
+}
+
+void TeamMember::RegisterActions() {
+    stateMachine.SetAction(STATE::NONE, [this] { Update_NONE(); });
+    stateMachine.SetAction(STATE::START, [this] { Update_START(); });
+    stateMachine.SetAction(STATE::HOLD, [this] { Update_HOLD(); });
+    stateMachine.SetAction(STATE::HOLD_OUT, [this] { Update_HOLD_OUT(); });
+    stateMachine.SetAction(STATE::WAIT, [this] { Update_WAIT(); });
+    stateMachine.SetAction(STATE::MOVE, [this] { Update_MOVE(); });
+    stateMachine.SetAction(STATE::ATTACK, [this] { Update_ATTACK(); });
+    stateMachine.SetAction(STATE::TAKE_AWAY, [this] { Update_TAKE_AWAY(); });
+    stateMachine.SetAction(STATE::WIN_DANCE, [this] { Update_WIN_DANCE(); });
+}
+
+void TeamMember::InitParam() {
+    RegisterActions();
+    stateMachine.SetState(STATE::NONE);
+    engine::Node* node = GetNode();
+    srt = node->Find("srt");
+    help = node->Find("help");
+    pole = node->Find("Pole");
+}
+
+void TeamMember::ResetParam() {
+    engine::Node* model = (srt && srt->ChildCount() > 0) ? srt->Child(0) : nullptr;
+    if (!model) return;
+    if (!local_hand) local_hand = FindInSubtree(model, "spear_root");
+    if (!anim) anim = model->GetComponent<engine::Animator>();
+}
+
+void TeamMember::UpdateOne() {
+    if (!debugParams) debugParams = DebugParams::Find();
+
+    engine::Vec3 cam;
+    if (MainCameraPos(cam)) {
+        const float d = glm::distance(GetNode()->Position(), cam);
+        if (b_far && d < far_limit) {
+            b_far = false;
+            if (srt) srt->SetActive(true);
+        } else if (!b_far && d > far_limit) {
+            b_far = true;
+            if (srt) srt->SetActive(false);
+        }
+    }
+    if (!b_far) stateMachine.Run();
+}
+
+void TeamMember::SetStateStart() { stateMachine.SetState(STATE::START); }
 bool TeamMember::IsStart() const { return stateMachine.IsStateEq(STATE::START); }
-void TeamMember::StartMove() {}
-void TeamMember::StartHold() {}
-void TeamMember::StartAttack() {}
-void TeamMember::SetLock(engine::Node* _takeaway_root) { takeaway_root = _takeaway_root; }
+
+void TeamMember::StartMove() {
+    stateMachine.SetState(STATE::MOVE);
+    if (pole) pole->SetActive(false);
+}
+
+void TeamMember::StartHold() {
+    stateMachine.SetState(STATE::HOLD);
+    if (pole) pole->SetActive(true);
+}
+
+void TeamMember::StartAttack() {
+    if (stateMachine.IsStateEq(STATE::MOVE)) stateMachine.SetState(STATE::ATTACK);
+}
+
+void TeamMember::SetLock(engine::Node* _takeaway_root) {
+    takeaway_root = _takeaway_root;
+    stateMachine.SetState(STATE::TAKE_AWAY);
+}
+
 bool TeamMember::IsTakeAway() const { return stateMachine.IsStateEq(STATE::TAKE_AWAY); }
+
 bool TeamMember::IsActiveState() const {
     return stateMachine.IsStateEqIn({STATE::WAIT, STATE::MOVE, STATE::ATTACK});
 }
-void TeamMember::SetStateWin() {}
-void TeamMember::LookCamera(float /*t*/) {}
-void TeamMember::RegisterActions() {}
-void TeamMember::Update_NONE() {}
-void TeamMember::Update_START() {}
-void TeamMember::Update_HOLD() {}
-void TeamMember::Update_HOLD_OUT() {}
-void TeamMember::Update_WAIT() {}
-void TeamMember::Update_MOVE() {}
-void TeamMember::Update_ATTACK() {}
-void TeamMember::Update_TAKE_AWAY() {}
-void TeamMember::Update_WIN_DANCE() {}
-void TeamMember::UpdateHeight(float /*offset_y*/) {}
-void TeamMember::CommonMove(float /*speed_max*/, bool /*b_look_front*/) {}
+
+void TeamMember::SetStateWin() { stateMachine.SetState(STATE::WIN_DANCE); }
+
+void TeamMember::LookCamera(float t) {
+    engine::Vec3 c;
+    if (!MainCameraPos(c)) return;
+    engine::Node* node = GetNode();
+    const engine::Vec3 p = node->Position();
+    node->LookAt(engine::Vec3(c.x, p.y, c.z));
+    const engine::Quat r1 = node->LocalRotation();
+    node->SetLocalRotation(Nlerp(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), r1, t));
+}
+
 void TeamMember::SetAnimState(ANIM value) { SetAnimState(static_cast<std::int32_t>(value)); }
-void TeamMember::SetAnimState(std::int32_t /*value*/) {}
-void TeamMember::ReleaseSpear() {}
+
+void TeamMember::SetAnimState(std::int32_t value) {
+    if (anim) anim->SetInteger("state", value);
+}
+
+void TeamMember::UpdateHeight(float offset_y) {
+    engine::Node* node = GetNode();
+    const engine::Vec3 p = RoadSceneUtil::CalcGroundPos(*GetScene(), node->Position());
+    node->SetPosition(engine::Vec3(p.x, p.y + offset_y, p.z));
+}
+
+void TeamMember::CommonMove(float speed_max, bool b_look_front) {
+    engine::Node* node = GetNode();
+    const engine::Vec3 p = node->Position();
+    const engine::Vec3 q = target_point ? target_point->Position() : p;
+    const float d = glm::distance(p, q);
+    const bool b_skipping = debugParams && debugParams->skip_frame > 0;
+
+    if (!target_enemy && (d > warp_distance || b_skipping)) {
+        node->SetPosition(q);
+    } else {
+        const float step = std::min(speed_max, d);
+        if (target_enemy) {
+            const engine::Quat r0 = node->LocalRotation();
+            node->LookAt(target_enemy->GetNode()->Position());
+            node->SetLocalRotation(Nlerp(r0, node->LocalRotation(), ATTACK_TURN_RATE));
+        } else {
+            const engine::Quat r0 = node->Rotation();
+            engine::Quat goal(1.0f, 0.0f, 0.0f, 0.0f);
+            if (step > MIN_TURN_STEP && !b_look_front) {
+                node->LookAt(engine::Vec3(q.x, p.y, q.z));
+                goal = node->Rotation();
+            }
+            node->SetRotation(Nlerp(r0, goal, RUN_TURN_RATE));
+        }
+        if (d > 0.0f) node->SetPosition(p + (q - p) * (step / d));
+    }
+    UpdateHeight(0);
+}
+
+void TeamMember::Update_NONE() { UpdateHeight(0); }
+
+void TeamMember::Update_START() {
+    if (stateMachine.CurrentCounter() == 0) {
+        const bool b_woman = anim && IsWomanModel(anim->GetNode()->Name());
+        SetAnimState(b_woman ? ANIM::DANCE_1 : ANIM::DANCE_2);
+    }
+    UpdateHeight(0);
+}
+
+void TeamMember::Update_HOLD() {
+    if (stateMachine.CurrentCounter() == 0) SetAnimState(ANIM::HOLD);
+    if (help) {
+        engine::Vec3 cam;
+        const bool b_near = MainCameraPos(cam) && glm::distance(GetNode()->Position(), cam) < far_limit;
+        if (help->ActiveSelf() != b_near) help->SetActive(b_near);
+    }
+    UpdateHeight(HOLD_HEIGHT);
+}
+
+void TeamMember::Update_HOLD_OUT() {
+    const int cnt = stateMachine.CurrentCounter();
+    if (cnt == 0) {
+        if (pole)
+            if (auto* pole_anim = pole->GetComponent<engine::Animator>()) pole_anim->SetBool("out", true);
+        if (help) help->SetActive(false);
+    }
+    float h = HOLD_HEIGHT;
+    if (cnt >= HOLD_OUT_DROP_START) {
+        const float f = static_cast<float>(cnt - HOLD_OUT_DROP_START) /
+                        static_cast<float>(HOLD_OUT_END - HOLD_OUT_DROP_START);
+        h = HOLD_HEIGHT * (1.0f - std::min(f, 1.0f));
+    }
+    UpdateHeight(h);
+    if (cnt == HOLD_OUT_END) {
+        if (pole) pole->SetActive(false);
+        stateMachine.SetState(STATE::WAIT);
+    }
+}
+
+void TeamMember::Update_WAIT() { UpdateHeight(0); }
+
+void TeamMember::Update_MOVE() {
+    if (stateMachine.CurrentCounter() == 0) SetAnimState(ANIM::RUN);
+    const float skip_speed = debugParams ? debugParams->skip_speed : 1.0f;
+    CommonMove(speed_rate * MOVE_SPEED * skip_speed, false);
+    if (!b_attack) return;
+    attack_interval -= 1;
+    if (attack_interval <= 0) {
+        stateMachine.SetState(STATE::ATTACK);
+        attack_interval = 30 + engine::Random::Range(0, 10);
+    }
+}
+
+void TeamMember::Update_ATTACK() {
+    const float skip_speed = debugParams ? debugParams->skip_speed : 1.0f;
+    CommonMove(speed_rate * ATTACK_SPEED * skip_speed, true);
+    engine::Node* hand_spear = (local_hand && local_hand->ChildCount() > 0) ? local_hand->Child(0) : nullptr;
+    switch (stateMachine.CurrentCounter()) {
+        case 0:
+            SetAnimState(ANIM::THROW);
+            if (hand_spear) hand_spear->SetActive(false);
+            break;
+        case THROW_RELEASE_CNT:
+            SetAnimState(ANIM::RUN);
+            ReleaseSpear();
+            break;
+        case THROW_END_CNT:
+            if (hand_spear) hand_spear->SetActive(true);
+            stateMachine.SetState(STATE::MOVE);
+            break;
+        default: break;
+    }
+}
+
+void TeamMember::ReleaseSpear() {
+    Spear* spear = nullptr;
+    for (auto it = spear_list.rbegin(); it != spear_list.rend(); ++it) {
+        if (*it && !(*it)->GetNode()->ActiveSelf()) {
+            spear = *it;
+            break;
+        }
+    }
+    if (!spear || !local_hand) return;
+
+    engine::Vec3 end;
+    if (target_enemy) {
+        engine::Node* enemy_node = target_enemy->GetNode();
+        if (!target_week_point) target_week_point = FindInSubtree(enemy_node, "week_point");
+        // An enemy without a weak point is aimed at its own position.
+        end = target_week_point ? target_week_point->Position() : enemy_node->Position();
+    } else if (attack_point) {
+        end = attack_point->Position();
+    } else {
+        return;
+    }
+    spear->StartThrow(local_hand->Position(), end);
+    spear->GetNode()->SetActive(true);
+}
+
+void TeamMember::Update_TAKE_AWAY() {
+    if (!takeaway_root) return;
+    engine::Node* node = GetNode();
+    node->SetRotation(takeaway_root->Rotation());
+    node->SetPosition(takeaway_root->Position());
+}
+
+void TeamMember::Update_WIN_DANCE() {
+    if (stateMachine.CurrentCounter() == 0) {
+        SetAnimState(engine::Random::Range(static_cast<int>(ANIM::D_START), static_cast<int>(ANIM::D_MAX)));
+        win_look_pos.y = GetNode()->Position().y;
+    }
+    if (!srt) return;
+    const engine::Quat r0 = srt->LocalRotation();
+    srt->LookAt(win_look_pos);
+    srt->SetLocalRotation(Nlerp(r0, srt->LocalRotation(), DANCE_TURN_RATE));
+}
