@@ -40,6 +40,18 @@ engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float t) {
     return len > 0.0f ? q / len : engine::Quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
+// The world rotation that Node::LookAt gives a node at `from` looking at `target` (world up),
+// or `current` when the two points coincide; computed without touching the node.
+engine::Quat LookRotation(const engine::Vec3& from, const engine::Vec3& target, const engine::Quat& current) {
+    const engine::Vec3 dir = target - from;
+    if (glm::dot(dir, dir) < 1e-12f) return current;
+    const engine::Vec3 forward = glm::normalize(dir);
+    engine::Vec3 right = glm::cross(engine::Vec3(0, 1, 0), forward);
+    if (glm::dot(right, right) < 1e-12f) right = glm::cross(engine::Vec3(0, 0, 1), forward);
+    right = glm::normalize(right);
+    return glm::quat_cast(glm::mat3(right, glm::cross(forward, right), forward));
+}
+
 // The first node named `name` in a pre-order walk below (and including) `root`.
 engine::Node* FindInSubtree(engine::Node* root, const char* name) {
     engine::Node* found = nullptr;
@@ -232,10 +244,7 @@ void TeamMember::CommonMove(float speed_max, bool b_look_front) {
         } else {
             const engine::Quat r0 = node->Rotation();
             engine::Quat goal(1.0f, 0.0f, 0.0f, 0.0f);
-            if (step > MIN_TURN_STEP && !b_look_front) {
-                node->LookAt(engine::Vec3(q.x, p.y, q.z));
-                goal = node->Rotation();
-            }
+            if (step > MIN_TURN_STEP && !b_look_front) goal = LookRotation(p, engine::Vec3(q.x, p.y, q.z), r0);
             node->SetRotation(Nlerp(r0, goal, RUN_TURN_RATE));
         }
         if (d > 0.0f) node->SetPosition(p + (q - p) * (step / d));
