@@ -2,7 +2,13 @@
 
 namespace engine {
 
-SpatialGrid::SpatialGrid() { Rehash(1024); }
+// Room for a full stage up front, so colliders moving into more columns than before do not
+// grow the pools during play.
+SpatialGrid::SpatialGrid() {
+    proxies_.reserve(1024);
+    entries_.reserve(8192);
+    Rehash(8192);
+}
 
 int SpatialGrid::Add(void* user, const Aabb& fat_box) {
     int proxy = free_proxy_;
