@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,8 +10,10 @@
 #include <glm/geometric.hpp>
 
 #include "actors/Enemy.h"
+#include "actors/EnemyAI.h"
 #include "actors/Spear.h"
 #include "actors/TeamMember.h"
+#include "core/ColliderCallback.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -512,4 +515,31 @@ TEST(TeamMemberTest, ACloneActsOnItsOwnNodes) {
     copy->UpdateOne();
     EXPECT_FALSE(copy_node->Find("srt")->ActiveSelf());
     EXPECT_TRUE(w.srt->ActiveSelf());
+}
+
+TEST(TeamMemberTest, ASpearThrownAtTheAttackPointCostsAnEnemyInItsPathOneHitPoint) {
+    MemberWorld w;
+    Enemy* enemy = w.AddEnemy(Vec3(0, 0, 12));
+    engine::Node* body = enemy->GetNode()->CreateChild("collision")->CreateChild("body");
+    body->SetLayer(9);
+    body->SetLocalPosition(Vec3(0, 1.5f, 0));
+    body->AddComponent<engine::SphereCollider>(Vec3(0.0f), 0.8f);
+    body->AddComponent<ColliderCallback>();
+    enemy->enemyAI = std::make_unique<EnemyAI>();
+    enemy->InitParam();
+    const int hp = enemy->hit_point;
+
+    w.Run(Vec3(0, 0, 0));
+    w.slot->SetPosition(Vec3(0, 0, 0));
+    w.member->b_attack = true;
+    w.member->attack_interval = 1;
+    // As the stage steps them: the member first, then its spears. The release comes in step 9;
+    // the next throw not before step 50.
+    for (int i = 0; i < 48; ++i) {
+        w.member->UpdateOne();
+        for (Spear* s : w.spears) s->UpdateOne();
+    }
+    EXPECT_EQ(enemy->hit_point, hp - 1);
+    EXPECT_FALSE(w.spears[4]->GetNode()->ActiveSelf());
+    EXPECT_LT(w.spears[4]->move_t, 15.0f);   // stopped at the enemy, not at the end of the throw
 }
