@@ -71,11 +71,12 @@ bool IsWomanModel(const std::string& name) {
     return name.find("woman") != std::string::npos && name.find_first_of("\r\n") == std::string::npos;
 }
 
-const engine::Vec3* MainCameraPos(engine::Vec3& out) {
-    engine::Camera* camera = engine::Camera::Main();
-    if (!camera) return nullptr;
+// The main camera's world position; false when there is no active camera.
+bool MainCameraPos(engine::Vec3& out) {
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return false;
     out = camera->GetNode()->Position();
-    return &out;
+    return true;
 }
 
 }  // namespace
