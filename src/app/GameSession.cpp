@@ -1,11 +1,13 @@
 #include "app/GameSession.h"
 
+#include "app/StageTrace.h"
 #include "app/TraceWriter.h"
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
 
+#include "content/AutoPlayer.h"
 #include "content/GameScene.h"
 #include "content/RenderTestScene.h"
 #include "content/ScreensTestScene.h"
@@ -82,17 +84,29 @@ int RunGameSession(const CommandLine& cmd) {
     engine::Scene scene;
     if (cmd.scene.rfind("screens:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(8)](engine::Scene& s) { content::BuildScreensTestScene(s, name); });
+    } else if (cmd.scene == "render_test") {
+        scene.Load(content::BuildRenderTestScene);
     } else {
-        scene.Load(cmd.scene == "render_test" ? content::BuildRenderTestScene : content::BuildGameScene);
+        content::GameSceneOptions options;
+        options.map_index = cmd.map_index;
+        options.b_debug_menu = cmd.debug_menu;
+        scene.Load([options](engine::Scene& s) { content::BuildGameScene(s, options); });
     }
+    // The built-in player takes the pointer over from a script.
+    std::unique_ptr<content::AutoPlayer> autoplayer;
+    if (cmd.autoplay) {
+        autoplayer = std::make_unique<content::AutoPlayer>(scene);
+        engine::Input::SetSource(autoplayer.get());
+    }
+
     engine::FrameLoop loop(scene);
+    StageTrace stage_trace(scene);
     RunHash hash;
     std::string line;
     TraceSnapshot snapshot;
     loop.SetStepObserver([&] {
         snapshot.step = engine::Time::FixedStepCount();
-        snapshot.fog_near = HalfLightManager::halflight_fog[0];
-        snapshot.fog_far = HalfLightManager::halflight_fog[1];
+        stage_trace.Fill(snapshot);
         line.clear();
         AppendTraceLine(snapshot, line);
         hash.Add(line);
@@ -117,5 +131,6 @@ int RunGameSession(const CommandLine& cmd) {
                 static_cast<unsigned long long>(loop.Frames()),
                 static_cast<unsigned long long>(engine::Time::FixedStepCount()),
                 static_cast<unsigned long long>(cmd.seed), nodes, static_cast<unsigned long long>(hash.value));
+    engine::Input::SetSource(nullptr);   // the sources die with this function
     return code;
 }

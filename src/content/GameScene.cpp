@@ -1,49 +1,57 @@
 #include "content/GameScene.h"
 
+#include "content/MeetEffects.h"
+#include "content/StageTemplates.h"
 #include "core/ResourceLoader.h"
 #include "core/ResourceManager.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "presentation/HalfLightManager.h"
-#include "presentation/PerspectiveResize.h"
+#include "stage/RoadSceneBuilder.h"
+#include "startup/DebugParams.h"
+#include "startup/GlobalObject.h"
+#include "startup/Startup.h"
 
 namespace content {
 namespace {
 
-// Asks for the map data on the first frame, the way the start-up sequence will: until the
-// stage exists it is the only request the game makes.
-class MapDataRequest : public engine::Cloneable<MapDataRequest> {
+// Brings the debug menu up once: the stage controller hides it when it initialises, so this
+// waits until the stage root has been switched on.
+class DebugMenuReveal : public engine::Cloneable<DebugMenuReveal> {
 public:
-    MapDataRequest() : Cloneable(engine::PHASE_UPDATE) {}
+    DebugMenuReveal() : Cloneable(engine::PHASE_UPDATE) {}
     void Update() override {
-        if (b_requested) return;
-        b_requested = true;
-        engine::Node* core = GetScene()->Find("SystemCore");
-        if (auto* loader = core ? core->GetComponent<ResourceLoader>() : nullptr)
-            loader->AddResource("mapdata/mapdata", "mapdata", "no group");
+        if (b_done) return;
+        engine::Node* stage = GetNode()->Find("RoadSceneRoot");
+        if (!stage || !stage->ActiveSelf()) return;
+        if (engine::Node* menu = stage->Find("DebugMenu")) menu->SetActive(true);
+        b_done = true;
     }
 
 private:
-    bool b_requested = false;
+    bool b_done = false;
 };
 
 }  // namespace
 
-void BuildGameScene(engine::Scene& scene) {
+void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     engine::Node* core = scene.CreateNode("SystemCore");
+    core->AddComponent<GlobalObject>();
     core->AddComponent<ResourceManager>();
     core->AddComponent<ResourceLoader>();
-    core->MarkPersistent();
+    BuildEffect3D(core);
+
+    engine::Node* debug = scene.CreateNode("DebugParams");
+    debug->AddComponent<GlobalObject>();
+    debug->AddComponent<DebugParams>();
 
     engine::Node* root = scene.CreateNode("Game");
-    root->AddComponent<MapDataRequest>();
+    root->AddComponent<Startup>();
     root->AddComponent<HalfLightManager>();
-
-    engine::Node* camera = root->CreateChild("Main Camera");
-    camera->SetLocalPosition(engine::Vec3(0, 6, -10));
-    camera->LookAt(engine::Vec3(0, 0, 6));
-    camera->AddComponent<engine::Camera>()->SetMain();
-    camera->AddComponent<PerspectiveResize>();
+    engine::Node* stage = BuildRoadSceneRoot(root);
+    stage->GetComponent<RoadSceneBuilder>()->map_index = options.map_index;
+    if (options.b_debug_menu) root->AddComponent<DebugMenuReveal>();
 }
+
+void BuildGameScene(engine::Scene& scene) { BuildGameScene(scene, GameSceneOptions{}); }
 
 }  // namespace content

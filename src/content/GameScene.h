@@ -5,7 +5,15 @@ class Scene;
 
 namespace content {
 
-// Builds the game's scene: the node tree, its components and templates.
+struct GameSceneOptions {
+    int map_index = 0;          // the map the stage starts on
+    bool b_debug_menu = false;  // show the debug menu once the stage has started
+};
+
+// Builds the game's scene: the global objects "SystemCore" and "DebugParams", and the root
+// "Game" with the start-up sequence, the lighting manager and the stage "RoadSceneRoot"
+// (content/StageTemplates.h).
+void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options);
 void BuildGameScene(engine::Scene& scene);
 
 }  // namespace content

@@ -1,0 +1,108 @@
+#include "app/StageTrace.h"
+
+#include "actors/Enemy.h"
+#include "actors/EnemyAI.h"
+#include "actors/Spear.h"
+#include "actors/TeamMember.h"
+#include "app/TraceWriter.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "presentation/HalfLightManager.h"
+#include "presentation/HalfLightParam.h"
+#include "stage/RoadScene.h"
+#include "stage/RoadSceneBuilder.h"
+#include "stage/RoadSceneData.h"
+
+namespace {
+
+const char* const kBanners[3] = {"READY_START", "FAILED", "COMPLETE"};
+
+void SetPosition(TraceActor& actor, const engine::Node* node) {
+    const engine::Vec3 p = node->Position();
+    actor.x = p.x;
+    actor.y = p.y;
+    actor.z = p.z;
+}
+
+bool IsBossPhase(RoadScene::STATE s) {
+    return s == RoadScene::STATE::BOSS_BATTLE_START || s == RoadScene::STATE::BOSS_BATTLE ||
+           s == RoadScene::STATE::BOSS_BATTLE_WIN_PRE || s == RoadScene::STATE::BOSS_BATTLE_WIN ||
+           s == RoadScene::STATE::BOSS_BATTLE_LOSE;
+}
+
+}  // namespace
+
+RoadScene* StageTrace::Stage() {
+    if (RoadScene* stage = stage_.Get()) return stage;
+    engine::Node* game = scene_.Find("Game");
+    engine::Node* root = game ? game->Find("RoadSceneRoot") : nullptr;
+    RoadScene* stage = root ? root->GetComponent<RoadScene>() : nullptr;
+    if (stage) {
+        stage_ = engine::Handle<RoadScene>(stage);
+        for (int i = 0; i < 3; ++i)
+            banners_[i] = engine::Handle<engine::Node>(root->Find(std::string("Effect2D/Canvas/Area/") + kBanners[i]));
+    }
+    return stage;
+}
+
+void StageTrace::Fill(TraceSnapshot& s) {
+    s.fog_near = HalfLightManager::halflight_fog[0];
+    s.fog_far = HalfLightManager::halflight_fog[1];
+    RoadScene* stage = Stage();
+    if (!stage) return;
+    const auto state = static_cast<RoadScene::STATE>(stage->stateMachine.CurrentState());
+    s.phase = RoadScene::StateName(state);
+    s.phase_cnt = stage->stateMachine.CurrentCounter();
+    s.center_t = stage->center_t;
+    s.boss_hp = stage->boss_hp;
+    s.boss_hp_max = stage->boss_hp_max;
+    s.boss_step = stage->boss_step;
+    if (stage->halfLightParam) {
+        s.fog_near = stage->halfLightParam->halflight_fog_near;
+        s.fog_far = stage->halfLightParam->halflight_fog_far;
+    }
+    if (stage->roadSceneBuilder) s.map_index = stage->roadSceneBuilder->map_index;
+    s.banner.clear();
+    for (int i = 0; i < 3; ++i)
+        if (const engine::Node* b = banners_[i].Get(); b && b->ActiveInHierarchy()) s.banner = kBanners[i];
+
+    s.members.clear();
+    s.enemies.clear();
+    s.has_boss = false;
+    s.boss_state.clear();
+    s.spears_flying = 0;
+    s.live = 0;
+    RoadSceneData* data = stage->roadSceneData;
+    if (!data) return;
+    if (data->center_points) s.steer_x = data->center_points->LocalPosition().x;
+
+    int run_live = 0;
+    s.members.resize(data->team_members.size());
+    for (std::size_t i = 0; i < data->team_members.size(); ++i) {
+        const TeamMember* m = data->team_members[i];
+        TraceActor& a = s.members[i];
+        a.state = TeamMember::StateName(static_cast<TeamMember::STATE>(m->stateMachine.CurrentState()));
+        a.slot = -1;
+        for (std::size_t k = 0; k < data->team_slots.size(); ++k)
+            if (data->team_slots[k] == m) a.slot = static_cast<int>(k);
+        SetPosition(a, m->GetNode());
+        if (m->IsActiveState() && !m->IsTakeAway()) ++run_live;
+    }
+    // The run counts fighting members in the list; the boss battle counts them in the slots.
+    s.live = IsBossPhase(state) ? stage->GetLiveCount() : run_live;
+
+    s.enemies.resize(data->enemies.size());
+    for (std::size_t i = 0; i < data->enemies.size(); ++i) {
+        const Enemy* e = data->enemies[i];
+        TraceActor& a = s.enemies[i];
+        a.state = e->enemyAI ? std::string(e->enemyAI->StateName()) : std::string();
+        a.hp = e->hit_point;
+        SetPosition(a, e->GetNode());
+    }
+    if (const Enemy* boss = data->enemy_boss) {
+        s.has_boss = true;
+        if (boss->enemyAI) s.boss_state = boss->enemyAI->StateName();
+    }
+    for (const Spear* spear : data->weapons)
+        if (spear->move_t >= 0 && spear->GetNode()->ActiveSelf()) ++s.spears_flying;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Reads the running stage into the trace snapshot after every fixed step. Finds the stage
+// controller once (below the scene root "Game") and keeps a handle to it; before the stage
+// exists the stage fields keep their defaults.
+#include "engine/scene/Object.h"
+
+struct TraceSnapshot;
+class RoadScene;
+
+namespace engine {
+class Node;
+class Scene;
+}  // namespace engine
+
+class StageTrace {
+public:
+    explicit StageTrace(engine::Scene& scene) : scene_(scene) {}
+    void Fill(TraceSnapshot& snapshot);
+    RoadScene* Stage();   // null until the stage controller exists
+
+private:
+    engine::Scene& scene_;
+    engine::Handle<RoadScene> stage_;
+    engine::Handle<engine::Node> banners_[3];
+};

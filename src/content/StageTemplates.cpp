@@ -1,0 +1,300 @@
+#include "content/StageTemplates.h"
+
+#include <string>
+
+#include "actors/Enemy.h"
+#include "actors/Spear.h"
+#include "actors/TeamMember.h"
+#include "content/Clips.h"
+#include "content/Models.h"
+#include "content/StageScreens.h"
+#include "core/AnimCallbackEvent.h"
+#include "core/ColliderCallback.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh3D.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+#include "presentation/Billboard.h"
+#include "presentation/DebugMenu.h"
+#include "presentation/HalfLightParam.h"
+#include "presentation/PerspectiveResize.h"
+#include "presentation/SimpleUIArea.h"
+#include "stage/RoadScene.h"
+#include "stage/RoadSceneBuilder.h"
+#include "stage/RoadSceneData.h"
+
+namespace content {
+
+using engine::ColorRGBA;
+using engine::Node;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// A pose node at `pos` whose forward axis points at `target`, both in the parent's space.
+Node* Pose(Node* parent, const char* name, const Vec3& pos, const Vec3& target) {
+    Node* n = parent->CreateChild(name);
+    n->SetLocalPosition(pos);
+    const Vec3 f = glm::normalize(target - pos);
+    const Vec3 r = glm::normalize(glm::cross(Vec3(0, 1, 0), f));
+    n->SetLocalRotation(glm::quat_cast(glm::mat3(r, glm::cross(f, r), f)));
+    return n;
+}
+
+// A soft round shadow on the ground under an actor.
+void Shadow(Node* parent, float radius) {
+    Node* n = AddPart(parent, "shadow", engine::PrimitiveType::CYLINDER, ColorRGBA(0.1f, 0.12f, 0.2f, 0.28f),
+                      Vec3(0, 0.03f, 0), Vec3(radius * 2, 0.005f, radius * 2));
+    auto& m = n->GetComponent<engine::MeshRenderer>()->GetMaterial();
+    m.b_lit = false;
+    m.b_transparent = true;
+}
+
+// The hit-point number over an enemy: a white figure on a dark disc, always facing the camera.
+void Number(Node* enemy, float height) {
+    Node* number = enemy->CreateChild("number");
+    number->SetLocalPosition(Vec3(0, height, 0));
+    number->AddComponent<Billboard>();
+    Node* text = number->CreateChild("TextMesh");
+    text->AddComponent<engine::TextMesh3D>("0", 0.85f, ColorRGBA(1, 1, 1, 1));
+    Node* disc = AddPart(text, "disc", engine::PrimitiveType::CYLINDER, ColorRGBA(0.55f, 0.05f, 0.1f, 0.85f),
+                         Vec3(0, 0.02f, 0.06f), Vec3(0.95f, 0.01f, 0.95f), Vec3(-90, 0, 0));
+    auto& m = disc->GetComponent<engine::MeshRenderer>()->GetMaterial();
+    m.b_lit = false;
+    m.b_transparent = true;
+}
+
+// The spear layer's hit capsule with its relay.
+void HitCapsule(Node* enemy, const Vec3& center, float radius, float height) {
+    Node* body = enemy->CreateChild("collision")->CreateChild("body");
+    body->SetLayer(kSpearTargetLayer);
+    body->AddComponent<engine::CapsuleCollider>(center, radius, height);
+    body->AddComponent<ColliderCallback>();
+}
+
+Node* EnemyTemplate(Node* parent, const char* name, const char* model_name, EnemyKind kind) {
+    Node* enemy = parent->CreateChild(name);
+    enemy->AddComponent<Enemy>();
+    Node* srt = enemy->CreateChild("srt");
+    AddAppearAnimator(srt);
+    Node* model = BuildEnemyModel(srt, model_name, kind);
+    AddAnimator(model, EnemyClips());
+    const float k = kind == EnemyKind::KNIGHT ? 1.2f : 1.0f;
+    Shadow(srt, 0.95f * k);
+    HitCapsule(enemy, Vec3(0, 1.25f * k, 0), 0.8f * k, 2.5f * k);
+    Number(enemy, 3.3f * k);
+    AddJoint(enemy, "week_point", Vec3(0, 1.4f * k, 0));
+    return enemy;
+}
+
+Node* BossTemplate(Node* road_end) {
+    Node* boss = road_end->CreateChild("boss");
+    boss->SetLocalPosition(Vec3(0, 0, kBossZ));
+    boss->AddComponent<Enemy>();
+    Node* srt = boss->CreateChild("srt");
+    AddAppearAnimator(srt);
+    Node* model = BuildBossModel(srt, "boss_model");
+    AddAnimator(model, BossClips());
+    model->AddComponent<AnimCallbackEvent>();
+    Shadow(srt, 3.0f);
+    HitCapsule(boss, Vec3(0, 3.6f, 0), 2.3f, 7.2f);
+    AddJoint(boss, "week_point", Vec3(0, 3.8f, -1.4f));
+    // The winners dance in front of the fallen boss; the victory camera looks at them with
+    // the boss behind.
+    Node* end_center = AddJoint(boss, "end_center", Vec3(0, 0, -5.0f));
+    Pose(end_center, "Camera", Vec3(0, 6.5f, -10.5f), Vec3(0, 1.2f, 1.5f));
+    return boss;
+}
+
+Node* RoadEndTemplate(Node* sources) {
+    Node* end = BuildRoadEndPiece(sources, "road_end");
+    BossTemplate(end);
+    Node* point_center = AddJoint(end, "PointCenter", Vec3(0, 0, kBossZ));
+    AddJoint(point_center, "Point", Vec3(0, 0, -kRoadEndArcRadius));
+    // The boss's entrance: a low close-up of its roar, then the battle view from behind the team.
+    Pose(end, "Camera_0", Vec3(3.2f, 3.0f, 3.5f), Vec3(0, 6.0f, kBossZ));
+    Pose(end, "Camera_1", Vec3(0, 8.0f, -8.5f), Vec3(0, 3.2f, 9.0f));
+    return end;
+}
+
+Node* MemberTemplate(Node* sources) {
+    Node* member = sources->CreateChild("team_member");
+    member->AddComponent<TeamMember>();
+    Node* srt = member->CreateChild("srt");   // the model is cloned in as its first child
+    AddAppearAnimator(srt);
+    Node* help = BuildHelpSign(member, "help");
+    help->SetLocalPosition(Vec3(0, 2.45f, 0));
+    help->AddComponent<Billboard>();
+    AddHelpSignAnimator(help);
+    help->SetActive(false);   // shown by a waiting ally once it is near
+    Node* pole = BuildPoleModel(member, "Pole");
+    AddAnimator(pole, PoleClips());
+    pole->SetActive(false);   // shown while an ally waits on it
+    Shadow(member, 0.42f);
+    return member;
+}
+
+void ModelVariants(Node* sources) {
+    Node* models = sources->CreateChild("models");
+    struct VARIANT {
+        const char* name;
+        ThrowerLook look;
+    };
+    const ColorRGBA blond{0.95f, 0.78f, 0.35f, 1}, brown{0.36f, 0.2f, 0.1f, 1}, black{0.12f, 0.1f, 0.12f, 1};
+    const ColorRGBA dark_skin{0.72f, 0.5f, 0.34f, 1};
+    VARIANT variants[6];
+    variants[0] = {"thrower_helmet", {}};
+    variants[0].look.b_helmet = true;
+    variants[1] = {"thrower_woman_blond", {}};
+    variants[1].look.hair = blond;
+    variants[1].look.b_long_hair = true;
+    variants[2] = {"thrower_dark", {}};
+    variants[2].look.skin = dark_skin;
+    variants[2].look.hair = black;
+    variants[3] = {"thrower_captain", {}};
+    variants[3].look.b_helmet = true;
+    variants[3].look.tunic = ColorRGBA(0.1f, 0.42f, 0.9f, 1);
+    variants[4] = {"thrower_man", {}};
+    variants[4].look.hair = brown;
+    variants[5] = {"thrower_woman", {}};
+    variants[5].look.hair = ColorRGBA(0.55f, 0.25f, 0.12f, 1);
+    variants[5].look.b_long_hair = true;
+    variants[5].look.tunic = ColorRGBA(0.2f, 0.6f, 1.0f, 1);
+    for (const VARIANT& v : variants) AddAnimator(BuildThrowerModel(models, v.name, v.look), ThrowerClips());
+}
+
+Node* SpearTemplate(Node* sources) {
+    Node* spear = sources->CreateChild("Spear");
+    spear->AddComponent<Spear>();
+    Node* model = BuildSpearModel(spear, "model");
+    model->SetLocalScale(Vec3(1.15f));
+    return spear;
+}
+
+Node* Container(Node* root, const char* name, Node** sources, Node** clones) {
+    Node* c = root->CreateChild(name);
+    *sources = c->CreateChild("Sources");
+    *clones = c->CreateChild("Clones");
+    (*sources)->SetActive(false);
+    return c;
+}
+
+void CenterTree(Node* root) {
+    Node* center = root->CreateChild("Center");
+    Node* points = center->CreateChild("Points");
+    points->CreateChild("TeamPoint");
+    Node* marker_src = points->CreateChild("TeamPointSrc");
+    marker_src->CreateChild("Marker");
+    marker_src->SetActive(false);
+    points->CreateChild("AttackPoint");
+
+    Node* rig = center->CreateChild("Camera");
+    Node* start = rig->CreateChild("start_camera");
+    Pose(start, "Camera", Vec3(0.6f, 2.6f, 5.2f), Vec3(0, 1.0f, 0));
+    Node* r = rig->CreateChild("t")->CreateChild("r");
+    Pose(r, "Main Camera", Vec3(0, 12.5f, -11.0f), Vec3(0, 0, 7.0f));
+    Pose(r, "Main Camera2", Vec3(0, 7.5f, -9.0f), Vec3(0, 0.8f, 6.0f));
+    Pose(r, "Main Camera3", Vec3(0, 21.0f, -5.0f), Vec3(0, 0, 9.0f));
+    Node* active = r->CreateChild("ActiveCamera");
+    auto* camera = active->AddComponent<engine::Camera>();
+    camera->fov = 60.0f;
+    camera->near_clip = 0.5f;
+    camera->far_clip = 400.0f;
+    camera->SetMain();
+    active->AddComponent<PerspectiveResize>();
+
+    auto* light = center->CreateChild("HalfLightParam")->AddComponent<HalfLightParam>();
+    light->halflight_top = ColorRGBA(1.0f, 0.97f, 0.9f, 1);
+    light->halflight_side = ColorRGBA(0.8f, 0.82f, 0.9f, 1);
+    light->halflight_bot = ColorRGBA(0.46f, 0.44f, 0.56f, 1);
+    light->halflight_fog_color = ColorRGBA(0.64f, 0.83f, 0.98f, 1);
+    light->halflight_fog_near = 10;
+    light->halflight_fog_far = 60;
+}
+
+// ---- debug menu
+
+engine::RectLayout* Layout(Node* node, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 position, Vec2 size) {
+    auto* rect = node->AddComponent<engine::RectLayout>();
+    rect->SetAnchors(anchor_min, anchor_max);
+    rect->SetPivot(pivot);
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    return rect;
+}
+
+void MenuButton(Node* parent, const char* name, const char* label, float x, ColorRGBA color) {
+    Node* button = parent->CreateChild(name);
+    Layout(button, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {190, 110});
+    button->AddComponent<engine::UiImage>(color);
+    button->AddComponent<engine::UiButton>();
+    Node* text = button->CreateChild("Label");
+    Layout(text, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* t = text->AddComponent<engine::UiText>(label, 44.0f);
+    t->raycast_target = false;
+}
+
+}  // namespace
+
+Node* BuildDebugMenu(Node* parent) {
+    Node* screen = parent->CreateChild("DebugMenu");
+    Node* canvas = screen->CreateChild("Canvas");
+    auto* ui = canvas->AddComponent<engine::UiCanvas>();
+    ui->SetReferenceResolution(Vec2(1080, 1920));
+    ui->sort_order = 30;
+    Node* area = canvas->CreateChild("Area");
+    Layout(area, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    area->AddComponent<SimpleUIArea>();
+    Node* bar = area->CreateChild("Bar");
+    Layout(bar, {0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {-32, 140});
+    bar->AddComponent<engine::UiImage>(ColorRGBA(0, 0, 0, 0.45f))->raycast_target = false;
+    const ColorRGBA grey{0.3f, 0.34f, 0.42f, 0.95f}, orange{0.95f, 0.5f, 0.12f, 0.95f};
+    MenuButton(bar, "ButtonRestart", "Restart", 18, grey);
+    MenuButton(bar, "ButtonSkip", "Skip", 224, orange);
+    MenuButton(bar, "ButtonSkipStop", "Stop", 224, ColorRGBA(0.85f, 0.2f, 0.2f, 0.95f));
+    MenuButton(bar, "ButtonCameraMinus", "Cam -", 430, grey);
+    MenuButton(bar, "ButtonCameraPlus", "Cam +", 636, grey);
+    screen->AddComponent<DebugMenu>();
+    return screen;
+}
+
+Node* BuildRoadSceneRoot(Node* parent) {
+    Node* root = parent->CreateChild("RoadSceneRoot");
+    root->AddComponent<RoadScene>();
+    root->AddComponent<RoadSceneData>();
+    root->AddComponent<RoadSceneBuilder>();
+
+    Node *sources = nullptr, *clones = nullptr;
+    Container(root, "Roads", &sources, &clones);
+    BuildCourseMarker(sources, "Marker");
+    BuildRoadPiece(sources, "road");
+    BuildRoadStartPiece(sources, "road_start");
+    RoadEndTemplate(sources);
+
+    Container(root, "Team", &sources, &clones);
+    MemberTemplate(sources);
+    ModelVariants(sources);
+
+    Container(root, "Weapons", &sources, &clones);
+    SpearTemplate(sources);
+
+    Container(root, "Enemy", &sources, &clones);
+    EnemyTemplate(sources, "enemy_001", "brute", EnemyKind::BRUTE);
+    EnemyTemplate(sources, "enemy_002", "knight", EnemyKind::KNIGHT);
+    BuildBorderModel(sources, "border");
+
+    CenterTree(root);
+    BuildDebugMenu(root);
+    BuildBossUI(root);
+    BuildEffect2D(root);
+    return root;
+}
+
+}  // namespace content
