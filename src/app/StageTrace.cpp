@@ -61,7 +61,8 @@ void StageTrace::Fill(TraceSnapshot& s) {
         s.fog_near = stage->halfLightParam->halflight_fog_near;
         s.fog_far = stage->halfLightParam->halflight_fog_far;
     }
-    if (stage->roadSceneBuilder) s.map_index = stage->roadSceneBuilder->map_index;
+    // Read the builder on the stage node: the controller knows it only once it has initialised.
+    if (const auto* builder = stage->GetNode()->GetComponent<RoadSceneBuilder>()) s.map_index = builder->map_index;
     s.banner.clear();
     for (int i = 0; i < 3; ++i)
         if (const engine::Node* b = banners_[i].Get(); b && b->ActiveInHierarchy()) s.banner = kBanners[i];
