@@ -1,0 +1,141 @@
+// The fullest stage: 37 members with their spears, 100 enemies and the boss. One logic step
+// must stay under 100 us with no heap allocation once the stage is built (the steps that copy
+// a meeting effect are reported apart); a whole stage of the packaged map, played by the
+// built-in player, must simulate in under 0.5 s.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "support/AllocationCounter.h"
+#include "content/AutoPlayer.h"
+#include "content/GameScene.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/assets/Assets.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/scene/Scene.h"
+#include "stage/RoadScene.h"
+#include "stage/RoadSceneData.h"
+
+namespace {
+
+// 300 rows: 36 allies within the first 12 units, 100 enemies from distance 45 on.
+std::string FullestMap() {
+    const int rows = 300;
+    std::string grid[rows + 1][6];
+    grid[0][0] = "";
+    for (int c = 1; c < 6; ++c) grid[0][c] = std::string(1, static_cast<char>('a' + c - 1));
+    for (int y = 1; y <= rows; ++y) grid[y][0] = std::to_string(rows - y);
+    int allies = 0;
+    for (int d = 2; d < 14 && allies < 36; ++d)
+        for (int lane = 1; lane < 6 && allies < 36; ++lane, ++allies) grid[rows - d][lane] = "味方";
+    int enemies = 0;
+    for (int d = 45; d < rows - 5 && enemies < 100; d += 2)
+        for (int lane = 1; lane < 6 && enemies < 100; lane += 2, ++enemies)
+            grid[rows - d][lane] = enemies % 2 ? "敵2" : "敵1";
+    std::string rows_json;
+    for (int y = 0; y <= rows; ++y) {
+        std::string row;
+        for (int c = 0; c < 6; ++c) row += (c ? "," : "") + grid[y][c];
+        rows_json += (y ? ",\"" : "\"") + row + "\"";
+    }
+    const std::string sheet = "{\"name\":\"%s\",\"data\":[" + rows_json + "]}";
+    std::string doc = "{\"data_list\":[";
+    for (const char* name : {"Sheet2", "Sheet3"}) {
+        std::string s = sheet;
+        s.replace(s.find("%s"), 2, name);
+        doc += (doc.back() == '[' ? "" : ",") + s;
+    }
+    return doc + "]}";
+}
+
+struct Stage {
+    engine::Scene scene;
+    engine::FrameLoop loop{scene};
+    RoadScene* Controller() {
+        engine::Node* root = scene.Find("Game/RoadSceneRoot");
+        return root ? root->GetComponent<RoadScene>() : nullptr;
+    }
+    bool InPhase(RoadScene::STATE phase) {
+        RoadScene* c = Controller();
+        return c && c->stateMachine.CurrentState() == static_cast<int>(phase);
+    }
+};
+
+void BM_FullestStageStep(benchmark::State& state) {
+    engine::SetLogSink([](std::string_view) {});
+    const std::string path = "/tmp/bench_stage_fullest.json";
+    std::ofstream(path) << FullestMap();
+    engine::Assets::SetOverride("mapdata/mapdata", path);
+    engine::Random::Seed(1);
+    Stage stage;
+    stage.scene.Load([](engine::Scene& s) { content::BuildGameScene(s); });
+    for (int i = 0; i < 4000 && !(stage.InPhase(RoadScene::STATE::RUN) && stage.Controller()->center_t > 20); ++i)
+        stage.loop.RunFrame(2, 1 / 30.f);
+    RoadScene* controller = stage.Controller();
+    if (!controller || !stage.InPhase(RoadScene::STATE::RUN)) {
+        state.SkipWithError("the stage never reached its run");
+        return;
+    }
+    // An enemy's meeting effect is a fresh copy of its template by design (copies are kept
+    // until the stage is cleared): steps that spawn one are counted apart.
+    engine::Node* effect_clones = stage.scene.Find("SystemCore/Effect3D/Clones");
+    long long steps = 0, allocations = 0, spawn_steps = 0, spawn_allocations = 0;
+    for (auto _ : state) {
+        const int effects_before = effect_clones ? effect_clones->ChildCount() : 0;
+        const bench::AllocationScope counted;   // around the step alone, not the benchmark's loop
+        stage.scene.FixedStep();
+        const long long n = counted.Counted().Total();
+        if (effect_clones && effect_clones->ChildCount() != effects_before) {
+            ++spawn_steps;
+            spawn_allocations += n;
+        } else {
+            allocations += n;
+        }
+        ++steps;
+    }
+    int members = 0;
+    for (TeamMember* m : controller->roadSceneData->team_slots) members += m != nullptr;
+    const long long plain_steps = steps - spawn_steps;
+    state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(plain_steps ? plain_steps : 1);
+    state.counters["effect_spawn_steps"] = static_cast<double>(spawn_steps);
+    state.counters["allocs_per_spawn"] =
+        static_cast<double>(spawn_allocations) / static_cast<double>(spawn_steps ? spawn_steps : 1);
+    state.counters["members_in_slots"] = members;
+    state.counters["enemies"] = static_cast<double>(controller->roadSceneData->enemies.size());
+    state.counters["spears"] = static_cast<double>(controller->roadSceneData->weapons.size());
+    if (allocations != 0) state.SkipWithError("heap allocations during stage steps");
+    engine::Assets::ClearOverrides();
+    std::remove(path.c_str());
+}
+// A fixed number of steps keeps the measured part inside the run (about 40 units of road).
+BENCHMARK(BM_FullestStageStep)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeStageHeadless(benchmark::State& state) {
+    engine::SetLogSink([](std::string_view) {});
+    for (auto _ : state) {
+        engine::Random::Seed(1);
+        Stage stage;
+        content::AutoPlayer player(stage.scene);
+        engine::Input::SetSource(&player);
+        stage.scene.Load([](engine::Scene& s) { content::BuildGameScene(s); });
+        int frames = 0;
+        while (frames < 20000 && !stage.InPhase(RoadScene::STATE::BOSS_BATTLE_WIN) &&
+               !stage.InPhase(RoadScene::STATE::BOSS_BATTLE_LOSE) && !stage.InPhase(RoadScene::STATE::FAIL)) {
+            stage.loop.RunFrame(2, 1 / 30.f);
+            ++frames;
+        }
+        engine::Input::SetSource(nullptr);
+        state.counters["frames"] = frames;
+        state.counters["won"] = stage.InPhase(RoadScene::STATE::BOSS_BATTLE_WIN) ? 1 : 0;
+    }
+}
+BENCHMARK(BM_WholeStageHeadless)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
