@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "content/ModelsPreviewScene.h"
 #include "content/ScreensTestScene.h"
 
 namespace {
@@ -29,7 +30,7 @@ const char* CommandLineUsage() {
     return "usage: spearsquad [--headless] [--frames N] [--seed N] [--map-data FILE] [--map-index N]\n"
            "                  [--input FILE] [--autoplay] [--trace FILE] [--screenshot FILE]\n"
            "                  [--size WxH] [--lang ja|en] [--debug-menu]\n"
-           "                  [--scene game|render_test|screens:NAME]\n";
+           "                  [--scene game|render_test|screens:NAME|models:NAME]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -96,8 +97,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (flag == "--scene") {
             if (!value(v)) return false;
             const bool b_screens = v.rfind("screens:", 0) == 0 && content::IsScreensTestName(v.substr(8));
-            if (v != "game" && v != "render_test" && !b_screens) {
-                error = "--scene wants game, render_test or screens:READY_START|FAILED|COMPLETE|BOSS|BLACK, not '" +
+            const bool b_models = v.rfind("models:", 0) == 0 && content::IsModelsPreviewName(v.substr(7));
+            if (v != "game" && v != "render_test" && !b_screens && !b_models) {
+                error = "--scene wants game, render_test, screens:READY_START|FAILED|COMPLETE|BOSS|BLACK or "
+                        "models:NAME, not '" +
                         v + "'";
                 return false;
             }

@@ -9,6 +9,7 @@
 
 #include "content/AutoPlayer.h"
 #include "content/GameScene.h"
+#include "content/ModelsPreviewScene.h"
 #include "content/RenderTestScene.h"
 #include "content/ScreensTestScene.h"
 #include "engine/app/FrameLoop.h"
@@ -84,6 +85,8 @@ int RunGameSession(const CommandLine& cmd) {
     engine::Scene scene;
     if (cmd.scene.rfind("screens:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(8)](engine::Scene& s) { content::BuildScreensTestScene(s, name); });
+    } else if (cmd.scene.rfind("models:", 0) == 0) {
+        scene.Load([name = cmd.scene.substr(7)](engine::Scene& s) { content::BuildModelsPreviewScene(s, name); });
     } else if (cmd.scene == "render_test") {
         scene.Load(content::BuildRenderTestScene);
     } else {

@@ -252,7 +252,6 @@ Node* BuildBossModel(Node* parent, const char* name) {
         AddPart(body, kSpikes[i], CONE, spike, Vec3(0, 2.6f - i * 0.65f, 1.15f + i * 0.08f),
                 Vec3(0.5f, 0.9f, 0.5f), Vec3(50, 0, 0));
     }
-    AddJoint(body, "week_point", Vec3(0, 1.6f, -1.2f));
 
     Node* neck = AddJoint(body, "neck", Vec3(0, 2.7f, -0.4f));
     AddPart(neck, "collar", SPH, Shade(hide, 0.85f), Vec3(0, 0.1f, 0), Vec3(2.0f, 1.0f, 1.8f));
@@ -363,9 +362,21 @@ Node* BuildRoadPiece(Node* parent, const char* name) {
 
 Node* BuildRoadStartPiece(Node* parent, const char* name) {
     Node* start = parent->CreateChild(name);
-    GroundBox(start, "ground", Shade(palette::kRoad, 0.95f), 0, Vec3(0, 0, -6), Vec3(kRoadHalfWidth * 2, 0.5f, 12));
-    AddPart(start, "verge_r", PLANE, palette::kGrass, Vec3(28.0f, -0.12f, -6), Vec3(40, 1, 12));
-    AddPart(start, "verge_l", PLANE, palette::kGrass, Vec3(-28.0f, -0.12f, -6), Vec3(40, 1, 12));
+    // A plaza behind the start line with the town's trees: the start camera looks back at it.
+    GroundBox(start, "ground", Shade(palette::kRoad, 0.95f), 0, Vec3(0, 0, -20), Vec3(kRoadHalfWidth * 2, 0.5f, 40));
+    AddPart(start, "verge_r", PLANE, palette::kGrass, Vec3(27.8f, -0.12f, -20), Vec3(40, 1, 40));
+    AddPart(start, "verge_l", PLANE, palette::kGrass, Vec3(-27.8f, -0.12f, -20), Vec3(40, 1, 40));
+    AddPart(start, "verge_back", PLANE, palette::kGrass, Vec3(0, -0.12f, -60), Vec3(100, 1, 40));
+    const ColorRGBA pine{0.2f, 0.52f, 0.32f, 1};
+    const ColorRGBA leaf{0.36f, 0.7f, 0.3f, 1};
+    Tree(start, "tree_a", Vec3(10.5f, 0, -8), 1.2f, pine);
+    RoundTree(start, "tree_b", Vec3(-11, 0, -14), 1.2f, leaf);
+    Tree(start, "tree_c", Vec3(-13, 0, -26), 1.5f, pine);
+    RoundTree(start, "tree_d", Vec3(12, 0, -22), 1.4f, Shade(leaf, 0.9f));
+    Tree(start, "tree_e", Vec3(-4, 0, -44), 1.8f, pine);
+    RoundTree(start, "tree_f", Vec3(6, 0, -40), 1.6f, leaf);
+    Bush(start, "bush_a", Vec3(9, 0, -3), 0.9f);
+    Bush(start, "bush_b", Vec3(-9.5f, 0, -5), 0.8f);
     Node* gate = AddJoint(start, "gate", Vec3(0, 0, -2.5f));
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? 8.4f : -8.4f;

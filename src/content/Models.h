@@ -7,7 +7,7 @@
 //                                            leg_r, leg_l
 //   enemy   (faces -z, 2.3 to 2.8 tall)     body/{head, arm_r, arm_l, lock_target}, leg_r, leg_l
 //   boss    (faces -z, about 7 tall)        body/{neck/head/{jaw/lock_target, brow}, arm_r,
-//                                            arm_l, week_point}, leg_r, leg_l
+//                                            arm_l}, leg_r, leg_l
 //
 // Builders add no animator and no game component: the scene assembly (content/GameScene)
 // wraps them in templates.
@@ -49,7 +49,7 @@ enum class EnemyKind { BRUTE, KNIGHT };
 // BRUTE: a red horned brute; KNIGHT: a bigger, armoured purple one. "lock_target" sits on
 // the shoulders, turned so that a carried member lies across them.
 engine::Node* BuildEnemyModel(engine::Node* parent, const char* name, EnemyKind kind);
-// The boss: "lock_target" between the jaws, "week_point" on the chest.
+// The boss: "lock_target" between the jaws.
 engine::Node* BuildBossModel(engine::Node* parent, const char* name);
 
 // The pole a waiting ally stands on, from the ground (local y -1.5) to above its head; the

@@ -7,6 +7,8 @@
 #include "actors/TeamMember.h"
 #include "content/Clips.h"
 #include "content/Models.h"
+#include "content/ShowWithModel.h"
+#include "content/SquadBadge.h"
 #include "content/StageScreens.h"
 #include "core/AnimCallbackEvent.h"
 #include "core/ColliderCallback.h"
@@ -62,6 +64,7 @@ void Number(Node* enemy, float height) {
     Node* number = enemy->CreateChild("number");
     number->SetLocalPosition(Vec3(0, height, 0));
     number->AddComponent<Billboard>();
+    number->AddComponent<ShowWithModel>();
     Node* text = number->CreateChild("TextMesh");
     text->AddComponent<engine::TextMesh3D>("0", 0.85f, ColorRGBA(1, 1, 1, 1));
     Node* disc = AddPart(text, "disc", engine::PrimitiveType::CYLINDER, ColorRGBA(0.55f, 0.05f, 0.1f, 0.85f),
@@ -119,8 +122,8 @@ Node* RoadEndTemplate(Node* sources) {
     Node* point_center = AddJoint(end, "PointCenter", Vec3(0, 0, kBossZ));
     AddJoint(point_center, "Point", Vec3(0, 0, -kRoadEndArcRadius));
     // The boss's entrance: a low close-up of its roar, then the battle view from behind the team.
-    Pose(end, "Camera_0", Vec3(3.2f, 3.0f, 3.5f), Vec3(0, 6.0f, kBossZ));
-    Pose(end, "Camera_1", Vec3(0, 8.0f, -8.5f), Vec3(0, 3.2f, 9.0f));
+    Pose(end, "Camera_0", Vec3(4.5f, 3.2f, -1.5f), Vec3(0, 5.0f, kBossZ));
+    Pose(end, "Camera_1", Vec3(0, 8.0f, -8.5f), Vec3(0, 4.4f, 9.0f));
     return end;
 }
 
@@ -194,10 +197,23 @@ void CenterTree(Node* root) {
     marker_src->CreateChild("Marker");
     marker_src->SetActive(false);
     points->CreateChild("AttackPoint");
+    // The head count over the front runner.
+    Node* badge = points->CreateChild("Badge");
+    badge->AddComponent<SquadBadge>();
+    Node* sign = badge->CreateChild("sign");
+    sign->SetLocalPosition(Vec3(0, 3.0f, 0.8f));
+    sign->AddComponent<Billboard>();
+    Node* text = sign->CreateChild("TextMesh");
+    text->AddComponent<engine::TextMesh3D>("1", 0.9f, ColorRGBA(1, 1, 1, 1));
+    Node* disc = AddPart(text, "disc", engine::PrimitiveType::CYLINDER, ColorRGBA(0.1f, 0.35f, 0.9f, 0.9f),
+                         Vec3(0, 0.02f, 0.06f), Vec3(1.25f, 0.01f, 1.0f), Vec3(-90, 0, 0));
+    disc->GetComponent<engine::MeshRenderer>()->GetMaterial().b_lit = false;
+    disc->GetComponent<engine::MeshRenderer>()->GetMaterial().b_transparent = true;
+    sign->SetActive(false);
 
     Node* rig = center->CreateChild("Camera");
     Node* start = rig->CreateChild("start_camera");
-    Pose(start, "Camera", Vec3(0.6f, 2.6f, 5.2f), Vec3(0, 1.0f, 0));
+    Pose(start, "Camera", Vec3(0.8f, 2.4f, 6.5f), Vec3(0, 2.2f, -2.0f));
     Node* r = rig->CreateChild("t")->CreateChild("r");
     Pose(r, "Main Camera", Vec3(0, 12.5f, -11.0f), Vec3(0, 0, 7.0f));
     Pose(r, "Main Camera2", Vec3(0, 7.5f, -9.0f), Vec3(0, 0.8f, 6.0f));
