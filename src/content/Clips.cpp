@@ -231,6 +231,7 @@ ClipPtr EnemyDeath(const char* name, float speed) {   // falls on its back and s
     c->RotationEuler("leg_r", {{0, Vec3(0)}, {0.4f * k, Vec3(45, 0, 0)}});
     c->RotationEuler("leg_l", {{0, Vec3(0)}, {0.4f * k, Vec3(30, 0, 0)}});
     c->RotationEuler("body/head", {{0, Vec3(0)}, {0.3f * k, Vec3(35, 0, 0)}});
+    c->Scale("shadow", {{0, Vec3(1)}, {0.3f * k, Vec3(0.01f)}});   // it would stand up with the fall
     return Finish(c, kEnemyRest);
 }
 

@@ -40,6 +40,15 @@ Node* Glow(Node* parent, const char* name, PrimitiveType type, const ColorRGBA& 
     return n;
 }
 
+// A soft round shadow on the ground (transparent, unlit).
+void Shadow(Node* parent, float radius) {
+    Node* n = AddPart(parent, "shadow", CYL, ColorRGBA(0.1f, 0.12f, 0.2f, 0.28f), Vec3(0, 0.03f, 0),
+                      Vec3(radius * 2, 0.005f, radius * 2));
+    auto& m = n->GetComponent<engine::MeshRenderer>()->GetMaterial();
+    m.b_lit = false;
+    m.b_transparent = true;
+}
+
 // A solid ground box whose top face lies at `top_y`, on the ground layer.
 Node* GroundBox(Node* parent, const char* name, const ColorRGBA& color, float top_y, const Vec3& center_xz,
                 const Vec3& size) {
@@ -170,6 +179,7 @@ Node* BuildEnemyModel(Node* parent, const char* name, EnemyKind kind) {
 
     Node* root = parent->CreateChild(name);
     if (knight) root->SetLocalScale(Vec3(1.2f));
+    Shadow(root, 0.95f);
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -0.32f : 0.32f;   // facing -z: its right is -x
         Node* leg = AddJoint(root, side == 0 ? "leg_r" : "leg_l", Vec3(x, 0.9f, 0));
@@ -332,6 +342,8 @@ Node* BuildRoadPiece(Node* parent, const char* name) {
         AddPart(mark, "dash_a", BOX, ColorRGBA(1, 1, 1, 1), Vec3(0, 0, 2.4f), Vec3(0.14f, 0.02f, 2.2f));
         AddPart(mark, "dash_b", BOX, ColorRGBA(1, 1, 1, 1), Vec3(0, 0, 7.6f), Vec3(0.14f, 0.02f, 2.2f));
     }
+    AddPart(road, "edge_r", BOX, ColorRGBA(1, 1, 1, 1), Vec3(8.6f, 0.012f, len * 0.5f - 0.3f), Vec3(0.18f, 0.02f, len));
+    AddPart(road, "edge_l", BOX, ColorRGBA(1, 1, 1, 1), Vec3(-8.6f, 0.012f, len * 0.5f - 0.3f), Vec3(0.18f, 0.02f, len));
     // Curbs of alternating red and white blocks on both edges.
     for (int side = 0; side < 2; ++side) {
         Node* curb = AddJoint(road, side == 0 ? "curb_r" : "curb_l", Vec3(side == 0 ? kRoadHalfWidth + 0.3f : -kRoadHalfWidth - 0.3f, 0, 0));
@@ -349,14 +361,14 @@ Node* BuildRoadPiece(Node* parent, const char* name) {
     // Scenery: deliberately uneven so that repeated pieces do not read as a pattern.
     const ColorRGBA pine{0.2f, 0.52f, 0.32f, 1};
     const ColorRGBA leaf{0.36f, 0.7f, 0.3f, 1};
-    Tree(road, "tree_a", Vec3(11.5f, 0, 2.0f), 1.1f, pine);
-    RoundTree(road, "tree_b", Vec3(-12.5f, 0, 6.5f), 1.0f, leaf);
-    Tree(road, "tree_c", Vec3(-18.0f, 0, 1.0f), 1.4f, pine);
-    RoundTree(road, "tree_d", Vec3(17.0f, 0, 8.0f), 1.3f, Shade(leaf, 0.9f));
-    Bush(road, "bush_a", Vec3(9.6f, 0, 7.0f), 0.9f);
-    Bush(road, "bush_b", Vec3(-9.8f, 0, 2.8f), 0.7f);
-    Rock(road, "rock_a", Vec3(-10.5f, 0, 9.0f), 0.8f);
-    Rock(road, "rock_b", Vec3(13.5f, 0, 5.0f), 0.6f);
+    Tree(road, "tree_a", Vec3(14.0f, 0, 2.0f), 1.1f, pine);
+    RoundTree(road, "tree_b", Vec3(-15.0f, 0, 6.5f), 1.0f, leaf);
+    Tree(road, "tree_c", Vec3(-20.5f, 0, 1.0f), 1.4f, pine);
+    RoundTree(road, "tree_d", Vec3(19.5f, 0, 8.0f), 1.3f, Shade(leaf, 0.9f));
+    Bush(road, "bush_a", Vec3(12.2f, 0, 7.0f), 0.9f);
+    Bush(road, "bush_b", Vec3(-12.3f, 0, 2.8f), 0.7f);
+    Rock(road, "rock_a", Vec3(-13.0f, 0, 9.0f), 0.8f);
+    Rock(road, "rock_b", Vec3(16.0f, 0, 5.0f), 0.6f);
     return road;
 }
 
@@ -364,29 +376,29 @@ Node* BuildRoadStartPiece(Node* parent, const char* name) {
     Node* start = parent->CreateChild(name);
     // A plaza behind the start line with the town's trees: the start camera looks back at it.
     GroundBox(start, "ground", Shade(palette::kRoad, 0.95f), 0, Vec3(0, 0, -20), Vec3(kRoadHalfWidth * 2, 0.5f, 40));
-    AddPart(start, "verge_r", PLANE, palette::kGrass, Vec3(27.8f, -0.12f, -20), Vec3(40, 1, 40));
-    AddPart(start, "verge_l", PLANE, palette::kGrass, Vec3(-27.8f, -0.12f, -20), Vec3(40, 1, 40));
+    AddPart(start, "verge_r", PLANE, palette::kGrass, Vec3(30.3f, -0.12f, -20), Vec3(40, 1, 40));
+    AddPart(start, "verge_l", PLANE, palette::kGrass, Vec3(-30.3f, -0.12f, -20), Vec3(40, 1, 40));
     AddPart(start, "verge_back", PLANE, palette::kGrass, Vec3(0, -0.12f, -60), Vec3(100, 1, 40));
     const ColorRGBA pine{0.2f, 0.52f, 0.32f, 1};
     const ColorRGBA leaf{0.36f, 0.7f, 0.3f, 1};
-    Tree(start, "tree_a", Vec3(10.5f, 0, -8), 1.2f, pine);
-    RoundTree(start, "tree_b", Vec3(-11, 0, -14), 1.2f, leaf);
-    Tree(start, "tree_c", Vec3(-13, 0, -26), 1.5f, pine);
-    RoundTree(start, "tree_d", Vec3(12, 0, -22), 1.4f, Shade(leaf, 0.9f));
+    Tree(start, "tree_a", Vec3(13.5f, 0, -8), 1.2f, pine);
+    RoundTree(start, "tree_b", Vec3(-14, 0, -14), 1.2f, leaf);
+    Tree(start, "tree_c", Vec3(-16, 0, -26), 1.5f, pine);
+    RoundTree(start, "tree_d", Vec3(15, 0, -22), 1.4f, Shade(leaf, 0.9f));
     Tree(start, "tree_e", Vec3(-4, 0, -44), 1.8f, pine);
     RoundTree(start, "tree_f", Vec3(6, 0, -40), 1.6f, leaf);
-    Bush(start, "bush_a", Vec3(9, 0, -3), 0.9f);
-    Bush(start, "bush_b", Vec3(-9.5f, 0, -5), 0.8f);
+    Bush(start, "bush_a", Vec3(12, 0, -3), 0.9f);
+    Bush(start, "bush_b", Vec3(-12.5f, 0, -5), 0.8f);
     Node* gate = AddJoint(start, "gate", Vec3(0, 0, -2.5f));
     for (int side = 0; side < 2; ++side) {
-        const float x = side == 0 ? 8.4f : -8.4f;
+        const float x = side == 0 ? 11.2f : -11.2f;
         AddPart(gate, side == 0 ? "pillar_r" : "pillar_l", BOX, kWhite, Vec3(x, 2.8f, 0), Vec3(1.1f, 5.6f, 1.1f));
         AddPart(gate, side == 0 ? "cap_r" : "cap_l", BOX, kRed, Vec3(x, 5.75f, 0), Vec3(1.4f, 0.3f, 1.4f));
         AddPart(gate, side == 0 ? "balloon_r" : "balloon_l", SPH, side == 0 ? kGold : palette::kTeam,
                 Vec3(x, 6.6f, 0), Vec3(1.0f, 1.2f, 1.0f));
     }
-    AddPart(gate, "beam", BOX, kRed, Vec3(0, 5.0f, 0), Vec3(16.2f, 1.4f, 0.6f));
-    AddPart(gate, "stripe", BOX, kGold, Vec3(0, 4.35f, 0), Vec3(16.2f, 0.16f, 0.64f));
+    AddPart(gate, "beam", BOX, kRed, Vec3(0, 5.0f, 0), Vec3(21.8f, 1.4f, 0.6f));
+    AddPart(gate, "stripe", BOX, kGold, Vec3(0, 4.35f, 0), Vec3(21.8f, 0.16f, 0.64f));
     for (int face = 0; face < 2; ++face) {
         Node* text = gate->CreateChild(face == 0 ? "label_back" : "label_front");
         text->SetLocalPosition(Vec3(0, 5.05f, face == 0 ? -0.32f : 0.32f));
@@ -394,9 +406,9 @@ Node* BuildRoadStartPiece(Node* parent, const char* name) {
         text->AddComponent<engine::TextMesh3D>("START", 1.1f, kWhite);
     }
     // Checkered start line across the road at the start point.
-    for (int i = 0; i < 10; ++i) {
-        static const char* kChecks[] = {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"};
-        AddPart(start, kChecks[i], BOX, i % 2 ? kBlack : kWhite, Vec3(-6.75f + 1.5f * i, 0.015f, 1.2f),
+    for (int i = 0; i < 14; ++i) {
+        static const char* kChecks[] = {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "c10", "c11", "c12", "c13"};
+        AddPart(start, kChecks[i], BOX, i % 2 ? kBlack : kWhite, Vec3(-9.75f + 1.5f * i, 0.015f, 1.2f),
                 Vec3(1.5f, 0.02f, 0.7f));
     }
     return start;
@@ -438,21 +450,25 @@ Node* BuildRoadEndPiece(Node* parent, const char* name) {
 
 Node* BuildBorderModel(Node* parent, const char* name) {
     Node* border = parent->CreateChild(name);
-    for (int side = 0; side < 2; ++side)
-        AddPart(border, side == 0 ? "foot_r" : "foot_l", BOX, ColorRGBA(0.3f, 0.3f, 0.34f, 1),
-                Vec3(side == 0 ? 1.15f : -1.15f, 0.35f, 0), Vec3(0.22f, 0.7f, 0.5f));
-    for (int i = 0; i < 5; ++i) {
-        static const char* kPanels[] = {"p0", "p1", "p2", "p3", "p4"};
-        AddPart(border, kPanels[i], BOX, i % 2 ? kWhite : kRed, Vec3(-1.12f + 0.56f * i, 0.72f, 0), Vec3(0.56f, 0.42f, 0.14f));
+    const ColorRGBA orange{1.0f, 0.45f, 0.08f, 1};
+    for (int side = 0; side < 2; ++side) {
+        Node* cone = AddJoint(border, side == 0 ? "cone_r" : "cone_l", Vec3(side == 0 ? 1.1f : -1.1f, 0, 0));
+        AddPart(cone, "base", BOX, ColorRGBA(0.2f, 0.2f, 0.24f, 1), Vec3(0, 0.04f, 0), Vec3(0.6f, 0.08f, 0.6f));
+        AddPart(cone, "body", CONE, orange, Vec3(0, 0.5f, 0), Vec3(0.46f, 0.9f, 0.46f));
+        AddPart(cone, "band", CYL, kWhite, Vec3(0, 0.5f, 0), Vec3(0.3f, 0.06f, 0.3f));
     }
-    Glow(border, "lamp", SPH, ColorRGBA(1.0f, 0.7f, 0.1f, 1), Vec3(0, 1.05f, 0), Vec3(0.22f));
+    for (int i = 0; i < 4; ++i) {
+        static const char* kPanels[] = {"p0", "p1", "p2", "p3"};
+        AddPart(border, kPanels[i], BOX, i % 2 ? kWhite : kRed, Vec3(-0.75f + 0.5f * i, 0.62f, 0), Vec3(0.5f, 0.16f, 0.08f));
+    }
+    Glow(border, "lamp", SPH, ColorRGBA(1.0f, 0.75f, 0.1f, 1), Vec3(1.1f, 1.0f, 0), Vec3(0.14f));
     return border;
 }
 
 Node* BuildCourseMarker(Node* parent, const char* name) {
     Node* marker = parent->CreateChild(name);
     for (int side = 0; side < 2; ++side) {
-        Node* lamp = AddJoint(marker, side == 0 ? "lamp_r" : "lamp_l", Vec3(side == 0 ? 8.6f : -8.6f, 0, 0));
+        Node* lamp = AddJoint(marker, side == 0 ? "lamp_r" : "lamp_l", Vec3(side == 0 ? 11.2f : -11.2f, 0, 0));
         AddPart(lamp, "post", CYL, ColorRGBA(0.24f, 0.26f, 0.32f, 1), Vec3(0, 1.6f, 0), Vec3(0.16f, 1.6f, 0.16f));
         AddPart(lamp, "arm", BOX, ColorRGBA(0.24f, 0.26f, 0.32f, 1), Vec3(side == 0 ? -0.35f : 0.35f, 3.15f, 0),
                 Vec3(0.7f, 0.1f, 0.1f));

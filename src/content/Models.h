@@ -62,7 +62,7 @@ engine::Node* BuildHelpSign(engine::Node* parent, const char* name);
 // nodes are on the ground layer.
 inline constexpr int kGroundLayer = 8;
 inline constexpr int kSpearTargetLayer = 9;
-inline constexpr float kRoadHalfWidth = 7.5f;   // steering reaches +-6, lanes lie at +-6
+inline constexpr float kRoadHalfWidth = 10.0f;   // lanes lie at +-6; the formation spreads 3.6 more
 inline constexpr float kRoadPieceLength = 10.6f;
 
 // One segment of road from local z 0 to kRoadPieceLength along +z, with curbs, lane marks,
@@ -74,7 +74,7 @@ engine::Node* BuildRoadStartPiece(engine::Node* parent, const char* name);
 // (0, 0, kArenaCenterZ).
 inline constexpr float kArenaCenterZ = 12.0f;
 engine::Node* BuildRoadEndPiece(engine::Node* parent, const char* name);
-// A red-and-white road barrier, 2.8 wide.
+// A pair of road cones joined by a striped bar, about 2.4 wide.
 engine::Node* BuildBorderModel(engine::Node* parent, const char* name);
 // A lamp post pair at both road edges (the course point marker).
 engine::Node* BuildCourseMarker(engine::Node* parent, const char* name);

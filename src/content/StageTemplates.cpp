@@ -6,6 +6,7 @@
 #include "actors/Spear.h"
 #include "actors/TeamMember.h"
 #include "content/Clips.h"
+#include "content/CourseProgress.h"
 #include "content/Models.h"
 #include "content/ShowWithModel.h"
 #include "content/SquadBadge.h"
@@ -90,7 +91,6 @@ Node* EnemyTemplate(Node* parent, const char* name, const char* model_name, Enem
     Node* model = BuildEnemyModel(srt, model_name, kind);
     AddAnimator(model, EnemyClips());
     const float k = kind == EnemyKind::KNIGHT ? 1.2f : 1.0f;
-    Shadow(srt, 0.95f * k);
     HitCapsule(enemy, Vec3(0, 1.25f * k, 0), 0.8f * k, 2.5f * k);
     Number(enemy, 3.3f * k);
     AddJoint(enemy, "week_point", Vec3(0, 1.4f * k, 0));
@@ -308,6 +308,7 @@ Node* BuildRoadSceneRoot(Node* parent) {
 
     CenterTree(root);
     BuildDebugMenu(root);
+    BuildHud(root);
     BuildBossUI(root);
     BuildEffect2D(root);
     return root;

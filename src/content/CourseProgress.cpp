@@ -1,0 +1,122 @@
+#include "content/CourseProgress.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/scene/Node.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+#include "presentation/SimpleUIArea.h"
+#include "stage/RoadScene.h"
+#include "stage/RoadSceneBuilder.h"
+
+namespace content {
+
+using engine::ColorRGBA;
+using engine::Node;
+using engine::Vec2;
+
+float CourseProgress::Fraction(float center_t, float max_move_distance) {
+    if (max_move_distance <= 0) return 0;
+    return std::clamp(center_t / max_move_distance, 0.0f, 1.0f);
+}
+
+void CourseProgress::LateUpdate() {
+    RoadScene* stage = stage_.Get();
+    if (!stage) {
+        for (Node* n = GetNode()->Parent(); n && !stage; n = n->Parent()) stage = n->GetComponent<RoadScene>();
+        if (!stage) return;
+        stage_ = engine::Handle<RoadScene>(stage);
+    }
+    Node* canvas = GetNode()->Find("Canvas");
+    if (!canvas) return;
+    const auto state = static_cast<RoadScene::STATE>(stage->stateMachine.CurrentState());
+    const bool b_show = state == RoadScene::STATE::START || state == RoadScene::STATE::RUN ||
+                        state == RoadScene::STATE::FAIL;
+    if (canvas->ActiveSelf() != b_show) canvas->SetActive(b_show);
+    if (!b_show) return;
+
+    const float f = Fraction(stage->center_t, stage->max_move_distance);
+    if (f != shown_) {
+        shown_ = f;
+        if (Node* fill = canvas->Find("Area/Progress/Fill"))
+            if (auto* rect = fill->GetComponent<engine::RectLayout>()) rect->SetSizeDelta(Vec2(kBarWidth * f, kFillHeight));
+        if (Node* runner = canvas->Find("Area/Progress/Runner"))
+            if (auto* rect = runner->GetComponent<engine::RectLayout>())
+                rect->SetAnchoredPosition(Vec2(kBarInset + kBarWidth * f, 0));
+    }
+    const auto* builder = stage->GetNode()->GetComponent<RoadSceneBuilder>();
+    const int map = builder ? builder->map_index : 0;
+    if (map != shown_map_) {
+        shown_map_ = map;
+        if (Node* label = canvas->Find("Area/Stage/Face"))
+            if (auto* text = label->GetComponent<engine::UiText>()) text->text = "STAGE " + std::to_string(map + 1);
+        if (Node* label = canvas->Find("Area/Stage/Shadow"))
+            if (auto* text = label->GetComponent<engine::UiText>()) text->text = "STAGE " + std::to_string(map + 1);
+    }
+}
+
+namespace {
+
+engine::RectLayout* Layout(Node* node, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 position, Vec2 size) {
+    auto* rect = node->AddComponent<engine::RectLayout>();
+    rect->SetAnchors(anchor_min, anchor_max);
+    rect->SetPivot(pivot);
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    return rect;
+}
+
+Node* Image(Node* parent, const char* name, ColorRGBA color) {
+    Node* n = parent->CreateChild(name);
+    n->AddComponent<engine::UiImage>(color)->raycast_target = false;
+    return n;
+}
+
+Node* Text(Node* parent, const char* name, const char* text, float size, ColorRGBA color) {
+    Node* n = parent->CreateChild(name);
+    Layout(n, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* t = n->AddComponent<engine::UiText>(text, size);
+    t->color = color;
+    t->raycast_target = false;
+    return n;
+}
+
+}  // namespace
+
+Node* BuildHud(Node* parent) {
+    Node* hud = parent->CreateChild("Hud");
+    hud->AddComponent<CourseProgress>();
+    Node* canvas = hud->CreateChild("Canvas");
+    auto* ui = canvas->AddComponent<engine::UiCanvas>();
+    ui->SetReferenceResolution(Vec2(1080, 1920));
+    ui->sort_order = 5;
+    Node* area = canvas->CreateChild("Area");
+    Layout(area, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    area->AddComponent<SimpleUIArea>();
+
+    Node* stage = area->CreateChild("Stage");
+    Layout(stage, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -36}, {600, 80});
+    Node* shadow = Text(stage, "Shadow", "STAGE 1", 64, ColorRGBA(0.05f, 0.1f, 0.3f, 0.6f));
+    shadow->SetLocalPosition(engine::Vec3(3, -5, 0));
+    Text(stage, "Face", "STAGE 1", 64, ColorRGBA(1, 1, 1, 1));
+
+    const float w = CourseProgress::kBarWidth;
+    const float kBarInset = CourseProgress::kBarInset, kFillHeight = CourseProgress::kFillHeight;
+    Node* frame = Image(area, "Progress", ColorRGBA(1, 1, 1, 0.95f));
+    Layout(frame, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -128}, {w + 2 * kBarInset, 40});
+    Node* track = Image(frame, "Track", ColorRGBA(0.12f, 0.16f, 0.3f, 0.85f));
+    Layout(track, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-10, -10});
+    Node* fill = Image(frame, "Fill", ColorRGBA(0.2f, 0.6f, 1.0f, 1));
+    Layout(fill, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kBarInset, 0}, {0, kFillHeight});
+    Node* runner = Image(frame, "Runner", ColorRGBA(1.0f, 0.85f, 0.25f, 1));
+    Layout(runner, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {kBarInset, 0}, {34, 34});
+    Node* goal = Image(frame, "Goal", ColorRGBA(0.85f, 0.15f, 0.2f, 1));
+    Layout(goal, {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64});
+    Text(goal, "Skull", "!", 52, ColorRGBA(1, 1, 1, 1));
+    return hud;
+}
+
+}  // namespace content
