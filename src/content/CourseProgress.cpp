@@ -38,6 +38,11 @@ void CourseProgress::LateUpdate() {
     if (canvas->ActiveSelf() != b_show) canvas->SetActive(b_show);
     if (!b_show) return;
 
+    // The steering hint until the squad has run a few units.
+    if (Node* hint = canvas->Find("Area/Hint")) {
+        const bool b_hint = state == RoadScene::STATE::START || (state == RoadScene::STATE::RUN && stage->center_t < 6);
+        if (hint->ActiveSelf() != b_hint) hint->SetActive(b_hint);
+    }
     const float f = Fraction(stage->center_t, stage->max_move_distance);
     if (f != shown_) {
         shown_ = f;
@@ -116,6 +121,16 @@ Node* BuildHud(Node* parent) {
     Node* goal = Image(frame, "Goal", ColorRGBA(0.85f, 0.15f, 0.2f, 1));
     Layout(goal, {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64});
     Text(goal, "Skull", "!", 52, ColorRGBA(1, 1, 1, 1));
+    Node* hint = area->CreateChild("Hint");
+    Layout(hint, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {860, 110});
+    hint->AddComponent<engine::UiImage>(ColorRGBA(0, 0, 0, 0.35f))->raycast_target = false;
+    Text(hint, "Label", "HOLD & SLIDE TO STEER", 56, ColorRGBA(1, 1, 1, 1));
+    Node* left = Text(hint, "ArrowL", "<", 80, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
+    left->GetComponent<engine::RectLayout>()->SetAnchors({0, 0}, {0, 1});
+    left->GetComponent<engine::RectLayout>()->SetSizeDelta({70, 0});
+    Node* right = Text(hint, "ArrowR", ">", 80, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
+    right->GetComponent<engine::RectLayout>()->SetAnchors({1, 0}, {1, 1});
+    right->GetComponent<engine::RectLayout>()->SetSizeDelta({70, 0});
     return hud;
 }
 

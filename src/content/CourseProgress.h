@@ -9,6 +9,7 @@
 //       Runner                       the team's marker, riding on the fill's end
 //       Goal                         the boss's marker at the right end
 //     Canvas/Area/Stage              UiText "STAGE n"
+//     Canvas/Area/Hint               how to steer, during the start and the first units of the run
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 

@@ -389,7 +389,7 @@ Node* BuildRoadStartPiece(Node* parent, const char* name) {
     RoundTree(start, "tree_f", Vec3(6, 0, -40), 1.6f, leaf);
     Bush(start, "bush_a", Vec3(12, 0, -3), 0.9f);
     Bush(start, "bush_b", Vec3(-12.5f, 0, -5), 0.8f);
-    Node* gate = AddJoint(start, "gate", Vec3(0, 0, -2.5f));
+    Node* gate = AddJoint(start, "gate", Vec3(0, 0, -6.0f));   // behind the runner, clear of the run camera
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? 11.2f : -11.2f;
         AddPart(gate, side == 0 ? "pillar_r" : "pillar_l", BOX, kWhite, Vec3(x, 2.8f, 0), Vec3(1.1f, 5.6f, 1.1f));
