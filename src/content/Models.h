@@ -79,6 +79,10 @@ engine::Node* BuildBorderModel(engine::Node* parent, const char* name);
 // A lamp post pair at both road edges (the course point marker).
 engine::Node* BuildCourseMarker(engine::Node* parent, const char* name);
 
+// Mountains on the horizon all around and clouds above, drawn without fog so that they
+// stand out of it: the scenery beyond the fogged road. Centred on its node.
+engine::Node* BuildBackdrop(engine::Node* parent, const char* name);
+
 // A primitive part: a child with a mesh renderer (the low-level block every model uses).
 engine::Node* AddPart(engine::Node* parent, const char* name, engine::PrimitiveType primitive, const engine::ColorRGBA& color,
                       const engine::Vec3& position, const engine::Vec3& scale,

@@ -211,6 +211,7 @@ void CenterTree(Node* root) {
     disc->GetComponent<engine::MeshRenderer>()->GetMaterial().b_transparent = true;
     sign->SetActive(false);
 
+    BuildBackdrop(center, "Backdrop");
     Node* rig = center->CreateChild("Camera");
     Node* start = rig->CreateChild("start_camera");
     Pose(start, "Camera", Vec3(0.8f, 2.4f, 6.5f), Vec3(0, 2.2f, -2.0f));
