@@ -23,14 +23,26 @@ float CourseProgress::Fraction(float center_t, float max_move_distance) {
     return std::clamp(center_t / max_move_distance, 0.0f, 1.0f);
 }
 
-void CourseProgress::LateUpdate() {
-    RoadScene* stage = stage_.Get();
-    if (!stage) {
-        for (Node* n = GetNode()->Parent(); n && !stage; n = n->Parent()) stage = n->GetComponent<RoadScene>();
-        if (!stage) return;
-        stage_ = engine::Handle<RoadScene>(stage);
-    }
+bool CourseProgress::Bind() {
+    if (stage_.Get()) return true;
+    RoadScene* stage = nullptr;
+    for (Node* n = GetNode()->Parent(); n && !stage; n = n->Parent()) stage = n->GetComponent<RoadScene>();
     Node* canvas = GetNode()->Find("Canvas");
+    if (!stage || !canvas) return false;
+    stage_ = engine::Handle<RoadScene>(stage);
+    canvas_ = engine::Handle<Node>(canvas);
+    hint_ = engine::Handle<Node>(canvas->Find("Area/Hint"));
+    fill_ = engine::Handle<Node>(canvas->Find("Area/Progress/Fill"));
+    runner_ = engine::Handle<Node>(canvas->Find("Area/Progress/Runner"));
+    stage_face_ = engine::Handle<Node>(canvas->Find("Area/Stage/Face"));
+    stage_shadow_ = engine::Handle<Node>(canvas->Find("Area/Stage/Shadow"));
+    return true;
+}
+
+void CourseProgress::LateUpdate() {
+    if (!Bind()) return;
+    RoadScene* stage = stage_.Get();
+    Node* canvas = canvas_.Get();
     if (!canvas) return;
     const auto state = static_cast<RoadScene::STATE>(stage->stateMachine.CurrentState());
     const bool b_show = state == RoadScene::STATE::START || state == RoadScene::STATE::RUN ||
@@ -39,27 +51,26 @@ void CourseProgress::LateUpdate() {
     if (!b_show) return;
 
     // The steering hint until the squad has run a few units.
-    if (Node* hint = canvas->Find("Area/Hint")) {
+    if (Node* hint = hint_.Get()) {
         const bool b_hint = state == RoadScene::STATE::START || (state == RoadScene::STATE::RUN && stage->center_t < 6);
         if (hint->ActiveSelf() != b_hint) hint->SetActive(b_hint);
     }
     const float f = Fraction(stage->center_t, stage->max_move_distance);
     if (f != shown_) {
         shown_ = f;
-        if (Node* fill = canvas->Find("Area/Progress/Fill"))
+        if (Node* fill = fill_.Get())
             if (auto* rect = fill->GetComponent<engine::RectLayout>()) rect->SetSizeDelta(Vec2(kBarWidth * f, kFillHeight));
-        if (Node* runner = canvas->Find("Area/Progress/Runner"))
+        if (Node* runner = runner_.Get())
             if (auto* rect = runner->GetComponent<engine::RectLayout>())
                 rect->SetAnchoredPosition(Vec2(kBarInset + kBarWidth * f, 0));
     }
-    const auto* builder = stage->GetNode()->GetComponent<RoadSceneBuilder>();
+    const auto* builder = stage->roadSceneBuilder;
     const int map = builder ? builder->map_index : 0;
     if (map != shown_map_) {
         shown_map_ = map;
-        if (Node* label = canvas->Find("Area/Stage/Face"))
-            if (auto* text = label->GetComponent<engine::UiText>()) text->text = "STAGE " + std::to_string(map + 1);
-        if (Node* label = canvas->Find("Area/Stage/Shadow"))
-            if (auto* text = label->GetComponent<engine::UiText>()) text->text = "STAGE " + std::to_string(map + 1);
+        const std::string label = "STAGE " + std::to_string(map + 1);
+        for (Node* n : {stage_face_.Get(), stage_shadow_.Get()})
+            if (auto* text = n ? n->GetComponent<engine::UiText>() : nullptr) text->text = label;
     }
 }
 

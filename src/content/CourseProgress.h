@@ -34,7 +34,10 @@ public:
     static float Fraction(float center_t, float max_move_distance);
 
 private:
+    bool Bind();   // finds the stage and the nodes once
+
     engine::Handle<RoadScene> stage_;
+    engine::Handle<engine::Node> canvas_, hint_, fill_, runner_, stage_face_, stage_shadow_;
     float shown_ = -1;
     int shown_map_ = -1;
 };

@@ -30,8 +30,15 @@ int SquadBadge::CountFighters(const RoadScene& stage) {
 
 void SquadBadge::LateUpdate() {
     RoadScene* stage = Stage();
-    engine::Node* sign = GetNode()->Find("sign");
-    if (!stage || !sign) return;
+    engine::Node* sign = sign_.Get();
+    if (!sign) {
+        sign = GetNode()->Find("sign");
+        if (!sign) return;
+        sign_ = engine::Handle<engine::Node>(sign);
+        engine::Node* text = sign->Find("TextMesh");
+        text_ = text ? text->GetComponent<engine::TextMesh3D>() : nullptr;
+    }
+    if (!stage) return;
     const auto state = static_cast<RoadScene::STATE>(stage->stateMachine.CurrentState());
     const bool b_show = state == RoadScene::STATE::RUN;
     if (sign->ActiveSelf() != b_show) sign->SetActive(b_show);
@@ -39,8 +46,7 @@ void SquadBadge::LateUpdate() {
     const int count = CountFighters(*stage);
     if (count == shown_count_) return;
     shown_count_ = count;
-    if (engine::Node* text = sign->Find("TextMesh"))
-        if (auto* mesh = text->GetComponent<engine::TextMesh3D>()) mesh->SetText(std::to_string(count));
+    if (text_) text_->SetText(std::to_string(count));
 }
 
 }  // namespace content

@@ -7,6 +7,11 @@
 
 class RoadScene;
 
+namespace engine {
+class Node;
+class TextMesh3D;
+}  // namespace engine
+
 namespace content {
 
 class SquadBadge : public engine::Cloneable<SquadBadge> {
@@ -21,6 +26,8 @@ private:
     RoadScene* Stage();
 
     engine::Handle<RoadScene> stage_;
+    engine::Handle<engine::Node> sign_;
+    engine::TextMesh3D* text_ = nullptr;   // below sign_, lives as long as it
     int shown_count_ = -1;
 };
 
