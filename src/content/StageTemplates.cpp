@@ -10,6 +10,7 @@
 #include "content/Models.h"
 #include "content/ShowWithModel.h"
 #include "content/SquadBadge.h"
+#include "content/StaticMerge.h"
 #include "content/StageScreens.h"
 #include "core/AnimCallbackEvent.h"
 #include "core/ColliderCallback.h"
@@ -211,7 +212,7 @@ void CenterTree(Node* root) {
     disc->GetComponent<engine::MeshRenderer>()->GetMaterial().b_transparent = true;
     sign->SetActive(false);
 
-    BuildBackdrop(center, "Backdrop");
+    MergeStaticMeshes(BuildBackdrop(center, "Backdrop"));
     Node* rig = center->CreateChild("Camera");
     Node* start = rig->CreateChild("start_camera");
     Pose(start, "Camera", Vec3(0.8f, 2.4f, 6.5f), Vec3(0, 2.2f, -2.0f));
@@ -290,10 +291,10 @@ Node* BuildRoadSceneRoot(Node* parent) {
 
     Node *sources = nullptr, *clones = nullptr;
     Container(root, "Roads", &sources, &clones);
-    BuildCourseMarker(sources, "Marker");
-    BuildRoadPiece(sources, "road");
-    BuildRoadStartPiece(sources, "road_start");
-    RoadEndTemplate(sources);
+    MergeStaticMeshes(BuildCourseMarker(sources, "Marker"));
+    MergeStaticMeshes(BuildRoadPiece(sources, "road"));
+    MergeStaticMeshes(BuildRoadStartPiece(sources, "road_start"));
+    MergeStaticMeshes(RoadEndTemplate(sources));   // the boss keeps its own parts
 
     Container(root, "Team", &sources, &clones);
     MemberTemplate(sources);
@@ -305,7 +306,7 @@ Node* BuildRoadSceneRoot(Node* parent) {
     Container(root, "Enemy", &sources, &clones);
     EnemyTemplate(sources, "enemy_001", "brute", EnemyKind::BRUTE);
     EnemyTemplate(sources, "enemy_002", "knight", EnemyKind::KNIGHT);
-    BuildBorderModel(sources, "border");
+    MergeStaticMeshes(BuildBorderModel(sources, "border"));
 
     CenterTree(root);
     BuildDebugMenu(root);
