@@ -11,18 +11,9 @@
 #include "engine/scene/Scene.h"
 #include "stage/RoadSceneUtil.h"
 #include "support/AllocationCounter.h"
+#include "support/MeasuredLoop.h"
 
 namespace {
-
-// Runs the loop and reports the heap allocations per iteration.
-template <class F>
-void Measured(benchmark::State& state, F&& body) {
-    body();   // warm-up: lazily created services grow here
-    const bench::AllocationScope measured;
-    for (auto _ : state) body();
-    state.counters["allocs"] =
-        static_cast<double>(measured.Counted().Total()) / static_cast<double>(state.iterations());
-}
 
 enum class STATE : int { A, B, C };
 
@@ -35,7 +26,7 @@ void BM_StateMachineRun(benchmark::State& state) {
     });
     sm.SetAction(STATE::B, [&] { sm.SetState(STATE::A); });
     sm.SetState(STATE::A);
-    Measured(state, [&] { sm.Run(); });
+    bench::Measured(state, [&] { sm.Run(); });
     benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(BM_StateMachineRun);
@@ -45,7 +36,7 @@ void BM_CourseLerp(benchmark::State& state) {
     for (int i = 0; i < 16; ++i) points.emplace_back(static_cast<float>(i % 3), 0.0f, 10.0f * static_cast<float>(i));
     const auto list = KeyFrameList::CreateFromPosList(points);
     float t = 0.0f;
-    Measured(state, [&] {
+    bench::Measured(state, [&] {
         benchmark::DoNotOptimize(KeyFrameList::LerpKeyFrame(t, list, KeyFrameList::DefaultLerpFunc));
         t = t > 150.0f ? 0.0f : t + 1.0f / 15.0f;
     });
@@ -66,7 +57,7 @@ void BM_GroundAndSpearQueries(benchmark::State& state) {
     float z = 0.0f;
     engine::Vec3 hit_pos;
     engine::Collider* collider = nullptr;
-    Measured(state, [&] {
+    bench::Measured(state, [&] {
         benchmark::DoNotOptimize(RoadSceneUtil::CalcGroundPos(scene, engine::Vec3(0.5f, 1.0f, z)));
         benchmark::DoNotOptimize(RoadSceneUtil::CheckHitCol(scene, engine::Vec3(0, 1.2f, z), engine::Vec3(0, 1.0f, z + 0.33f),
                                                             RoadSceneUtil::HIT_TARGET_MASK, hit_pos, collider));

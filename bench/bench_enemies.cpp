@@ -19,17 +19,9 @@
 #include "startup/DebugParams.h"
 #include "startup/GlobalObject.h"
 #include "support/AllocationCounter.h"
+#include "support/MeasuredLoop.h"
 
 namespace {
-
-template <class F>
-void Measured(benchmark::State& state, F&& body) {
-    body();   // warm-up: lazily created services grow here
-    const bench::AllocationScope measured;
-    for (auto _ : state) body();
-    state.counters["allocs"] =
-        static_cast<double>(measured.Counted().Total()) / static_cast<double>(state.iterations());
-}
 
 struct Road {
     engine::Scene scene;
@@ -87,7 +79,7 @@ struct Road {
 // Out of reach (the nearest enemy 31 units ahead): every enemy stands and searches.
 void BM_EnemiesStanding(benchmark::State& state) {
     Road road(31.0f);
-    Measured(state, [&] { road.Step(); });
+    bench::Measured(state, [&] { road.Step(); });
 }
 BENCHMARK(BM_EnemiesStanding);
 
@@ -95,14 +87,14 @@ BENCHMARK(BM_EnemiesStanding);
 void BM_EnemiesCharging(benchmark::State& state) {
     Road road(2.0f);
     road.params->b_not_fail = true;
-    Measured(state, [&] { road.Step(); });
+    bench::Measured(state, [&] { road.Step(); });
 }
 BENCHMARK(BM_EnemiesCharging)->Iterations(600);
 
 void BM_SpearHitOnEnemy(benchmark::State& state) {
     Road road(31.0f);
     auto* relay = road.enemies[0]->GetNode()->Find("collision/body")->GetComponent<ColliderCallback>();
-    Measured(state, [&] {
+    bench::Measured(state, [&] {
         benchmark::DoNotOptimize(relay->Call("pc attack"));
         road.enemies[0]->hit_point = 4;
     });
