@@ -36,31 +36,37 @@ void AppendField(std::string& out, const char* name) {
     out += "\":";
 }
 
-void AppendActor(std::string& out, const TraceActor& actor, bool member) {
-    out += '{';
-    AppendField(out, "state");
-    AppendString(out, actor.state);
-    if (member) {
-        AppendField(out, "slot");
-        out += std::to_string(actor.slot);
-    } else {
-        AppendField(out, "hp");
-        out += std::to_string(actor.hp);
-    }
-    AppendField(out, "x");
-    AppendFloat(out, actor.x);
-    AppendField(out, "y");
-    AppendFloat(out, actor.y);
-    AppendField(out, "z");
-    AppendFloat(out, actor.z);
-    out += '}';
+// One "name":value pair per call, the value written by its type.
+void Put(std::string& out, const char* name, const std::string& text) {
+    AppendField(out, name);
+    AppendString(out, text);
 }
+void Put(std::string& out, const char* name, float value) {
+    AppendField(out, name);
+    AppendFloat(out, value);
+}
+void Put(std::string& out, const char* name, long long value) {
+    AppendField(out, name);
+    out += std::to_string(value);
+}
+void Put(std::string& out, const char* name, int value) { Put(out, name, static_cast<long long>(value)); }
 
-void AppendActors(std::string& out, const std::vector<TraceActor>& actors, bool member) {
+void AppendActors(std::string& out, const char* name, const std::vector<TraceActor>& actors, bool member) {
+    AppendField(out, name);
     out += '[';
     for (std::size_t i = 0; i < actors.size(); ++i) {
         if (i) out += ',';
-        AppendActor(out, actors[i], member);
+        const TraceActor& actor = actors[i];
+        out += '{';
+        Put(out, "state", actor.state);
+        if (member)
+            Put(out, "slot", actor.slot);
+        else
+            Put(out, "hp", actor.hp);
+        Put(out, "x", actor.x);
+        Put(out, "y", actor.y);
+        Put(out, "z", actor.z);
+        out += '}';
     }
     out += ']';
 }
@@ -69,45 +75,29 @@ void AppendActors(std::string& out, const std::vector<TraceActor>& actors, bool 
 
 void AppendTraceLine(const TraceSnapshot& s, std::string& out) {
     out += '{';
-    AppendField(out, "step");
-    out += std::to_string(s.step);
-    AppendField(out, "phase");
-    AppendString(out, s.phase);
-    AppendField(out, "phase_cnt");
-    out += std::to_string(s.phase_cnt);
-    AppendField(out, "center_t");
-    AppendFloat(out, s.center_t);
-    AppendField(out, "steer_x");
-    AppendFloat(out, s.steer_x);
-    AppendField(out, "map_index");
-    out += std::to_string(s.map_index);
-    AppendField(out, "live");
-    out += std::to_string(s.live);
-    AppendField(out, "boss_hp");
-    out += std::to_string(s.boss_hp);
-    AppendField(out, "boss_hp_max");
-    out += std::to_string(s.boss_hp_max);
-    AppendField(out, "boss_step");
-    out += std::to_string(s.boss_step);
-    AppendField(out, "fog_near");
-    AppendFloat(out, s.fog_near);
-    AppendField(out, "fog_far");
-    AppendFloat(out, s.fog_far);
-    AppendField(out, "banner");
-    AppendString(out, s.banner);
-    AppendField(out, "members");
-    AppendActors(out, s.members, true);
-    AppendField(out, "enemies");
-    AppendActors(out, s.enemies, false);
+    Put(out, "step", static_cast<long long>(s.step));
+    Put(out, "phase", s.phase);
+    Put(out, "phase_cnt", s.phase_cnt);
+    Put(out, "center_t", s.center_t);
+    Put(out, "steer_x", s.steer_x);
+    Put(out, "map_index", s.map_index);
+    Put(out, "live", s.live);
+    Put(out, "boss_hp", s.boss_hp);
+    Put(out, "boss_hp_max", s.boss_hp_max);
+    Put(out, "boss_step", s.boss_step);
+    Put(out, "fog_near", s.fog_near);
+    Put(out, "fog_far", s.fog_far);
+    Put(out, "banner", s.banner);
+    AppendActors(out, "members", s.members, true);
+    AppendActors(out, "enemies", s.enemies, false);
     AppendField(out, "boss");
     if (s.has_boss) {
-        out += "{\"state\":";
-        AppendString(out, s.boss_state);
+        out += '{';
+        Put(out, "state", s.boss_state);
         out += '}';
     } else {
         out += "null";
     }
-    AppendField(out, "spears_flying");
-    out += std::to_string(s.spears_flying);
+    Put(out, "spears_flying", s.spears_flying);
     out += '}';
 }
