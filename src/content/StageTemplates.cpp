@@ -113,7 +113,7 @@ Node* BossTemplate(Node* road_end) {
     // The winners dance in front of the fallen boss; the victory camera looks at them with
     // the boss behind.
     Node* end_center = AddJoint(boss, "end_center", Vec3(0, 0, -5.0f));
-    Pose(end_center, "Camera", Vec3(0, 6.5f, -10.5f), Vec3(0, 1.2f, 1.5f));
+    Pose(end_center, "Camera", Vec3(0, 9.0f, -10.0f), Vec3(0, 3.0f, 4.0f));
     return boss;
 }
 
