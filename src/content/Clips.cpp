@@ -6,6 +6,7 @@
 
 #include "actors/EnemyAI.h"
 #include "actors/TeamMember.h"
+#include "content/Models.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Node.h"
 
@@ -329,7 +330,7 @@ ClipPtr BossDeath() {   // staggers, falls on its back, the eyes go out
     c->RotationEuler("body/arm_l", {{0, Vec3(0, 0, 12)}, {1.1f, Vec3(-40, 0, 60)}, {2.4f, Vec3(-10, 0, 95)}});
     c->RotationEuler("leg_r", {{0, Vec3(0)}, {2.2f, Vec3(-35, 0, 0)}});
     c->RotationEuler("leg_l", {{0, Vec3(0)}, {2.2f, Vec3(-20, 0, 0)}});
-    const ColorRGBA lit{1.0f, 0.85f, 0.1f, 1}, out{0.18f, 0.14f, 0.12f, 1};
+    const ColorRGBA lit = kBossEyeColor, out{0.18f, 0.14f, 0.12f, 1};
     c->Color("body/neck/head/eye_r", {{0, lit}, {1.8f, lit}, {2.6f, out}});
     c->Color("body/neck/head/eye_l", {{0, lit}, {1.8f, lit}, {2.6f, out}});
     return Finish(c, kBossRest);

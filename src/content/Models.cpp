@@ -239,8 +239,8 @@ Node* BuildEnemyModel(Node* parent, const char* name, EnemyKind kind) {
 }
 
 Node* BuildBossModel(Node* parent, const char* name) {
-    const ColorRGBA hide{0.36f, 0.12f, 0.46f, 1};
-    const ColorRGBA belly{0.95f, 0.62f, 0.35f, 1};
+    const ColorRGBA hide{0.3f, 0.09f, 0.4f, 1};
+    const ColorRGBA belly{0.93f, 0.55f, 0.3f, 1};
     const ColorRGBA claw{0.98f, 0.94f, 0.82f, 1};
     const ColorRGBA spike{0.16f, 0.08f, 0.2f, 1};
 
@@ -270,8 +270,8 @@ Node* BuildBossModel(Node* parent, const char* name) {
     AddPart(head, "snout", SPH, Shade(hide, 1.1f), Vec3(0, 0.3f, -1.1f), Vec3(1.7f, 0.8f, 1.2f));
     Node* brow = AddJoint(head, "brow", Vec3(0, 0.95f, -1.2f));
     AddPart(brow, "ridge", BOX, spike, Vec3(0), Vec3(1.7f, 0.22f, 0.35f));
-    Glow(head, "eye_r", SPH, ColorRGBA(1.0f, 0.85f, 0.1f, 1), Vec3(-0.55f, 0.78f, -1.3f), Vec3(0.38f, 0.3f, 0.2f));
-    Glow(head, "eye_l", SPH, ColorRGBA(1.0f, 0.85f, 0.1f, 1), Vec3(0.55f, 0.78f, -1.3f), Vec3(0.38f, 0.3f, 0.2f));
+    Glow(head, "eye_r", SPH, kBossEyeColor, Vec3(-0.55f, 0.78f, -1.3f), Vec3(0.38f, 0.3f, 0.2f));
+    Glow(head, "eye_l", SPH, kBossEyeColor, Vec3(0.55f, 0.78f, -1.3f), Vec3(0.38f, 0.3f, 0.2f));
     AddPart(head, "pupil_r", SPH, kBlack, Vec3(-0.55f, 0.78f, -1.4f), Vec3(0.1f, 0.22f, 0.05f));
     AddPart(head, "pupil_l", SPH, kBlack, Vec3(0.55f, 0.78f, -1.4f), Vec3(0.1f, 0.22f, 0.05f));
     AddPart(head, "horn_r", CONE, claw, Vec3(-0.95f, 1.35f, 0), Vec3(0.45f, 1.3f, 0.45f), Vec3(-15, 0, 30));
@@ -295,6 +295,9 @@ Node* BuildBossModel(Node* parent, const char* name) {
         const float x = side == 0 ? -1.95f : 1.95f;
         Node* arm = AddJoint(body, side == 0 ? "arm_r" : "arm_l", Vec3(x, 2.3f, -0.1f), Vec3(0, 0, side == 0 ? -12 : 12));
         AddPart(arm, "upper", CAP, hide, Vec3(0, -1.0f, 0), Vec3(0.85f, 1.1f, 0.85f));
+        AddPart(arm, "pauldron", SPH, spike, Vec3(0, 0.05f, 0), Vec3(1.1f, 0.8f, 1.1f));
+        AddPart(arm, "spike_a", CONE, claw, Vec3(0, 0.55f, 0), Vec3(0.35f, 0.8f, 0.35f), Vec3(0, 0, side == 0 ? 20 : -20));
+        AddPart(arm, "spike_b", CONE, claw, Vec3(0, 0.35f, 0.4f), Vec3(0.28f, 0.6f, 0.28f), Vec3(35, 0, side == 0 ? 15 : -15));
         AddPart(arm, "hand", SPH, Shade(hide, 0.85f), Vec3(0, -2.15f, -0.15f), Vec3(1.0f));
         for (int c = -1; c <= 1; ++c)
             AddPart(arm, c < 0 ? "claw_a" : (c == 0 ? "claw_b" : "claw_c"), CONE, claw,

@@ -50,6 +50,7 @@ enum class EnemyKind { BRUTE, KNIGHT };
 // the shoulders, turned so that a carried member lies across them.
 engine::Node* BuildEnemyModel(engine::Node* parent, const char* name, EnemyKind kind);
 // The boss: "lock_target" between the jaws.
+inline constexpr engine::ColorRGBA kBossEyeColor{1.0f, 0.32f, 0.08f, 1};
 engine::Node* BuildBossModel(engine::Node* parent, const char* name);
 
 // The pole a waiting ally stands on, from the ground (local y -1.5) to above its head; the
