@@ -1,14 +1,13 @@
 #include "content/CourseProgress.h"
+#include "content/UiBuilding.h"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/scene/Node.h"
 #include "engine/ui/RectLayout.h"
-#include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
-#include "presentation/SimpleUIArea.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
 
@@ -76,42 +75,12 @@ void CourseProgress::LateUpdate() {
 
 namespace {
 
-engine::RectLayout* Layout(Node* node, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 position, Vec2 size) {
-    auto* rect = node->AddComponent<engine::RectLayout>();
-    rect->SetAnchors(anchor_min, anchor_max);
-    rect->SetPivot(pivot);
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return rect;
-}
-
-Node* Image(Node* parent, const char* name, ColorRGBA color) {
-    Node* n = parent->CreateChild(name);
-    n->AddComponent<engine::UiImage>(color)->raycast_target = false;
-    return n;
-}
-
-Node* Text(Node* parent, const char* name, const char* text, float size, ColorRGBA color) {
-    Node* n = parent->CreateChild(name);
-    Layout(n, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    auto* t = n->AddComponent<engine::UiText>(text, size);
-    t->color = color;
-    t->raycast_target = false;
-    return n;
-}
-
 }  // namespace
 
 Node* BuildHud(Node* parent) {
     Node* hud = parent->CreateChild("Hud");
     hud->AddComponent<CourseProgress>();
-    Node* canvas = hud->CreateChild("Canvas");
-    auto* ui = canvas->AddComponent<engine::UiCanvas>();
-    ui->SetReferenceResolution(Vec2(1080, 1920));
-    ui->sort_order = 5;
-    Node* area = canvas->CreateChild("Area");
-    Layout(area, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    area->AddComponent<SimpleUIArea>();
+    Node* area = FittedArea(ScreenCanvas(hud, 5));
 
     Node* stage = area->CreateChild("Stage");
     Layout(stage, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -36}, {600, 80});

@@ -1,4 +1,5 @@
 #include "content/RenderTestScene.h"
+#include "content/UiBuilding.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -40,11 +41,7 @@ void Row(Node* parent, const char* name, float z, float spacing) {
 
 Node* UiRect(Node* parent, const char* name, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 position, Vec2 size) {
     Node* n = parent->CreateChild(name);
-    auto* r = n->AddComponent<RectLayout>();
-    r->SetAnchors(anchor_min, anchor_max);
-    r->SetPivot(pivot);
-    r->SetAnchoredPosition(position);
-    r->SetSizeDelta(size);
+    Layout(n, anchor_min, anchor_max, pivot, position, size);
     return n;
 }
 

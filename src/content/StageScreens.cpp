@@ -1,4 +1,5 @@
 #include "content/StageScreens.h"
+#include "content/UiBuilding.h"
 
 #include <memory>
 #include <string>
@@ -9,14 +10,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Tintable.h"
-#include "engine/ui/RectLayout.h"
-#include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRectMask.h"
 #include "engine/ui/UiText.h"
 #include "presentation/BossUI.h"
 #include "presentation/Effect2D.h"
-#include "presentation/SimpleUIArea.h"
 
 namespace content {
 namespace {
@@ -31,15 +29,6 @@ constexpr int kBossUiSortOrder = 10;
 constexpr int kEffectSortOrder = 20;   // banners and the cover above the boss bar
 
 // ---- building blocks
-
-engine::RectLayout* Layout(Node* node, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 position, Vec2 size) {
-    auto* rect = node->AddComponent<engine::RectLayout>();
-    rect->SetAnchors(anchor_min, anchor_max);
-    rect->SetPivot(pivot);
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return rect;
-}
 
 // A child covering its parent's rect, grown by `grow` units in total along each axis.
 Node* Stretched(Node* parent, const char* name, Vec2 grow = Vec2(0.0f)) {
@@ -228,32 +217,17 @@ void BuildComplete(Node* area) {
     Play(banner, clip);
 }
 
-Node* Canvas(Node* screen, int sort_order) {
-    Node* canvas = screen->CreateChild("Canvas");
-    auto* ui = canvas->AddComponent<engine::UiCanvas>();
-    ui->SetReferenceResolution(Vec2(1080, 1920));
-    ui->sort_order = sort_order;
-    return canvas;
-}
-
-// The full-screen area that follows the safe area and the 9:16 column.
-Node* Area(Node* canvas) {
-    Node* area = Stretched(canvas, "Area");
-    area->AddComponent<SimpleUIArea>();
-    return area;
-}
-
 }  // namespace
 
 engine::Node* BuildEffect2D(engine::Node* parent) {
     if (!parent) return nullptr;
     Node* screen = parent->CreateChild("Effect2D");
-    Node* canvas = Canvas(screen, kEffectSortOrder);
+    Node* canvas = ScreenCanvas(screen, kEffectSortOrder);
 
     Node* black = Stretched(canvas, "Black");
     black->AddComponent<engine::UiImage>(ColorRGBA(0, 0, 0, 1))->raycast_target = false;
 
-    Node* area = Area(canvas);
+    Node* area = FittedArea(canvas);
     BuildReadyStart(area);
     BuildFailed(area);
     BuildComplete(area);
@@ -265,8 +239,8 @@ engine::Node* BuildEffect2D(engine::Node* parent) {
 engine::Node* BuildBossUI(engine::Node* parent) {
     if (!parent) return nullptr;
     Node* screen = parent->CreateChild("BossUI");
-    Node* canvas = Canvas(screen, kBossUiSortOrder);
-    Node* area = Area(canvas);
+    Node* canvas = ScreenCanvas(screen, kBossUiSortOrder);
+    Node* area = FittedArea(canvas);
 
     // A gold-rimmed dark frame hanging from the top of the safe area.
     Node* hp_bar = area->CreateChild("hp_bar");

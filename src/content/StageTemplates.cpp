@@ -1,4 +1,5 @@
 #include "content/StageTemplates.h"
+#include "content/UiBuilding.h"
 
 #include <string>
 
@@ -19,16 +20,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh3D.h"
 #include "engine/scene/Node.h"
-#include "engine/ui/RectLayout.h"
 #include "engine/ui/UiButton.h"
-#include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "presentation/Billboard.h"
 #include "presentation/DebugMenu.h"
 #include "presentation/HalfLightParam.h"
 #include "presentation/PerspectiveResize.h"
-#include "presentation/SimpleUIArea.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
 #include "stage/RoadSceneData.h"
@@ -239,15 +237,6 @@ void CenterTree(Node* root) {
 
 // ---- debug menu
 
-engine::RectLayout* Layout(Node* node, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 position, Vec2 size) {
-    auto* rect = node->AddComponent<engine::RectLayout>();
-    rect->SetAnchors(anchor_min, anchor_max);
-    rect->SetPivot(pivot);
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return rect;
-}
-
 void MenuButton(Node* parent, const char* name, const char* label, float x, ColorRGBA color) {
     Node* button = parent->CreateChild(name);
     Layout(button, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {190, 110});
@@ -263,13 +252,7 @@ void MenuButton(Node* parent, const char* name, const char* label, float x, Colo
 
 Node* BuildDebugMenu(Node* parent) {
     Node* screen = parent->CreateChild("DebugMenu");
-    Node* canvas = screen->CreateChild("Canvas");
-    auto* ui = canvas->AddComponent<engine::UiCanvas>();
-    ui->SetReferenceResolution(Vec2(1080, 1920));
-    ui->sort_order = 30;
-    Node* area = canvas->CreateChild("Area");
-    Layout(area, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    area->AddComponent<SimpleUIArea>();
+    Node* area = FittedArea(ScreenCanvas(screen, 30));
     Node* bar = area->CreateChild("Bar");
     Layout(bar, {0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {-32, 140});
     bar->AddComponent<engine::UiImage>(ColorRGBA(0, 0, 0, 0.45f))->raycast_target = false;
