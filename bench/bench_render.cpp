@@ -1,5 +1,6 @@
 // CPU time to submit one frame of 300 meshes (some blended), 3D texts and 30 UI elements to
-// the GL renderer, and C++ heap allocations per submitted frame (zero after warm-up). Needs a
+// the GL renderer (/0: all of them ahead of the camera; /1: spread 150 units ahead and behind
+// like the road, so that view culling skips most of them), and C++ heap allocations per submitted frame (zero after warm-up). Needs a
 // GL context: opens a hidden GLFW window, e.g. under `xvfb-run -a`; skips without one. The GPU
 // work is finished outside the timed part (glFinish), so the time is the submission alone.
 // Only C++ allocations are reported: the GL driver's own C mallocs are not ours.
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 
-void BuildScene(Scene& scene) {
+void BuildScene(Scene& scene, bool b_spread) {
     ShaderGlobals::SetColor("halflight_top", ColorRGBA(1, 1, 0.9f));
     ShaderGlobals::SetColor("halflight_bot", ColorRGBA(0.3f, 0.3f, 0.4f));
     ShaderGlobals::SetColor("halflight_side", ColorRGBA(0.7f, 0.7f, 0.8f));
@@ -45,7 +46,8 @@ void BuildScene(Scene& scene) {
                                    PrimitiveType::CYLINDER, PrimitiveType::CONE};
     for (int i = 0; i < 300; ++i) {
         Node* n = scene.CreateNode("mesh");
-        n->SetPosition(Vec3((i % 10) - 4.5f, 0.5f, (i / 10) * 2.0f));
+        const float z = b_spread ? (i / 10) * 10.0f - 150.0f : (i / 10) * 2.0f;
+        n->SetPosition(Vec3((i % 10) - 4.5f, 0.5f, z));
         auto* r = n->AddComponent<MeshRenderer>(kinds[i % 5], ColorRGBA(0.2f + (i % 7) * 0.1f, 0.5f, 0.8f));
         if (i % 10 == 0) r->GetMaterial().color.a = 0.5f;   // 30 blended
         if (i % 15 == 0) {
@@ -88,7 +90,7 @@ void BM_RenderSubmit(benchmark::State& state) {
     Screen::SetSize(kWidth, kHeight);
     {
         Scene scene;
-        BuildScene(scene);
+        BuildScene(scene, state.range(0) != 0);
         Renderer renderer;
         for (int i = 0; i < 5; ++i) renderer.Draw(scene, kWidth, kHeight);   // warm-up: uploads, glyphs
         glFinish();
@@ -109,12 +111,13 @@ void BM_RenderSubmit(benchmark::State& state) {
         state.counters["opaque"] = s.opaque;
         state.counters["blended"] = s.blended;
         state.counters["texts"] = s.texts;
+        state.counters["culled"] = s.culled;
         state.counters["ui_quads"] = s.ui_quads;
     }
     glfwDestroyWindow(window);
     glfwTerminate();
 }
-BENCHMARK(BM_RenderSubmit)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderSubmit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -95,9 +96,20 @@ std::vector<Builder::Ring> Hemisphere(float radius, float centre_y, int rings, b
 }  // namespace
 
 void Mesh::Changed() {
+    Vec3 lo(0.0f), hi(0.0f);
+    if (!vertices.empty()) lo = hi = vertices.front().position;
+    for (const auto& v : vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    bounding_center_ = 0.5f * (lo + hi);
     float r2 = 0.0f;
-    for (const auto& v : vertices) r2 = std::max(r2, glm::dot(v.position, v.position));
+    for (const auto& v : vertices) {
+        const Vec3 d = v.position - bounding_center_;
+        r2 = std::max(r2, glm::dot(d, d));
+    }
     bounding_radius_ = std::sqrt(r2);
+    b_has_bounds_ = true;
     ++version_;
 }
 

@@ -26,8 +26,12 @@ public:
     std::vector<std::uint16_t> indices;   // three per triangle
 
     int TriangleCount() const { return static_cast<int>(indices.size() / 3); }
-    // Radius of the sphere around the local origin that holds every vertex.
+    // Local sphere that holds every vertex: centred on the box around the vertices, for view
+    // culling. Computed by Changed(); a mesh whose data never went through Changed() has no
+    // bounds (HasBounds() false) and is never culled.
+    const Vec3& BoundingCenter() const { return bounding_center_; }
     float BoundingRadius() const { return bounding_radius_; }
+    bool HasBounds() const { return b_has_bounds_; }
     // Call after changing the data: recomputes the bounds and asks for a new upload.
     void Changed();
     std::uint32_t Version() const { return version_; }
@@ -58,7 +62,9 @@ public:
     mutable Gpu gpu;
 
 private:
+    Vec3 bounding_center_{0.0f};
     float bounding_radius_ = 0.0f;
+    bool b_has_bounds_ = false;
     std::uint32_t version_ = 1;
 };
 

@@ -13,6 +13,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShaderGlobals.h"
 #include "engine/render/TextMesh3D.h"
@@ -460,10 +461,14 @@ struct Renderer::Impl {
         ++stats.draw_calls;
     }
 
-    void GatherText(TextMesh3D& text, const Mat4& view) {
+    void GatherText(TextMesh3D& text, const Mat4& view, const Frustum& frustum) {
         const auto& quads = text.Quads();
         if (quads.empty()) return;
         const Mat4& model = text.GetNode()->WorldMatrix();
+        if (frustum.Outside(TransformSphere(model, text.BoundsCenter(), text.BoundsRadius()))) {
+            ++stats.culled;
+            return;
+        }
         const Vec3 normal = glm::normalize(Vec3(model * Vec4(0, 0, -1, 0)));
         const GLint first = static_cast<GLint>(text_vertices.size());
         for (const auto& q : quads) {
@@ -481,21 +486,33 @@ struct Renderer::Impl {
         const Mat4 view = camera.ViewMatrix();
         const Mat4 view_proj = camera.ProjectionMatrix(static_cast<float>(width) / height) * view;
 
+        // Whatever lies wholly outside one of the clip planes is skipped before it is sorted or
+        // drawn. The far plane also covers fog: past it nothing shows, fogged or not.
+        const Frustum frustum = Frustum::FromViewProjection(view_proj);
+
         opaque.clear();
         blended.clear();
         text_vertices.clear();
         for (MeshRenderer* r : MeshRenderer::Enabled()) {
             if (r->GetScene() != &scene_ref || !r->GetMesh()) continue;
-            if (r->GetMaterial().IsBlended()) {
-                if (r->GetMaterial().color.a <= 0.0f) continue;
-                const float depth = -(view * r->GetNode()->WorldMatrix()[3]).z;
+            const bool b_blended = r->GetMaterial().IsBlended();
+            if (b_blended && r->GetMaterial().color.a <= 0.0f) continue;
+            const Mesh& mesh = *r->GetMesh();
+            const Mat4& model = r->GetNode()->WorldMatrix();
+            if (mesh.HasBounds() &&
+                frustum.Outside(TransformSphere(model, mesh.BoundingCenter(), mesh.BoundingRadius()))) {
+                ++stats.culled;
+                continue;
+            }
+            if (b_blended) {
+                const float depth = -(view * model[3]).z;
                 blended.push_back(Blended{depth, r, nullptr, 0, 0});
             } else {
                 opaque.push_back(r);
             }
         }
         for (TextMesh3D* t : TextMesh3D::Enabled())
-            if (t->GetScene() == &scene_ref && t->TintColor().a > 0.0f) GatherText(*t, view);
+            if (t->GetScene() == &scene_ref && t->TintColor().a > 0.0f) GatherText(*t, view, frustum);
         // Back to front; ties keep a fixed order so that overlapping blends do not flicker.
         std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
             if (a.depth != b.depth) return a.depth > b.depth;

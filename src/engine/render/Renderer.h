@@ -1,7 +1,8 @@
 #pragma once
 // Draws a scene with OpenGL ES 3.0 (WebGL2 in the browser): the main camera's view of the
 // enabled mesh renderers (opaque first, then blended ones and 3D texts back to front), lit by
-// the half-light shader globals and fogged by view distance, then the UI on top.
+// the half-light shader globals and fogged by view distance, then the UI on top. Meshes and
+// texts whose bounding sphere lies wholly outside the view frustum are not submitted.
 //
 // Construct only with a current GL context; headless runs never make one, and nothing else in
 // the render folder touches GL. After the first frames, drawing a frame allocates nothing.
@@ -17,8 +18,9 @@ struct RenderStats {
     int opaque = 0;        // mesh renderers drawn in the opaque pass
     int blended = 0;       // mesh renderers drawn blended
     int texts = 0;         // 3D texts drawn
+    int culled = 0;        // mesh renderers and 3D texts skipped as outside the view
     int ui_quads = 0;
-    int draw_calls = 0;
+    int draw_calls = 0;    // scene and UI draws actually issued
 };
 
 class Renderer {

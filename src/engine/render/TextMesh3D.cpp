@@ -50,6 +50,7 @@ void TextMesh3D::Relayout() {
     if (align_ == TextAlign::RIGHT) shift_x = -layout_.size.x;
     const float half_h = 0.5f * layout_.size.y;
     quads_.clear();
+    Vec2 lo(0.0f), hi(0.0f);
     for (const GlyphQuad& g : layout_.quads) {
         LocalQuad q;
         // text space has y down from the top of the block; local space has y up from its middle
@@ -57,8 +58,12 @@ void TextMesh3D::Relayout() {
         q.max = Vec2((g.max.x + shift_x) * k, (half_h - g.min.y) * k);
         q.uv_min = g.uv_min;
         q.uv_max = g.uv_max;
+        lo = quads_.empty() ? q.min : glm::min(lo, q.min);
+        hi = quads_.empty() ? q.max : glm::max(hi, q.max);
         quads_.push_back(q);
     }
+    bounds_center_ = 0.5f * (lo + hi);
+    bounds_radius_ = 0.5f * glm::length(hi - lo);
 }
 
 }  // namespace engine

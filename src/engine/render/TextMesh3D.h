@@ -44,6 +44,10 @@ public:
     };
     const std::vector<LocalQuad>& Quads();
     Vec2 LocalSize();   // width and height of the block in local units
+    // Local sphere around every glyph quad (in the z = 0 plane), for view culling; up to date
+    // after Quads().
+    Vec3 BoundsCenter() const { return Vec3(bounds_center_, 0.0f); }
+    float BoundsRadius() const { return bounds_radius_; }
 
     void OnEnable() override { List::Add(this, render_entry_); }
     void OnDisable() override { List::Remove(render_entry_); }
@@ -63,6 +67,8 @@ private:
     TextLayout layout_;
     std::vector<LocalQuad> quads_;
     Vec2 local_size_{0.0f};
+    Vec2 bounds_center_{0.0f};
+    float bounds_radius_ = 0.0f;
     bool b_dirty_ = true;
     std::uint32_t atlas_version_ = 0;
     List::Entry render_entry_;

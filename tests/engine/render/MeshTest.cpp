@@ -107,3 +107,28 @@ TEST(MeshBuildTest, PrimitivesAreSharedAndCountsFollowResolution) {
     const auto squat = Mesh::MakeCapsule(0.5f, 0.4f, 8, 6);
     for (const auto& v : squat->vertices) EXPECT_LE(glm::length(v.position), 0.5f + 1e-4f);
 }
+
+// Every vertex lies in the bounding sphere, and the sphere follows the data when it is off the
+// origin (a merged mesh far from its node) instead of growing around the origin.
+TEST(MeshBuildTest, BoundingSphereHoldsEveryVertex) {
+    auto offset = Mesh::MakeBox(Vec3(2.0f, 1.0f, 4.0f));
+    for (auto& v : offset->vertices) v.position += Vec3(40.0f, 0.0f, -30.0f);
+    offset->Changed();
+    EXPECT_NEAR(glm::distance(offset->BoundingCenter(), Vec3(40.0f, 0.0f, -30.0f)), 0.0f, 1e-4f);
+    EXPECT_NEAR(offset->BoundingRadius(), glm::length(Vec3(1.0f, 0.5f, 2.0f)), 1e-4f);
+
+    std::vector<std::shared_ptr<const Mesh>> meshes = {offset, Mesh::MakeCone(0.3f, 2.0f, 7),
+                                                      Mesh::MakeCapsule(0.2f, 3.0f, 9, 4)};
+    for (int t = 0; t <= static_cast<int>(PrimitiveType::PLANE); ++t)
+        meshes.push_back(Mesh::Primitive(static_cast<PrimitiveType>(t)));
+    for (const auto& mesh : meshes) {
+        ASSERT_TRUE(mesh->HasBounds());
+        for (const auto& v : mesh->vertices)
+            EXPECT_LE(glm::distance(v.position, mesh->BoundingCenter()), mesh->BoundingRadius() * (1.0f + 1e-6f));
+    }
+
+    // Data filled in without Changed() has no bounds: the renderer then never culls it.
+    Mesh raw;
+    raw.vertices.push_back(MeshVertex{Vec3(5.0f), Vec3(0, 1, 0), Vec2(0.0f)});
+    EXPECT_FALSE(raw.HasBounds());
+}

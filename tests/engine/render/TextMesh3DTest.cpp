@@ -47,3 +47,17 @@ TEST(TextMesh3DTest, TintAndCloneKeepTheText) {
     EXPECT_EQ(TextMesh3D::Enabled().size(), 1u);
     EXPECT_EQ(TextMesh3D::Enabled()[0], text);
 }
+
+TEST(TextMesh3DTest, BoundsHoldEveryGlyphForEachAlignment) {
+    Scene scene;
+    auto* text = scene.CreateNode("label")->AddComponent<TextMesh3D>("1234567", 2.0f);
+    for (TextAlign align : {TextAlign::LEFT, TextAlign::CENTER, TextAlign::RIGHT}) {
+        text->SetAlign(align);
+        const auto& quads = text->Quads();
+        ASSERT_FALSE(quads.empty());
+        EXPECT_GT(text->BoundsRadius(), 0.5f * text->LocalSize().x * 0.9f);
+        for (const auto& q : quads)
+            for (const Vec2 corner : {q.min, q.max, Vec2(q.min.x, q.max.y), Vec2(q.max.x, q.min.y)})
+                EXPECT_LE(glm::distance(Vec3(corner, 0.0f), text->BoundsCenter()), text->BoundsRadius() * 1.0001f);
+    }
+}
