@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -16,128 +15,17 @@
 #include "engine/render/Frustum.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShaderGlobals.h"
+#include "engine/render/Shaders.h"
 #include "engine/render/TextMesh3D.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiDrawList.h"
 
-#if __has_include("engine/ui/UiCanvasSystem.h")
 #include "engine/ui/UiCanvasSystem.h"
-#define SPEAR_RENDER_HAS_UI 1
-#endif
 
 namespace engine {
 namespace {
-
-// ---- shaders (GLSL ES 3.00: the same text for GLES 3 and WebGL2)
-
-// Texture modes shared by both programs.
-constexpr int kModeColor = 0;
-constexpr int kModeTexture = 1;
-constexpr int kModeSdf = 2;   // font atlas: distance field, edge at 0.5
-
-constexpr const char* kSceneVs = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
-uniform mat4 u_view_proj;
-uniform mat3 u_normal_matrix;
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
-void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
-    v_world = world.xyz;
-    v_normal = u_normal_matrix * a_normal;
-    v_uv = a_uv;
-    gl_Position = u_view_proj * world;
-}
-)";
-
-// Half-light: the world normal's y blends the side light towards the top light (facing up) or
-// the bottom light (facing down). Linear fog by the distance to the camera.
-constexpr const char* kSceneFs = R"(#version 300 es
-precision highp float;
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-uniform vec4 u_color;
-uniform int u_mode;
-uniform bool u_lit;
-uniform bool u_fog;
-uniform sampler2D u_texture;
-uniform vec3 u_camera_position;
-uniform vec4 halflight_top;
-uniform vec4 halflight_bot;
-uniform vec4 halflight_side;
-uniform vec4 halflight_fog_color;
-uniform float halflight_fog_near;
-uniform float halflight_fog_far;
-out vec4 o_color;
-void main() {
-    vec4 base = u_color;
-    if (u_mode == 1) {
-        base *= texture(u_texture, v_uv);
-    } else if (u_mode == 2) {
-        float d = texture(u_texture, v_uv).r;
-        float w = max(fwidth(d) * 0.75, 1e-3);
-        base.a *= smoothstep(0.5 - w, 0.5 + w, d);
-        if (base.a <= 0.004) discard;
-    }
-    vec3 rgb = base.rgb;
-    if (u_lit) {
-        float up = clamp(normalize(v_normal).y, -1.0, 1.0);
-        vec3 light = up >= 0.0 ? mix(halflight_side.rgb, halflight_top.rgb, up)
-                               : mix(halflight_side.rgb, halflight_bot.rgb, -up);
-        rgb *= light;
-    }
-    if (u_fog) {
-        float dist = length(v_world - u_camera_position);
-        float span = halflight_fog_far - halflight_fog_near;
-        float f = span > 1e-4 ? clamp((dist - halflight_fog_near) / span, 0.0, 1.0)
-                              : step(halflight_fog_near, dist);
-        rgb = mix(rgb, halflight_fog_color.rgb, f);
-    }
-    o_color = vec4(rgb, base.a);
-}
-)";
-
-constexpr const char* kUiVs = R"(#version 300 es
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-uniform vec2 u_screen;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    v_uv = a_uv;
-    v_color = a_color;
-    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kUiFs = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv;
-in vec4 v_color;
-uniform int u_mode;
-uniform sampler2D u_texture;
-out vec4 o_color;
-void main() {
-    vec4 c = v_color;
-    if (u_mode == 1) {
-        c *= texture(u_texture, v_uv);
-    } else if (u_mode == 2) {
-        float d = texture(u_texture, v_uv).r;
-        float w = max(fwidth(d) * 0.75, 1e-3);
-        c.a *= smoothstep(0.5 - w, 0.5 + w, d);
-    }
-    if (c.a <= 0.002) discard;
-    o_color = c;
-}
-)";
 
 // The half-light globals the shaders expect before anything sets them: white lights, fog so
 // far away that nothing is fogged.
@@ -154,48 +42,6 @@ constexpr GlobalDefault kGlobalDefaults[] = {
     {"halflight_fog_near", Vec4(1e6f, 0, 0, 0), false},
     {"halflight_fog_far", Vec4(1e6f + 1.0f, 0, 0, 0), false},
 };
-
-GLuint CompileShader(GLenum type, const char* source, const char* label) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        std::fprintf(stderr, "renderer: %s shader does not compile: %s\n", label, log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint LinkProgram(const char* vs_source, const char* fs_source, const char* label) {
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, vs_source, label);
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fs_source, label);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-        std::fprintf(stderr, "renderer: %s program does not link: %s\n", label, log);
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 struct UiVertex {
     Vec2 position;
@@ -256,8 +102,8 @@ struct Renderer::Impl {
     RenderStats stats;
 
     Impl() {
-        scene.program = LinkProgram(kSceneVs, kSceneFs, "scene");
-        ui.program = LinkProgram(kUiVs, kUiFs, "ui");
+        scene.program = shaders::LinkProgram(shaders::kSceneVs, shaders::kSceneFs, "scene");
+        ui.program = shaders::LinkProgram(shaders::kUiVs, shaders::kUiFs, "ui");
         b_ok = scene.program && ui.program;
         if (scene.program) {
             auto& s = scene;
@@ -451,10 +297,10 @@ struct Renderer::Impl {
         glUniform1i(scene.lit, m.b_lit ? 1 : 0);
         glUniform1i(scene.fog, m.b_fog ? 1 : 0);
         if (m.texture) {
-            glUniform1i(scene.mode, kModeTexture);
+            glUniform1i(scene.mode, shaders::kModeTexture);
             TextureName(m.texture);
         } else {
-            glUniform1i(scene.mode, kModeColor);
+            glUniform1i(scene.mode, shaders::kModeColor);
         }
         glBindVertexArray(mesh.gpu.vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_SHORT, nullptr);
@@ -569,7 +415,7 @@ struct Renderer::Impl {
             glUniform4f(scene.color, c.r, c.g, c.b, c.a);
             glUniform1i(scene.lit, 0);
             glUniform1i(scene.fog, 1);
-            glUniform1i(scene.mode, kModeSdf);
+            glUniform1i(scene.mode, shaders::kModeSdf);
             FontTexture();
             glBindVertexArray(text_vao);
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
@@ -639,14 +485,14 @@ struct Renderer::Impl {
                 if (SetScissor(head, width, height)) {
                     switch (head.source) {
                         case UiQuad::Source::COLOR:
-                            glUniform1i(ui.mode, kModeColor);
+                            glUniform1i(ui.mode, shaders::kModeColor);
                             break;
                         case UiQuad::Source::TEXTURE:
-                            glUniform1i(ui.mode, kModeTexture);
+                            glUniform1i(ui.mode, shaders::kModeTexture);
                             TextureName(head.texture);
                             break;
                         case UiQuad::Source::FONT_ATLAS:
-                            glUniform1i(ui.mode, kModeSdf);
+                            glUniform1i(ui.mode, shaders::kModeSdf);
                             FontTexture();
                             break;
                     }
@@ -699,7 +545,6 @@ struct Renderer::Impl {
         if (camera) Draw3D(scene_ref, *camera, width, height);
 
         const UiDrawList* lists[2] = {nullptr, overlay};
-#ifdef SPEAR_RENDER_HAS_UI
         if (!canvas_list) {
             own_canvas_list = std::make_unique<UiDrawList>();
             canvas_list = own_canvas_list.get();
@@ -707,7 +552,6 @@ struct Renderer::Impl {
         canvas_list->quads.clear();
         scene_ref.Subsystem<UiCanvasSystem>().BuildDrawList(*canvas_list);
         lists[0] = canvas_list;
-#endif
         DrawUiQuads(lists, 2, width, height);
         glBindVertexArray(0);
         glUseProgram(0);

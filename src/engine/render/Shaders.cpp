@@ -1,0 +1,155 @@
+#include "engine/render/Shaders.h"
+
+#include <cstdio>
+
+namespace engine::shaders {
+
+const char* const kSceneVs = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+uniform mat3 u_normal_matrix;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normal_matrix * a_normal;
+    v_uv = a_uv;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+// Half-light: the world normal's y blends the side light towards the top light (facing up) or
+// the bottom light (facing down). Linear fog by the distance to the camera.
+const char* const kSceneFs = R"(#version 300 es
+precision highp float;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform int u_mode;
+uniform bool u_lit;
+uniform bool u_fog;
+uniform sampler2D u_texture;
+uniform vec3 u_camera_position;
+uniform vec4 halflight_top;
+uniform vec4 halflight_bot;
+uniform vec4 halflight_side;
+uniform vec4 halflight_fog_color;
+uniform float halflight_fog_near;
+uniform float halflight_fog_far;
+out vec4 o_color;
+void main() {
+    vec4 base = u_color;
+    if (u_mode == 1) {
+        base *= texture(u_texture, v_uv);
+    } else if (u_mode == 2) {
+        float d = texture(u_texture, v_uv).r;
+        float w = max(fwidth(d) * 0.75, 1e-3);
+        base.a *= smoothstep(0.5 - w, 0.5 + w, d);
+        if (base.a <= 0.004) discard;
+    }
+    vec3 rgb = base.rgb;
+    if (u_lit) {
+        float up = clamp(normalize(v_normal).y, -1.0, 1.0);
+        vec3 light = up >= 0.0 ? mix(halflight_side.rgb, halflight_top.rgb, up)
+                               : mix(halflight_side.rgb, halflight_bot.rgb, -up);
+        rgb *= light;
+    }
+    if (u_fog) {
+        float dist = length(v_world - u_camera_position);
+        float span = halflight_fog_far - halflight_fog_near;
+        float f = span > 1e-4 ? clamp((dist - halflight_fog_near) / span, 0.0, 1.0)
+                              : step(halflight_fog_near, dist);
+        rgb = mix(rgb, halflight_fog_color.rgb, f);
+    }
+    o_color = vec4(rgb, base.a);
+}
+)";
+
+const char* const kUiVs = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFs = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform int u_mode;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    vec4 c = v_color;
+    if (u_mode == 1) {
+        c *= texture(u_texture, v_uv);
+    } else if (u_mode == 2) {
+        float d = texture(u_texture, v_uv).r;
+        float w = max(fwidth(d) * 0.75, 1e-3);
+        c.a *= smoothstep(0.5 - w, 0.5 + w, d);
+    }
+    if (c.a <= 0.002) discard;
+    o_color = c;
+}
+)";
+
+namespace {
+
+GLuint CompileShader(GLenum type, const char* source, const char* label) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        std::fprintf(stderr, "renderer: %s shader does not compile: %s\n", label, log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+GLuint LinkProgram(const char* vs_source, const char* fs_source, const char* label) {
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, vs_source, label);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fs_source, label);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+        std::fprintf(stderr, "renderer: %s program does not link: %s\n", label, log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+}  // namespace engine::shaders

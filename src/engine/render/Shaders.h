@@ -1,0 +1,23 @@
+#pragma once
+// The renderer's GLSL ES 3.00 programs (the same text serves GLES 3 and WebGL2) and the
+// small helper that builds them. Engine-internal: only the renderer includes it.
+#include <GLES3/gl3.h>
+
+namespace engine::shaders {
+
+// Texture modes shared by both programs.
+constexpr int kModeColor = 0;
+constexpr int kModeTexture = 1;
+constexpr int kModeSdf = 2;   // font atlas: distance field, edge at 0.5
+
+// Lit scene meshes and 3D texts: half-light shading and linear fog from the shader globals.
+extern const char* const kSceneVs;
+extern const char* const kSceneFs;
+// Screen-space UI quads.
+extern const char* const kUiVs;
+extern const char* const kUiFs;
+
+// Compiles and links a program; 0 (with one line on stderr) when the driver refuses it.
+GLuint LinkProgram(const char* vs_source, const char* fs_source, const char* label);
+
+}  // namespace engine::shaders
