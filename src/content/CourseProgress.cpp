@@ -1,5 +1,6 @@
 #include "content/CourseProgress.h"
 #include "content/UiBuilding.h"
+#include "presentation/UILang.h"
 
 #include <algorithm>
 #include <string>
@@ -80,6 +81,7 @@ namespace {
 Node* BuildHud(Node* parent) {
     Node* hud = parent->CreateChild("Hud");
     hud->AddComponent<CourseProgress>();
+    hud->AddComponent<UILang>();
     Node* area = FittedArea(ScreenCanvas(hud, 5));
 
     Node* stage = area->CreateChild("Stage");
@@ -104,7 +106,9 @@ Node* BuildHud(Node* parent) {
     Node* hint = area->CreateChild("Hint");
     Layout(hint, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {860, 110});
     hint->AddComponent<engine::UiImage>(ColorRGBA(0, 0, 0, 0.35f))->raycast_target = false;
-    Text(hint, "Label", "HOLD & SLIDE TO STEER", 56, ColorRGBA(1, 1, 1, 1));
+    // Both languages are built; UILang switches off the one the system does not speak.
+    Text(hint, "Label-EN", "HOLD & SLIDE TO STEER", 56, ColorRGBA(1, 1, 1, 1));
+    Text(hint, "Label-JP", "長押し＆スライドで移動", 56, ColorRGBA(1, 1, 1, 1));
     Node* left = Text(hint, "ArrowL", "<", 80, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
     left->GetComponent<engine::RectLayout>()->SetAnchors({0, 0}, {0, 1});
     left->GetComponent<engine::RectLayout>()->SetSizeDelta({70, 0});
