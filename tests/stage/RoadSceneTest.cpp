@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "actors/TeamMember.h"
 #include "content/GameScene.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/Assets.h"
@@ -14,7 +15,9 @@
 #include "engine/scene/Scene.h"
 #include "stage/RoadScene.h"
 #include "presentation/HalfLightParam.h"
+#include "stage/RoadSceneBuilder.h"
 #include "stage/RoadSceneData.h"
+#include "startup/DebugParams.h"
 
 namespace {
 
@@ -154,4 +157,89 @@ TEST_F(RoadSceneTest, AMapWithoutEnemiesStopsAttackingInTheFirstRunStep) {
     EXPECT_EQ(Stage()->max_enemy_distance, 0.0f);
     EXPECT_FALSE(Stage()->b_attack_run);
     std::remove(path.c_str());
+}
+
+TEST_F(RoadSceneTest, DebugSkipEndsInThePassThatCrossesNinetyFivePercentAndRestoresTheParameters) {
+    ASSERT_TRUE(RunUntil(RoadScene::STATE::RUN));
+    RoadScene* stage = Stage();
+    DebugParams* params = DebugParams::Find();
+    ASSERT_NE(params, nullptr);
+    params->skip_frame = 1;
+    params->skip_speed = 8;
+    params->b_not_fail = true;
+    const float mark = 0.95f * stage->max_move_distance;
+    const float pass = 8.0f / 15.0f;
+    for (int i = 0; i < 2000 && params->skip_frame > 0; ++i) {
+        const float before = stage->center_t;
+        Step();
+        if (params->skip_frame > 0) {
+            EXPECT_NEAR(stage->center_t - before, 2 * pass, 1e-3f);   // two passes
+        }
+    }
+    EXPECT_EQ(Phase(), RoadScene::STATE::RUN);
+    EXPECT_GT(stage->center_t, mark);
+    EXPECT_LE(stage->center_t, mark + pass + 1e-3f);   // no pass after the crossing one
+    EXPECT_EQ(params->skip_frame, 0);
+    EXPECT_EQ(params->skip_speed, 1.0f);
+    EXPECT_FALSE(params->b_not_fail);
+    const float t = stage->center_t;
+    Step();
+    EXPECT_NEAR(stage->center_t - t, 1.0f / 15.0f, 1e-5f);   // back to one ordinary pass
+
+    stage->DebugRunSkip();   // past the mark already: one pass, then stop
+    EXPECT_NEAR(stage->center_t - t, 2.0f / 15.0f, 1e-5f);
+}
+
+TEST_F(RoadSceneTest, DebugRunSkipStopsJustPastNinetyFivePercentAndOnlyInTheRun) {
+    ASSERT_TRUE(RunUntil(RoadScene::STATE::START));
+    RoadScene* stage = Stage();
+    const int counter = stage->stateMachine.CurrentCounter();
+    stage->DebugRunSkip();   // not running: nothing happens
+    EXPECT_EQ(stage->stateMachine.CurrentCounter(), counter);
+    ASSERT_TRUE(RunUntil(RoadScene::STATE::RUN));
+    stage->DebugRunSkip();
+    const float mark = 0.95f * stage->max_move_distance;
+    EXPECT_EQ(Phase(), RoadScene::STATE::RUN);
+    EXPECT_GT(stage->center_t, mark);
+    EXPECT_LE(stage->center_t, mark + 1.0f / 15.0f + 1e-4f);
+}
+
+TEST_F(RoadSceneTest, LosingEveryMemberAtTheCourseEndFailsAndReplaysTheSameMap) {
+    ASSERT_TRUE(RunUntil(RoadScene::STATE::RUN));
+    RoadScene* stage = Stage();
+    const int map = stage->roadSceneBuilder->map_index;
+    stage->center_t = stage->max_move_distance;   // this step reaches the end of the road...
+    for (TeamMember* member : stage->roadSceneData->team_members)
+        member->stateMachine.SetState(TeamMember::STATE::HOLD);   // ...with no live member
+    Step();
+    EXPECT_EQ(Phase(), RoadScene::STATE::FAIL);
+    ASSERT_TRUE(RunUntil(RoadScene::STATE::START, 2000));
+    EXPECT_EQ(Stage()->roadSceneBuilder->map_index, map);
+}
+
+TEST_F(RoadSceneTest, BossEatsThirtyOneStepsAfterChoosingAndAWinAdvancesTheMap) {
+    ASSERT_TRUE(RunUntil(RoadScene::STATE::BOSS_BATTLE, 6000));
+    RoadScene* stage = Stage();
+    const int map = stage->roadSceneBuilder->map_index;
+    // The entry step has run; the victim is chosen in the next one and eaten 31 steps later.
+    const int live = stage->GetLiveCount();
+    ASSERT_GT(live, 0);
+    EXPECT_EQ(stage->boss_step, 0);
+    Step();
+    EXPECT_EQ(stage->boss_hp, 2400 - live);
+    EXPECT_EQ(stage->boss_step, 1);
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_EQ(stage->boss_step, 1);
+    Step();
+    EXPECT_EQ(stage->boss_step, 2);
+
+    ASSERT_TRUE(RunUntil(RoadScene::STATE::BOSS_BATTLE_WIN, 6000)) << stage->current_state;
+    Step();   // counter 0: the first celebration, the next one due at 10
+    EXPECT_EQ(stage->wineff_next_cnt, 10);
+    for (int i = 0; i < 10; ++i) Step();
+    if (Phase() == RoadScene::STATE::BOSS_BATTLE_WIN) {
+        EXPECT_EQ(stage->wineff_next_cnt, 20);
+    }
+    ASSERT_TRUE(RunUntil(RoadScene::STATE::START, 3000));
+    EXPECT_EQ(Stage()->roadSceneBuilder->map_index, map + 1);
 }
