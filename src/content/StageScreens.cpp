@@ -15,6 +15,7 @@
 #include "engine/ui/UiText.h"
 #include "presentation/BossUI.h"
 #include "presentation/Effect2D.h"
+#include "presentation/UILang.h"
 
 namespace content {
 namespace {
@@ -55,20 +56,32 @@ engine::UiText* Label(Node* node, const std::string& text, float size, ColorRGBA
 
 // A big title that reads as outlined: a soft drop shadow, four dark copies offset on the
 // diagonals (the outline), and the bright face on top.
-Node* Title(Node* parent, const char* name, const std::string& text, float size, ColorRGBA face, ColorRGBA edge) {
-    Node* title = Stretched(parent, name);
-    const float e = size * 0.035f;
-    Node* shadow = Stretched(title, "Shadow");
+// One outlined title text: a drop shadow, four dark offset copies as the outline, the face.
+// `outline` is the outline's width as a fraction of the size (the Japanese face is a light
+// one, so it gets a wider outline to stand as bold as the Latin).
+void OutlinedText(Node* title, const char* name, const std::string& text, float size, ColorRGBA face, ColorRGBA edge,
+                  float outline) {
+    Node* block = Stretched(title, name);
+    const float e = size * outline;
+    Node* shadow = Stretched(block, "Shadow");
     shadow->SetLocalPosition(Vec3(0, -size * 0.09f, 0));
     Label(shadow, text, size, ColorRGBA(0, 0, 0, 0.45f));
     const Vec2 offsets[] = {{-e, e}, {e, e}, {-e, -e}, {e, -e}};
     const char* names[] = {"EdgeA", "EdgeB", "EdgeC", "EdgeD"};
     for (int i = 0; i < 4; ++i) {
-        Node* copy = Stretched(title, names[i]);
+        Node* copy = Stretched(block, names[i]);
         copy->SetLocalPosition(Vec3(offsets[i], 0));
         Label(copy, text, size, edge);
     }
-    Label(Stretched(title, "Face"), text, size, face);
+    Label(Stretched(block, "Face"), text, size, face);
+}
+
+// A banner title in English and Japanese; the screen's UILang keeps the system's language.
+Node* Title(Node* parent, const char* name, const std::string& en, const std::string& ja, float size, ColorRGBA face,
+            ColorRGBA edge) {
+    Node* title = Stretched(parent, name);
+    OutlinedText(title, "Text-EN", en, size, face, edge, 0.035f);
+    OutlinedText(title, "Text-JP", ja, size * 1.1f, face, edge, 0.06f);
     return title;
 }
 
@@ -145,8 +158,8 @@ void BuildReadyStart(Node* area) {
     Node* banner = Banner(area, "READY_START", 120);
     Node* band = Band(banner, 300, ColorRGBA(0.10f, 0.38f, 0.92f, 0.95f), ColorRGBA(0.55f, 0.85f, 1.0f, 1),
                       ColorRGBA(0.03f, 0.12f, 0.40f, 1));
-    Node* ready = Title(banner, "Ready", "READY?", 200, ColorRGBA(1, 1, 1, 1), ColorRGBA(0.04f, 0.10f, 0.35f, 1));
-    Node* go = Title(banner, "Go", "GO!", 260, ColorRGBA(1.0f, 0.88f, 0.15f, 1), ColorRGBA(0.45f, 0.12f, 0.0f, 1));
+    Node* ready = Title(banner, "Ready", "READY?", "よーい", 200, ColorRGBA(1, 1, 1, 1), ColorRGBA(0.04f, 0.10f, 0.35f, 1));
+    Node* go = Title(banner, "Go", "GO!", "スタート！", 220, ColorRGBA(1.0f, 0.88f, 0.15f, 1), ColorRGBA(0.45f, 0.12f, 0.0f, 1));
 
     auto clip = std::make_shared<AnimationClip>("READY_START", kBannerLength, AnimationClip::ONCE);
     clip->Scale("Band", {{0.0f, {1, 0, 1}}, {0.18f, {1, 1.15f, 1}}, {0.26f, {1, 1, 1}},
@@ -174,7 +187,7 @@ void BuildFailed(Node* area) {
     Node* banner = Banner(area, "FAILED", 120);
     Node* band = Band(banner, 280, ColorRGBA(0.10f, 0.07f, 0.10f, 0.92f), ColorRGBA(0.95f, 0.18f, 0.16f, 1),
                       ColorRGBA(0.55f, 0.04f, 0.05f, 1));
-    Node* title = Title(banner, "Title", "FAILED", 200, ColorRGBA(1.0f, 0.24f, 0.20f, 1), ColorRGBA(0.22f, 0.0f, 0.02f, 1));
+    Node* title = Title(banner, "Title", "FAILED", "失敗…", 200, ColorRGBA(1.0f, 0.24f, 0.20f, 1), ColorRGBA(0.22f, 0.0f, 0.02f, 1));
 
     auto clip = std::make_shared<AnimationClip>("FAILED", kBannerLength, AnimationClip::ONCE);
     clip->Scale("Band", {{0.0f, {1, 0, 1}}, {0.20f, {1, 1, 1}}});
@@ -199,7 +212,7 @@ void BuildComplete(Node* area) {
     Node* banner = Banner(area, "COMPLETE", 120);
     Node* band = Band(banner, 300, ColorRGBA(0.30f, 0.10f, 0.58f, 0.95f), ColorRGBA(1.0f, 0.82f, 0.25f, 1),
                       ColorRGBA(0.70f, 0.42f, 0.05f, 1));
-    Node* title = Title(banner, "Title", "COMPLETE!", 160, ColorRGBA(1.0f, 0.86f, 0.22f, 1),
+    Node* title = Title(banner, "Title", "COMPLETE!", "クリア！", 160, ColorRGBA(1.0f, 0.86f, 0.22f, 1),
                         ColorRGBA(0.32f, 0.13f, 0.0f, 1));
 
     auto clip = std::make_shared<AnimationClip>("COMPLETE", kBannerLength, AnimationClip::ONCE);
@@ -233,6 +246,7 @@ engine::Node* BuildEffect2D(engine::Node* parent) {
     BuildComplete(area);
 
     screen->AddComponent<Effect2D>();
+    screen->AddComponent<UILang>();
     return screen;
 }
 
