@@ -1,4 +1,5 @@
 #include "content/ModelsPreviewScene.h"
+#include "content/PreviewLighting.h"
 
 #include <cstdlib>
 
@@ -6,7 +7,6 @@
 #include "content/Models.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ShaderGlobals.h"
 #include "engine/scene/Scene.h"
 
 namespace content {
@@ -46,14 +46,13 @@ void BuildModelsPreviewScene(engine::Scene& scene, const std::string& name) {
     const std::size_t at = name.find('@');
     const int state = at == std::string::npos ? -1 : std::atoi(name.c_str() + at + 1);
 
-    engine::ShaderGlobals::SetColor("halflight_top", engine::ColorRGBA(1.0f, 0.97f, 0.9f, 1));
-    engine::ShaderGlobals::SetColor("halflight_side", engine::ColorRGBA(0.8f, 0.82f, 0.9f, 1));
-    engine::ShaderGlobals::SetColor("halflight_bot", engine::ColorRGBA(0.46f, 0.44f, 0.56f, 1));
-    engine::ShaderGlobals::SetColor("halflight_fog_color", engine::ColorRGBA(0.64f, 0.83f, 0.98f, 1));
-    engine::ShaderGlobals::SetFloat("halflight_fog_near", 40.0f);
-    engine::ShaderGlobals::SetFloat("halflight_fog_far", 200.0f);
+    const PreviewLight light{
+        engine::ColorRGBA(1.0f, 0.97f, 0.9f, 1), engine::ColorRGBA(0.46f, 0.44f, 0.56f, 1),
+        engine::ColorRGBA(0.8f, 0.82f, 0.9f, 1), engine::ColorRGBA(0.64f, 0.83f, 0.98f, 1),
+        40.0f, 200.0f};
 
     Node* root = scene.CreateNode("Preview");
+    AddPreviewLighting(root, light);
     const std::string base = preview->name;
     if (base != "road" && base != "end" && base != "start") {
         Node* ground = BuildRoadPiece(root, "ground");

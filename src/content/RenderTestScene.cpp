@@ -1,9 +1,9 @@
 #include "content/RenderTestScene.h"
+#include "content/PreviewLighting.h"
 #include "content/UiBuilding.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ShaderGlobals.h"
 #include "engine/render/TextMesh3D.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectLayout.h"
@@ -48,14 +48,13 @@ Node* UiRect(Node* parent, const char* name, Vec2 anchor_min, Vec2 anchor_max, V
 }  // namespace
 
 void BuildRenderTestScene(Scene& scene) {
-    ShaderGlobals::SetColor("halflight_top", ColorRGBA(1.0f, 0.97f, 0.9f));
-    ShaderGlobals::SetColor("halflight_bot", ColorRGBA(0.3f, 0.28f, 0.35f));
-    ShaderGlobals::SetColor("halflight_side", ColorRGBA(0.72f, 0.74f, 0.8f));
-    ShaderGlobals::SetColor("halflight_fog_color", ColorRGBA(0.62f, 0.75f, 0.88f));
-    ShaderGlobals::SetFloat("halflight_fog_near", 10.0f);
-    ShaderGlobals::SetFloat("halflight_fog_far", 60.0f);
+    const PreviewLight light{
+        ColorRGBA(1.0f, 0.97f, 0.9f), ColorRGBA(0.3f, 0.28f, 0.35f),
+        ColorRGBA(0.72f, 0.74f, 0.8f), ColorRGBA(0.62f, 0.75f, 0.88f),
+        10.0f, 60.0f};
 
     Node* root = scene.CreateNode("RenderTest");
+    AddPreviewLighting(root, light);
     Node* cam = root->CreateChild("Main Camera");
     cam->SetLocalPosition(Vec3(0, 5, -9));
     cam->LookAt(Vec3(0, 1, 6));

@@ -1,4 +1,5 @@
 #include "content/ScreensTestScene.h"
+#include "content/PreviewLighting.h"
 
 #include <string>
 
@@ -7,7 +8,6 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ShaderGlobals.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "presentation/BossUI.h"
@@ -89,15 +89,13 @@ bool IsScreensTestName(std::string_view name) {
 }
 
 void BuildScreensTestScene(engine::Scene& scene, std::string_view banner) {
-    using engine::ShaderGlobals;
-    ShaderGlobals::SetColor("halflight_top", ColorRGBA(1.0f, 0.97f, 0.9f));
-    ShaderGlobals::SetColor("halflight_bot", ColorRGBA(0.3f, 0.28f, 0.35f));
-    ShaderGlobals::SetColor("halflight_side", ColorRGBA(0.72f, 0.74f, 0.8f));
-    ShaderGlobals::SetColor("halflight_fog_color", ColorRGBA(0.55f, 0.72f, 0.9f));
-    ShaderGlobals::SetFloat("halflight_fog_near", 12.0f);
-    ShaderGlobals::SetFloat("halflight_fog_far", 70.0f);
+    const PreviewLight light{
+        ColorRGBA(1.0f, 0.97f, 0.9f), ColorRGBA(0.3f, 0.28f, 0.35f),
+        ColorRGBA(0.72f, 0.74f, 0.8f), ColorRGBA(0.55f, 0.72f, 0.9f),
+        12.0f, 70.0f};
 
     Node* root = scene.CreateNode("ScreensTest");
+    AddPreviewLighting(root, light);
     Node* cam = root->CreateChild("Main Camera");
     cam->SetLocalPosition(Vec3(0, 6, -10));
     cam->LookAt(Vec3(0, 0, 8));
