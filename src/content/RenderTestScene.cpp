@@ -11,6 +11,7 @@
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
+#include "presentation/HalfLightParam.h"
 
 using namespace engine;
 
@@ -25,6 +26,19 @@ Node* Primitive(Node* parent, const char* name, PrimitiveType type, const ColorR
     n->AddComponent<MeshRenderer>(type, color);
     return n;
 }
+
+// Opens the fog on one logic step, the way the stage writes its fog distances.
+class FogOpening : public Cloneable<FogOpening> {
+public:
+    FogOpening() : Cloneable(PHASE_FIXED) {}
+    void FixedUpdate() override {
+        if (++steps_ != kFogOpenStep) return;
+        if (auto* param = GetNode()->GetComponent<HalfLightParam>()) param->halflight_fog_far = 200.0f;
+    }
+
+private:
+    int steps_ = 0;
+};
 
 // A row of every primitive kind at distance z, `spacing` apart.
 void Row(Node* parent, const char* name, float z, float spacing) {
@@ -54,7 +68,7 @@ void BuildRenderTestScene(Scene& scene) {
         10.0f, 60.0f};
 
     Node* root = scene.CreateNode("RenderTest");
-    AddPreviewLighting(root, light);
+    AddPreviewLighting(root, light)->AddComponent<FogOpening>();
     Node* cam = root->CreateChild("Main Camera");
     cam->SetLocalPosition(Vec3(0, 5, -9));
     cam->LookAt(Vec3(0, 1, 6));

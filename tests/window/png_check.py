@@ -8,7 +8,7 @@ import struct
 import sys
 import zlib
 
-# The scene's UI panel (canvas reference units, 1080 x 1920 scaled by min(W/1080, H/1920)),
+# The scene's UI panel (canvas reference units, 1080 x 1920 scaled by W/1080),
 # kept in step with content/RenderTestScene.h.
 PANEL_TOP, PANEL_W, PANEL_H = 60.0, 900.0, 300.0
 PANEL_RGB = (0.15, 0.25, 0.75)
@@ -76,7 +76,7 @@ def main():
     if len(colours) < 24:
         failures.append(f"looks blank: {len(colours)} colours on a 16x16 grid")
 
-    s = min(width / 1080.0, height / 1920.0)
+    s = width / 1080.0
     left = width / 2 - PANEL_W / 2 * s
     inside = [(left + 20 * s, (PANEL_TOP + 20) * s), (left + (PANEL_W - 20) * s, (PANEL_TOP + 20) * s),
               (left + 20 * s, (PANEL_TOP + PANEL_H - 20) * s), (left + (PANEL_W - 20) * s, (PANEL_TOP + PANEL_H - 20) * s)]
