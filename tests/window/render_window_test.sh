@@ -1,17 +1,11 @@
 #!/usr/bin/env bash
 # Screenshots the render test scene in a real window under Xvfb at two phone sizes and checks
 # the pictures; also checks that a missing display is a one-line error, not a crash.
-set -euo pipefail
-TOP="$(cd "$(dirname "$0")/../.." && pwd)"
-BIN="${BUILD:-$TOP/build}/spearsquad"
-[ -x "$BIN" ] || { echo "render_window_test: no game binary at $BIN (build first)" >&2; exit 1; }
-OUT="$(mktemp -d)"
-trap 'rm -rf "$OUT"' EXIT
-status=0
+source "$(dirname "$0")/common.bash"
 
 for size in 540x960 1080x2340; do
   png="$OUT/render_$size.png"
-  if ! xvfb-run -a -s "-screen 0 1280x2400x24" "$BIN" --scene render_test --frames 4 --size "$size" \
+  if ! "${XVFB[@]}" "$BIN" --scene render_test --frames 4 --size "$size" \
       --screenshot "$png" >"$OUT/log" 2>&1; then
     echo "render_window_test: the game failed at $size:"; cat "$OUT/log"; status=1; continue
   fi
@@ -22,7 +16,7 @@ done
 # The fog opens on the first step of frame 21: frame 20 still shows the thick fog, frame 21
 # the thin one; the far row of primitives (a band a third down the screen) must change then.
 for f in 19 20 21; do
-  xvfb-run -a -s "-screen 0 1280x2400x24" "$BIN" --scene render_test --frames "$f" --size 540x960 \
+  "${XVFB[@]}" "$BIN" --scene render_test --frames "$f" --size 540x960 \
       --screenshot "$OUT/fog_$f.png" >"$OUT/log" 2>&1 || { cat "$OUT/log"; status=1; }
 done
 PYTHONPATH="$TOP/tests/window" python3 - "$OUT" <<'PY' || status=1

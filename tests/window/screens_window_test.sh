@@ -3,13 +3,7 @@
 # at two phone sizes, plus a screen wider than 9:16, and checks the pictures: not blank, the
 # banner's ribbon colour where the banner sits, the hp bar below the (stand-in) notch, the
 # 9:16 column on the wide screen. Headless runs check that each banner reports its end once.
-set -euo pipefail
-TOP="$(cd "$(dirname "$0")/../.." && pwd)"
-BIN="${BUILD:-$TOP/build}/spearsquad"
-[ -x "$BIN" ] || { echo "screens_window_test: no game binary at $BIN (build first)" >&2; exit 1; }
-OUT="$(mktemp -d)"
-trap 'rm -rf "$OUT"' EXIT
-status=0
+source "$(dirname "$0")/common.bash"
 FRAMES=40   # 1.33 s into the banners: every one is fully on screen
 
 check() {   # NAME SIZE PNG
@@ -72,7 +66,7 @@ PY
 
 shoot() {   # NAME SIZE
   local png="$OUT/screens_$1_$2.png"
-  if ! xvfb-run -a -s "-screen 0 1280x2400x24" "$BIN" --scene "screens:$1" --frames "$FRAMES" --size "$2" \
+  if ! "${XVFB[@]}" "$BIN" --scene "screens:$1" --frames "$FRAMES" --size "$2" \
       --screenshot "$png" >"$OUT/log" 2>&1; then
     echo "screens_window_test: the game failed for $1 at $2:"; cat "$OUT/log"; status=1; return
   fi
