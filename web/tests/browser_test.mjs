@@ -3,52 +3,16 @@
 // page size times the pixel ratio, touches and the mouse reach the engine's pointer, and a
 // wide window letterboxes the portrait canvas.
 //   node web/tests/browser_test.mjs SITE_DIR       (screenshots go next to SITE_DIR)
-import { execFileSync } from 'node:child_process';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
 
 import { startServer } from '../serve.mjs';
+import {
+  PHONE, checker, debugState, launchBrowser, near, phoneContext, startPage, waitForEngine, watchProblems,
+} from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const outDir = path.dirname(site);
-const PHONE = { width: 390, height: 844, dpr: 2 };
-
-const results = [];
-function check(name, ok, detail = '') {
-  results.push({ name, ok: Boolean(ok), detail });
-  console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // try the next name
-    }
-  }
-  throw new Error('no chromium on PATH (apt-get install chromium)');
-}
-
-async function debugState(page) {
-  return page.evaluate(() => JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], [])));
-}
-
-// Polls the engine until `predicate` holds on a frame rendered after the call began.
-async function waitForEngine(page, predicate, timeoutMs = 5000) {
-  const start = await debugState(page);
-  const deadline = Date.now() + timeoutMs;
-  let state = start;
-  while (Date.now() < deadline) {
-    state = await debugState(page);
-    if (state.frames > start.frames && predicate(state)) return { ok: true, state };
-    await page.waitForTimeout(20);
-  }
-  return { ok: false, state };
-}
-
-const near = (a, b, tolerance = 2.5) => Math.abs(a - b) <= tolerance;
+const { results, check, finish } = checker();
 
 async function canvasBox(page) {
   return page.evaluate(() => {
@@ -126,25 +90,6 @@ async function testMouse(page, box) {
     `held=${r.state.held} at ${r.state.x},${r.state.y}`);
 }
 
-// Waits for the first frame or for the page's failure message, whichever comes first.
-async function startPage(context, url, problems) {
-  const page = await context.newPage();
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => {
-    if (document.getElementById('status').classList.contains('failed')) return true;
-    try {
-      return JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], [])).frames > 0;
-    } catch {
-      return false;
-    }
-  }, null, { timeout: 30000, polling: 20 });
-  const failure = await page.evaluate(() =>
-    document.getElementById('status').classList.contains('failed') ? document.getElementById('text').textContent : null);
-  return { page, failure };
-}
-
 // The page's query is the game's command line; its errors show on the page.
 async function testCommandLine(context, url, problems) {
   const bad = await startPage(context, `${url}?frames=abc`, []);
@@ -166,26 +111,12 @@ async function testCommandLine(context, url, problems) {
 
 async function main() {
   const served = await startServer(site, { port: 0 });
-  const args = [
-    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--disable-quic', '--no-first-run', '--disable-default-apps',
-  ];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
+  const browser = await launchBrowser();
   const problems = [];
   try {
-    const context = await browser.newContext({
-      viewport: { width: PHONE.width, height: PHONE.height },
-      deviceScaleFactor: PHONE.dpr,
-      isMobile: true,
-      hasTouch: true,
-    });
+    const context = await phoneContext(browser);
     const page = await context.newPage();
-    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-    page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
-    page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
+    watchProblems(page, problems);
 
     await page.goto(served.url, { waitUntil: 'load' });
     await page.waitForFunction(() => {
@@ -261,9 +192,7 @@ async function main() {
     await served.close();
   }
   check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
-  const failed = results.filter((r) => !r.ok).length;
-  console.log(`${results.length - failed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  process.exit(finish());
 }
 
 main().catch((err) => {

@@ -1,0 +1,102 @@
+// What every browser test needs: Debian's Chromium launched headless with WebGL2 through
+// SwiftShader, the page's engine state, waiting for it, and a page started up to its first frame.
+import { execFileSync } from 'node:child_process';
+import { chromium } from 'playwright-core';
+
+export const PHONE = { width: 390, height: 844, dpr: 2 };
+
+export function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // try the next name
+    }
+  }
+  throw new Error('no chromium on PATH (apt-get install chromium)');
+}
+
+export async function debugState(page) {
+  return page.evaluate(() => JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], [])));
+}
+
+// Polls the engine until `predicate` holds on a frame rendered after the call began.
+export async function waitForEngine(page, predicate, timeoutMs = 5000) {
+  const start = await debugState(page);
+  const deadline = Date.now() + timeoutMs;
+  let state = start;
+  while (Date.now() < deadline) {
+    state = await debugState(page);
+    if (state.frames > start.frames && predicate(state)) return { ok: true, state };
+    await page.waitForTimeout(20);
+  }
+  return { ok: false, state };
+}
+
+export const near = (a, b, tolerance = 2.5) => Math.abs(a - b) <= tolerance;
+
+// Chromium on PATH (or $CHROMIUM), never a downloaded browser.
+export async function launchBrowser(extraArgs = []) {
+  const args = [
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--disable-quic', '--no-first-run', '--disable-default-apps', ...extraArgs,
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: findChromium(), headless: true, args });
+}
+
+// A phone-sized touch context.
+export function phoneContext(browser, options = {}) {
+  return browser.newContext({
+    viewport: { width: PHONE.width, height: PHONE.height },
+    deviceScaleFactor: PHONE.dpr,
+    isMobile: true,
+    hasTouch: true,
+    ...options,
+  });
+}
+
+// Collects console errors, page errors, failed requests and HTTP errors of a page.
+export function watchProblems(page, problems) {
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+  page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
+}
+
+// Results printed as they come; finish() prints the count and gives the exit code.
+export function checker() {
+  const results = [];
+  const check = (name, ok, detail = '') => {
+    results.push({ name, ok: Boolean(ok), detail });
+    console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
+  };
+  const finish = () => {
+    const failed = results.filter((r) => !r.ok).length;
+    console.log(`${results.length - failed} passed, ${failed} failed`);
+    return failed ? 1 : 0;
+  };
+  return { results, check, finish };
+}
+
+// Waits for the first frame or for the page's failure message, whichever comes first.
+export async function startPage(context, url, problems) {
+  const page = await context.newPage();
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => {
+    if (document.getElementById('status').classList.contains('failed')) return true;
+    try {
+      return JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], [])).frames > 0;
+    } catch {
+      return false;
+    }
+  }, null, { timeout: 30000, polling: 20 });
+  const failure = await page.evaluate(() =>
+    document.getElementById('status').classList.contains('failed') ? document.getElementById('text').textContent : null);
+  return { page, failure };
+}
+
