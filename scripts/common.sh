@@ -74,7 +74,8 @@ with_build_lock() {
 configure_once() {
   local dir="$1"; shift
   [ -f "$dir/.configured" ] && [ -f "$dir/CMakeCache.txt" ] && return 0
-  rm -f "$dir/.configured"
+  # Whatever a failed configure cached (a compiler or library not found) would fail it again.
+  rm -f "$dir/.configured" "$dir/CMakeCache.txt"
   local log; log="$(mktemp)"
   if ! "$@" >"$log" 2>&1; then
     cat "$log" >&2; rm -f "$log"
