@@ -1,4 +1,4 @@
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
 
-namespace content {
+namespace autoplay {
 
 namespace {
 
@@ -83,4 +83,4 @@ bool AutoPlayer::Poll(std::uint64_t /*frame*/, engine::PointerState& state) {
     return true;
 }
 
-}  // namespace content
+}  // namespace autoplay

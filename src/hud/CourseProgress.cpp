@@ -1,5 +1,5 @@
-#include "content/CourseProgress.h"
-#include "content/UiBuilding.h"
+#include "hud/CourseProgress.h"
+#include "hud/UiBuilding.h"
 #include "presentation/UILang.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
 
-namespace content {
+namespace hud {
 
 using engine::ColorRGBA;
 using engine::Node;
@@ -118,4 +118,4 @@ Node* BuildHud(Node* parent) {
     return hud;
 }
 
-}  // namespace content
+}  // namespace hud
