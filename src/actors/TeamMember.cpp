@@ -9,6 +9,7 @@
 #include "actors/Spear.h"
 #include "core/NodeChecker.h"
 #include "engine/anim/Animator.h"
+#include "engine/math/RotationBlend.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
@@ -31,14 +32,6 @@ constexpr float MIN_TURN_STEP = 0.01f;       // below this a runner stops facing
 constexpr float ATTACK_TURN_RATE = 0.2f;
 constexpr float RUN_TURN_RATE = 0.5f;
 constexpr float DANCE_TURN_RATE = 0.2f;
-
-// Normalised linear interpolation along the shorter arc.
-engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float t) {
-    if (glm::dot(a, b) < 0.0f) b = -b;
-    const engine::Quat q(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
-    const float len = glm::length(q);
-    return len > 0.0f ? q / len : engine::Quat(1.0f, 0.0f, 0.0f, 0.0f);
-}
 
 // The world rotation that Node::LookAt gives a node at `from` looking at `target` (world up),
 // or `current` when the two points coincide; computed without touching the node.
@@ -212,7 +205,7 @@ void TeamMember::LookCamera(float t) {
     const engine::Vec3 p = node->Position();
     node->LookAt(engine::Vec3(c.x, p.y, c.z));
     const engine::Quat r1 = node->LocalRotation();
-    node->SetLocalRotation(Nlerp(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), r1, t));
+    node->SetLocalRotation(engine::BlendRotation(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), r1, t));
 }
 
 void TeamMember::SetAnimState(ANIM value) { SetAnimState(static_cast<std::int32_t>(value)); }
@@ -241,12 +234,12 @@ void TeamMember::CommonMove(float speed_max, bool b_look_front) {
         if (target_enemy) {
             const engine::Quat r0 = node->LocalRotation();
             node->LookAt(target_enemy->GetNode()->Position());
-            node->SetLocalRotation(Nlerp(r0, node->LocalRotation(), ATTACK_TURN_RATE));
+            node->SetLocalRotation(engine::BlendRotation(r0, node->LocalRotation(), ATTACK_TURN_RATE));
         } else {
             const engine::Quat r0 = node->Rotation();
             engine::Quat goal(1.0f, 0.0f, 0.0f, 0.0f);
             if (step > MIN_TURN_STEP && !b_look_front) goal = LookRotation(p, engine::Vec3(q.x, p.y, q.z), r0);
-            node->SetRotation(Nlerp(r0, goal, RUN_TURN_RATE));
+            node->SetRotation(engine::BlendRotation(r0, goal, RUN_TURN_RATE));
         }
         if (d > 0.0f) node->SetPosition(p + (q - p) * (step / d));
     }
@@ -368,5 +361,5 @@ void TeamMember::Update_WIN_DANCE() {
     if (!srt) return;
     const engine::Quat r0 = srt->LocalRotation();
     srt->LookAt(win_look_pos);
-    srt->SetLocalRotation(Nlerp(r0, srt->LocalRotation(), DANCE_TURN_RATE));
+    srt->SetLocalRotation(engine::BlendRotation(r0, srt->LocalRotation(), DANCE_TURN_RATE));
 }

@@ -26,6 +26,26 @@ constexpr float kSteerStep = 1.0f / 15.0f;
 constexpr float kSteerDeadZone = 0.01f;
 constexpr std::int32_t kBossHp = 2400;
 
+// Start: the last member faces the camera, then the camera swings behind the team; the run
+// begins once the banner has ended and the swing is over.
+constexpr int kStartFaceCameraSteps = 90;
+constexpr int kStartCameraBlendSteps = 30;
+constexpr int kStartMinSteps = 120;
+// Boss battle start: the fog opens to the boss over this many steps, then the battle begins.
+constexpr int kBossIntroSteps = 180;
+constexpr int kBossCameraLegSteps = 60;   // each leg of the camera move towards the boss
+// Boss battle: the boss eyes its chosen member this many steps before eating it, and rests
+// until its step counter reaches the last rest step before choosing again.
+constexpr int kBossAimSteps = 30;
+constexpr int kBossLastRestStep = 34;
+// Win: the boss dies for this many steps before the team gathers, while the camera turns.
+constexpr int kWinBossDeathSteps = 120;
+constexpr int kWinCameraSteps = 60;
+// Half-light fog: near and far during the run, far once the boss battle has opened it.
+constexpr float kFogNear = 10;
+constexpr float kFogFarRun = 60;
+constexpr float kFogFarBoss = 200;
+
 }  // namespace
 
 RoadScene::RoadScene() : Cloneable(engine::PHASE_FIXED) {}
@@ -177,8 +197,8 @@ void RoadScene::Update_INIT() {
             return true;
         });
     if (halfLightParam) {
-        halfLightParam->halflight_fog_near = 10;
-        halfLightParam->halflight_fog_far = 60;
+        halfLightParam->halflight_fog_near = kFogNear;
+        halfLightParam->halflight_fog_far = kFogFarRun;
     }
     if (effect2D) effect2D->ShowBlack();
     stateMachine.SetState(STATE::START);
@@ -204,13 +224,13 @@ void RoadScene::Update_START() {
         }
     }
     float blend = 0;
-    if (cnt < 90) {
+    if (cnt < kStartFaceCameraSteps) {
         if (roadSceneData && !roadSceneData->team_members.empty()) roadSceneData->team_members.back()->LookCamera(1);
     } else {
-        blend = std::min(static_cast<float>(cnt - 90) / 30.0f, 1.0f);
+        blend = std::min(static_cast<float>(cnt - kStartFaceCameraSteps) / kStartCameraBlendSteps, 1.0f);
     }
     if (roadSceneData) roadSceneData->SetStartCamera(blend);
-    if (b_init_anim_end && cnt > 120) {
+    if (b_init_anim_end && cnt > kStartMinSteps) {
         stateMachine.SetState(STATE::RUN);
         if (roadSceneData) roadSceneData->ResetCamera();
     }
@@ -301,17 +321,18 @@ void RoadScene::Update_BOSS_BATTLE_START() {
         if (bossUI) bossUI->ViewStartHpBar();
     }
     if (halfLightParam) {
-        halfLightParam->halflight_fog_near = 10;
-        halfLightParam->halflight_fog_far = 60 + (200 - 60) * std::min(static_cast<float>(cnt) / 180.0f, 1.0f);
+        halfLightParam->halflight_fog_near = kFogNear;
+        halfLightParam->halflight_fog_far =
+            kFogFarRun + (kFogFarBoss - kFogFarRun) * std::min(static_cast<float>(cnt) / kBossIntroSteps, 1.0f);
     }
-    if (cnt == 180) {
-        if (halfLightParam) halfLightParam->halflight_fog_far = 200;
+    if (cnt == kBossIntroSteps) {
+        if (halfLightParam) halfLightParam->halflight_fog_far = kFogFarBoss;
         if (boss && boss->enemyAI) boss->enemyAI->AnimIdle();
         roadSceneData->b_slot_shift = false;
         stateMachine.SetState(STATE::BOSS_BATTLE);
     }
     roadSceneData->UpdateTeamMembers(center_t);
-    const float c = std::min(static_cast<float>(cnt) / 60.0f, 3.0f);
+    const float c = std::min(static_cast<float>(cnt) / kBossCameraLegSteps, 3.0f);
     if (c < 1)
         roadSceneData->SetBossCamera(0, c);
     else if (c < 2)
@@ -354,7 +375,7 @@ void RoadScene::Update_BOSS_BATTLE() {
         // Without a target the eating would never report its end: decide at once instead.
         boss_step = target ? 1 : 3;
     } else if (boss_step == 1) {
-        if (boss_step_sub < 30) {
+        if (boss_step_sub < kBossAimSteps) {
             ++boss_step_sub;
         } else {
             if (boss_ai) boss_ai->SetStateEat([this] { boss_step = 3; });
@@ -365,7 +386,7 @@ void RoadScene::Update_BOSS_BATTLE() {
     } else if (boss_step == 3) {
         if (boss_ai) boss_ai->SetStateIdle();
         decide(4);
-    } else if (boss_step < 34) {
+    } else if (boss_step < kBossLastRestStep) {
         ++boss_step;
     } else {
         if (boss_ai) boss_ai->SetStateIdle();
@@ -387,7 +408,7 @@ void RoadScene::Update_BOSS_BATTLE_WIN_PRE() {
             return true;
         });
     }
-    if (cnt == 120) {
+    if (cnt == kWinBossDeathSteps) {
         roadSceneData->SetupWin();
         const engine::Vec3 look =
             boss_ai && boss_ai->end_center ? boss_ai->end_center->Position() : engine::Vec3(0.0f);
@@ -399,8 +420,8 @@ void RoadScene::Update_BOSS_BATTLE_WIN_PRE() {
             return true;
         });
     }
-    if (cnt <= 120) return;
-    const float a = std::min(static_cast<float>(cnt - 120) / 60.0f, 1.0f);
+    if (cnt <= kWinBossDeathSteps) return;
+    const float a = std::min(static_cast<float>(cnt - kWinBossDeathSteps) / kWinCameraSteps, 1.0f);
     roadSceneData->SetBossCamera(2, a);
     roadSceneData->UpdateTeamMembers(center_t);
     engine::Node* team_point = roadSceneData->center_points ? roadSceneData->center_points->Find("TeamPoint") : nullptr;
