@@ -89,38 +89,13 @@ const char* TeamMember::StateName(STATE state) {
     return "";
 }
 
-TeamMember::TeamMember(const TeamMember& other)
-    : engine::Cloneable<TeamMember>(other),
-      target_point(other.target_point),
-      attack_point(other.attack_point),
-      attack_pos(other.attack_pos),
-      target_enemy(other.target_enemy),
-      target_week_point(other.target_week_point),
-      help(other.help),
-      attack_interval(other.attack_interval),
-      b_attack(other.b_attack),
-      b_force_warp(other.b_force_warp),
-      warp_distance(other.warp_distance),
-      speed_rate(other.speed_rate),
-      win_look_pos(other.win_look_pos),
-      anim(other.anim),
-      local_hand(other.local_hand),
-      takeaway_root(other.takeaway_root),
-      srt(other.srt),
-      pole(other.pole) {
-    // The handlers are bound to their owner: a copy of an initialised member gets its own.
-    if (other.stateMachine.CurrentState() >= 0) {
-        RegisterActions();
-        stateMachine.SetState(other.stateMachine.CurrentState());
-    }
-}
-
 void TeamMember::RemapClone(const engine::CloneMap& map) {
     help = map.Map(help);
     srt = map.Map(srt);
     pole = map.Map(pole);
     local_hand = map.Map(local_hand);
     anim = map.Map(anim);
+    spear_list.clear();
 }
 
 void TeamMember::RegisterActions() {
@@ -231,9 +206,9 @@ void TeamMember::CommonMove(float speed_max, bool b_look_front) {
         node->SetPosition(q);
     } else {
         const float step = std::min(speed_max, d);
-        if (target_enemy) {
+        if (Enemy* enemy = target_enemy.Get()) {
             const engine::Quat r0 = node->LocalRotation();
-            node->LookAt(target_enemy->GetNode()->Position());
+            node->LookAt(enemy->GetNode()->Position());
             node->SetLocalRotation(engine::BlendRotation(r0, node->LocalRotation(), ATTACK_TURN_RATE));
         } else {
             const engine::Quat r0 = node->Rotation();
@@ -332,11 +307,12 @@ void TeamMember::ReleaseSpear() {
     if (!spear || !local_hand) return;
 
     engine::Vec3 end;
-    if (target_enemy) {
-        engine::Node* enemy_node = target_enemy->GetNode();
-        if (!target_week_point) target_week_point = FindInSubtree(enemy_node, "week_point");
+    if (Enemy* enemy = target_enemy.Get()) {
+        engine::Node* enemy_node = enemy->GetNode();
+        engine::Node* week_point = target_week_point.Get();
+        if (!week_point) target_week_point = week_point = FindInSubtree(enemy_node, "week_point");
         // An enemy without a weak point is aimed at its own position.
-        end = target_week_point ? target_week_point->Position() : enemy_node->Position();
+        end = week_point ? week_point->Position() : enemy_node->Position();
     } else if (attack_point) {
         end = attack_point->Position();
     } else {
@@ -347,10 +323,11 @@ void TeamMember::ReleaseSpear() {
 }
 
 void TeamMember::Update_TAKE_AWAY() {
-    if (!takeaway_root) return;
+    engine::Node* root = takeaway_root.Get();
+    if (!root) return;
     engine::Node* node = GetNode();
-    node->SetRotation(takeaway_root->Rotation());
-    node->SetPosition(takeaway_root->Position());
+    node->SetRotation(root->Rotation());
+    node->SetPosition(root->Position());
 }
 
 void TeamMember::Update_WIN_DANCE() {

@@ -33,7 +33,7 @@ RoadScene* AutoPlayer::Stage() {
 }
 
 float AutoPlayer::TargetSteer(const RoadScene& stage) const {
-    const RoadSceneData* data = stage.roadSceneData;
+    const RoadSceneData* data = stage.roadSceneData.Get();
     if (!data || !data->center || !data->center_points) return 0;
     const float current = data->center_points->LocalPosition().x;
     float best_x = current, best_cost = 1e30f;

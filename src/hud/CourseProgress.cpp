@@ -64,7 +64,7 @@ void CourseProgress::LateUpdate() {
             if (auto* rect = runner->GetComponent<engine::RectLayout>())
                 rect->SetAnchoredPosition(Vec2(kBarInset + kBarWidth * f, 0));
     }
-    const auto* builder = stage->roadSceneBuilder;
+    const auto* builder = stage->roadSceneBuilder.Get();
     const int map = builder ? builder->map_index : 0;
     if (map != shown_map_) {
         shown_map_ = map;

@@ -50,12 +50,13 @@ constexpr float kFogFarBoss = 200;
 
 RoadScene::RoadScene() : Cloneable(engine::PHASE_FIXED) {}
 
-// The phase machine's handlers are bound to their owner, so a copy starts with a machine of
-// its own (registered again by its InitParam).
-RoadScene::RoadScene(const RoadScene& other) : Cloneable(other) {
-    center_t = other.center_t;
-    move_speede = other.move_speede;
-    b_update_camera = other.b_update_camera;
+void RoadScene::RemapClone(const engine::CloneMap& map) {
+    roadSceneData = map.Map(roadSceneData);
+    roadSceneBuilder = map.Map(roadSceneBuilder);
+    bossUI = map.Map(bossUI);
+    effect2D = map.Map(effect2D);
+    debugMenu = map.Map(debugMenu);
+    halfLightParam = map.Map(halfLightParam);
 }
 
 const char* RoadScene::StateName(STATE state) {
@@ -111,6 +112,15 @@ void RoadScene::InitParam() {
     if (Effect3D* effect3D = GetEffect3D()) effect3D->InitParam();
 }
 
+// The screens and the boss outlive a step of ours and may outlive us: what we hand them
+// holds a handle and does nothing once we are gone.
+template <class F>
+auto RoadScene::Guarded(F f) {
+    return [self = engine::Handle<RoadScene>(this), f](auto&&...) {
+        if (RoadScene* stage = self.Get()) f(*stage);
+    };
+}
+
 Effect3D* RoadScene::GetEffect3D() const {
     GlobalObject* core = GlobalObject::GetInstance("SystemCore");
     engine::Node* node = core ? core->GetNode()->Find("Effect3D") : nullptr;
@@ -146,15 +156,19 @@ void RoadScene::FixedUpdate() {
         if (GlobalObject* params = GlobalObject::GetInstance("DebugParams"))
             debugParams = params->GetNode()->GetComponent<DebugParams>();
     }
-    const auto passes = [this] { return debugParams ? debugParams->frame_speed + debugParams->skip_frame : 1; };
+    const auto passes = [this] {
+        const DebugParams* params = debugParams.Get();
+        return params ? params->frame_speed + params->skip_frame : 1;
+    };
     for (int i = 0; i < passes(); ++i) {
         stateMachine.Run();
-        if (roadSceneData) roadSceneData->UpdateOne();
-        if (debugParams && debugParams->skip_frame > 0 &&
+        if (RoadSceneData* data = roadSceneData.Get()) data->UpdateOne();
+        DebugParams* params = debugParams.Get();
+        if (params && params->skip_frame > 0 &&
             (!stateMachine.IsStateEq(STATE::RUN) || center_t > 0.95f * max_move_distance)) {
-            debugParams->skip_frame = 0;
-            debugParams->skip_speed = 1.0f;
-            debugParams->b_not_fail = false;
+            params->skip_frame = 0;
+            params->skip_speed = 1.0f;
+            params->b_not_fail = false;
         }
     }
     const auto state = static_cast<STATE>(stateMachine.CurrentState());
@@ -210,15 +224,15 @@ void RoadScene::Update_START() {
         if (effect2D) {
             effect2D->HideBlack();
             b_init_anim_end = false;
-            effect2D->Show_READY_START([this](const std::string&) {
-                if (effect2D) effect2D->HideAll();
-                if (roadSceneData)
-                    roadSceneData->ForEachTeamMember([](TeamMember* member) {
+            effect2D->Show_READY_START(Guarded([](RoadScene& stage) {
+                if (stage.effect2D) stage.effect2D->HideAll();
+                if (stage.roadSceneData)
+                    stage.roadSceneData->ForEachTeamMember([](TeamMember* member) {
                         if (member->IsStart()) member->StartMove();
                         return true;
                     });
-                b_init_anim_end = true;
-            });
+                stage.b_init_anim_end = true;
+            }));
         } else {
             b_init_anim_end = false;
         }
@@ -263,7 +277,8 @@ void RoadScene::UpdateSteering() {
 
 void RoadScene::Update_RUN() {
     if (!roadSceneData) return;
-    const float skip_speed = debugParams ? debugParams->skip_speed : 1.0f;
+    const DebugParams* params = debugParams.Get();
+    const float skip_speed = params ? params->skip_speed : 1.0f;
     center_t += move_speede / kStepsPerSecond * skip_speed;
     if (b_update_camera) roadSceneData->SetStartCamera(1);
     UpdateSteering();
@@ -286,7 +301,7 @@ void RoadScene::Update_RUN() {
 
 void RoadScene::Update_FAIL() {
     if (stateMachine.CurrentCounter() == 0 && effect2D)
-        effect2D->Show_FAILED([this](const std::string&) { stateMachine.SetState(STATE::INIT); });
+        effect2D->Show_FAILED(Guarded([](RoadScene& stage) { stage.stateMachine.SetState(STATE::INIT); }));
     if (roadSceneData) roadSceneData->UpdateTeamMembers(center_t);
 }
 
@@ -378,7 +393,7 @@ void RoadScene::Update_BOSS_BATTLE() {
         if (boss_step_sub < kBossAimSteps) {
             ++boss_step_sub;
         } else {
-            if (boss_ai) boss_ai->SetStateEat([this] { boss_step = 3; });
+            if (boss_ai) boss_ai->SetStateEat(Guarded([](RoadScene& stage) { stage.boss_step = 3; }));
             boss_step = 2;
         }
     } else if (boss_step == 2) {
@@ -452,10 +467,10 @@ void RoadScene::Update_BOSS_BATTLE_WIN() {
             return true;
         });
         if (effect2D)
-            effect2D->Show_COMPLETE([this](const std::string&) {
-                if (roadSceneBuilder) roadSceneBuilder->map_index += 1;
-                stateMachine.SetState(STATE::INIT);
-            });
+            effect2D->Show_COMPLETE(Guarded([](RoadScene& stage) {
+                if (stage.roadSceneBuilder) stage.roadSceneBuilder->map_index += 1;
+                stage.stateMachine.SetState(STATE::INIT);
+            }));
         wineff_next_cnt = 0;
     }
     if (cnt == wineff_next_cnt) {
@@ -468,5 +483,5 @@ void RoadScene::Update_BOSS_BATTLE_WIN() {
 
 void RoadScene::Update_BOSS_BATTLE_LOSE() {
     if (stateMachine.CurrentCounter() == 0 && effect2D)
-        effect2D->Show_FAILED([this](const std::string&) { stateMachine.SetState(STATE::INIT); });
+        effect2D->Show_FAILED(Guarded([](RoadScene& stage) { stage.stateMachine.SetState(STATE::INIT); }));
 }
