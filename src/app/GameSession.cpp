@@ -7,7 +7,7 @@
 #include <fstream>
 #include <memory>
 
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "content/GameScene.h"
 #include "content/ModelsPreviewScene.h"
 #include "content/RenderTestScene.h"
@@ -96,9 +96,9 @@ int RunGameSession(const CommandLine& cmd) {
         scene.Load([options](engine::Scene& s) { content::BuildGameScene(s, options); });
     }
     // The built-in player takes the pointer over from a script.
-    std::unique_ptr<content::AutoPlayer> autoplayer;
+    std::unique_ptr<autoplay::AutoPlayer> autoplayer;
     if (cmd.autoplay) {
-        autoplayer = std::make_unique<content::AutoPlayer>(scene);
+        autoplayer = std::make_unique<autoplay::AutoPlayer>(scene);
         engine::Input::SetSource(autoplayer.get());
     }
 
