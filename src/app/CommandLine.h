@@ -23,6 +23,8 @@ struct CommandLine {
     std::string scene = "game";     // "game", "render_test" (the renderer's check scene) or
                                      // "screens:NAME" (a stage screen's preview)
     bool help = false;
+    int balance_seeds = 0;           // --balance N: the balance report over N seeds (0: play)
+    std::string balance_plot_file;   // --balance-plot FILE.png: the report as a picture
 };
 
 // False with a one-line reason in `error`.
