@@ -5,6 +5,7 @@
 
 #include "content/ModelsPreviewScene.h"
 #include "content/ScreensTestScene.h"
+#include "stage/RoadSceneBuilder.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ const char* CommandLineUsage() {
     return "usage: spearsquad [--headless] [--frames N] [--seed N] [--map-data FILE] [--map-index N]\n"
            "                  [--input FILE] [--autoplay] [--trace FILE] [--screenshot FILE]\n"
            "                  [--size WxH] [--lang ja|en] [--debug-menu]\n"
-           "                  [--scene game|render_test|screens:NAME|models:NAME]\n";
+           "                  [--scene game|render_test|screens:NAME|models:NAME]\n"
+           "                  [--check-map FILE] [--map-preview FILE.png]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -69,8 +71,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             }
         } else if (flag == "--map-index") {
             if (!value(v)) return false;
-            if (!ParseNumber(v, out.map_index) || out.map_index < 0) {
-                error = "--map-index wants a map number of 0 or more, not '" + v + "'";
+            if (!ParseNumber(v, out.map_index) || out.map_index < 0 || out.map_index > RoadSceneBuilder::kMaxMapIndex) {
+                error = "--map-index wants a map number from 0 to " + std::to_string(RoadSceneBuilder::kMaxMapIndex) +
+                        ", not '" + v + "'";
                 return false;
             }
         } else if (flag == "--size") {
@@ -105,6 +108,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 return false;
             }
             out.scene = v;
+        } else if (flag == "--check-map") {
+            if (!value(out.check_map_file)) return false;
+        } else if (flag == "--map-preview") {
+            if (!value(out.map_preview_file)) return false;
         } else if (flag == "--web") {
             error = "--web is served by ./run, not by the game binary";
             return false;

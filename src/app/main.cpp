@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "mapcheck/MapCheck.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
         std::fputs(CommandLineUsage(), stdout);
         return 0;
     }
+    if (!cmd.check_map_file.empty()) return mapcheck::RunMapCheck(cmd.check_map_file, stdout);
     return RunGameSession(cmd);
 }

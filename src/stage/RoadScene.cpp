@@ -432,7 +432,7 @@ void RoadScene::Update_BOSS_BATTLE_WIN() {
         });
         if (effect2D)
             effect2D->Show_COMPLETE([this](const std::string&) {
-                if (roadSceneBuilder) roadSceneBuilder->map_index += 1;
+                if (roadSceneBuilder) roadSceneBuilder->NextMap();
                 stateMachine.SetState(STATE::INIT);
             });
         wineff_next_cnt = 0;
