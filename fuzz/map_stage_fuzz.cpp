@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "content/GameScene.h"
 #include "core/ResourceManager.h"
 #include "engine/app/FrameLoop.h"
@@ -28,7 +28,7 @@ constexpr int kFramesPerInput = 120;   // 240 fixed steps: the start banner and 
 struct Game {
     engine::Scene scene;
     engine::FrameLoop loop{scene};
-    std::unique_ptr<content::AutoPlayer> player;
+    std::unique_ptr<autoplay::AutoPlayer> player;
     RoadScene* stage = nullptr;
     ResourceManager::RESOURCE* map_data = nullptr;
 
@@ -36,10 +36,10 @@ struct Game {
         engine::SetLogSink([](std::string_view) {});   // the loader's lines and map problems
         engine::Screen::SetSize(540, 960);
         scene.Load([](engine::Scene& s) { content::BuildGameScene(s); });
-        player = std::make_unique<content::AutoPlayer>(scene);
+        player = std::make_unique<autoplay::AutoPlayer>(scene);
         engine::Input::SetSource(player.get());
         // Start-up loads the packaged map data and starts the first stage.
-        for (int i = 0; i < 10 && !(stage && stage->roadSceneData); ++i) {
+        for (int i = 0; i < 10 && !(stage && stage->roadSceneData.Get()); ++i) {
             loop.RunFrame(2, 1.0f / 30);
             engine::Node* root = scene.Find("Game");
             root = root ? root->Find("RoadSceneRoot") : nullptr;
@@ -62,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.stage->StartStage();
     for (int i = 0; i < kFramesPerInput; ++i) game.loop.RunFrame(2, 1.0f / 30);
     // Whatever the map, the stage is built and runs: the builder made its course.
-    if (!game.stage->roadSceneData || game.stage->roadSceneData->points.size() < 2) __builtin_trap();
+    if (!game.stage->roadSceneData.Get() || game.stage->roadSceneData.Get()->points.size() < 2) __builtin_trap();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "content/ModelsPreviewScene.h"
 #include "content/ScreensTestScene.h"
+#include "engine/audio/AudioSystem.h"
 #include "stage/RoadSceneBuilder.h"
 
 namespace {
@@ -32,6 +33,7 @@ const char* CommandLineUsage() {
            "                  [--input FILE] [--autoplay] [--trace FILE] [--screenshot FILE]\n"
            "                  [--size WxH] [--lang ja|en] [--debug-menu]\n"
            "                  [--scene game|render_test|screens:NAME|models:NAME]\n"
+           "                  [--audio none|device|wave:FILE] [--mute] [--no-haptics]\n"
            "                  [--check-map FILE] [--map-preview FILE.png]\n";
 }
 
@@ -108,6 +110,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 return false;
             }
             out.scene = v;
+        } else if (flag == "--audio") {
+            if (!value(v)) return false;
+            engine::AudioOutput output;
+            if (!engine::ParseAudioOutput(v, output, error)) return false;
+            out.audio = v;
+        } else if (flag == "--mute") {
+            out.mute = true;
+        } else if (flag == "--no-haptics") {
+            out.no_haptics = true;
         } else if (flag == "--check-map") {
             if (!value(out.check_map_file)) return false;
         } else if (flag == "--map-preview") {

@@ -14,7 +14,7 @@ namespace engine {
 class Scene;
 }
 
-namespace content {
+namespace autoplay {
 
 class AutoPlayer : public engine::PointerSource {
 public:
@@ -36,4 +36,4 @@ private:
     engine::Handle<RoadScene> stage_;
 };
 
-}  // namespace content
+}  // namespace autoplay

@@ -1,4 +1,4 @@
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
 
-namespace content {
+namespace autoplay {
 
 namespace {
 
@@ -33,7 +33,7 @@ RoadScene* AutoPlayer::Stage() {
 }
 
 float AutoPlayer::TargetSteer(const RoadScene& stage) const {
-    const RoadSceneData* data = stage.roadSceneData;
+    const RoadSceneData* data = stage.roadSceneData.Get();
     if (!data || !data->center || !data->center_points) return 0;
     const float current = data->center_points->LocalPosition().x;
     float best_x = current, best_cost = 1e30f;
@@ -83,4 +83,4 @@ bool AutoPlayer::Poll(std::uint64_t /*frame*/, engine::PointerState& state) {
     return true;
 }
 
-}  // namespace content
+}  // namespace autoplay

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/Enemy.h"
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "stage/RoadScene.h"
@@ -34,7 +34,7 @@ protected:
     Scene scene;
     RoadScene* stage = nullptr;
     RoadSceneData* data = nullptr;
-    content::AutoPlayer player{scene};
+    autoplay::AutoPlayer player{scene};
 };
 
 }  // namespace
@@ -79,5 +79,5 @@ TEST_F(AutoPlayerTest, HoldsDuringTheRunAndLeansFromThePressOrigin) {
     AddEnemy(2, 12);
     player.Poll(2, state);
     EXPECT_TRUE(state.held);
-    EXPECT_FLOAT_EQ(state.position.x, 270.0f - content::AutoPlayer::kSteerOffset);
+    EXPECT_FLOAT_EQ(state.position.x, 270.0f - autoplay::AutoPlayer::kSteerOffset);
 }
