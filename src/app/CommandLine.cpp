@@ -6,6 +6,7 @@
 #include "content/ModelsPreviewScene.h"
 #include "content/ScreensTestScene.h"
 #include "engine/audio/AudioSystem.h"
+#include "stage/RoadSceneBuilder.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ const char* CommandLineUsage() {
            "                  [--size WxH] [--lang ja|en] [--debug-menu]\n"
            "                  [--scene game|render_test|screens:NAME|models:NAME]\n"
            "                  [--audio none|device|wave:FILE] [--mute] [--no-haptics]\n"
-           "                  [--balance N [--balance-plot FILE.png]]\n";
+           "                  [--balance N [--balance-plot FILE.png]]\n"
+           "                  [--check-map FILE] [--map-preview FILE.png]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -72,8 +74,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             }
         } else if (flag == "--map-index") {
             if (!value(v)) return false;
-            if (!ParseNumber(v, out.map_index) || out.map_index < 0) {
-                error = "--map-index wants a map number of 0 or more, not '" + v + "'";
+            if (!ParseNumber(v, out.map_index) || out.map_index < 0 || out.map_index > RoadSceneBuilder::kMaxMapIndex) {
+                error = "--map-index wants a map number from 0 to " + std::to_string(RoadSceneBuilder::kMaxMapIndex) +
+                        ", not '" + v + "'";
                 return false;
             }
         } else if (flag == "--size") {
@@ -125,6 +128,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             }
         } else if (flag == "--balance-plot") {
             if (!value(out.balance_plot_file)) return false;
+        } else if (flag == "--check-map") {
+            if (!value(out.check_map_file)) return false;
+        } else if (flag == "--map-preview") {
+            if (!value(out.map_preview_file)) return false;
         } else if (flag == "--web") {
             error = "--web is served by ./run, not by the game binary";
             return false;

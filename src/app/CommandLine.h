@@ -29,6 +29,8 @@ struct CommandLine {
     bool no_haptics = false;
     int balance_seeds = 0;           // --balance N: the balance report over N seeds (0: play)
     std::string balance_plot_file;   // --balance-plot FILE.png: the report as a picture
+    std::string check_map_file;      // --check-map: report on this map data and exit
+    std::string map_preview_file;    // --map-preview: draw the map --map-index as this PNG and exit
 };
 
 // False with a one-line reason in `error`.

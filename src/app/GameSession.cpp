@@ -1,10 +1,14 @@
 #include "app/GameSession.h"
 
+#include "app/RunHash.h"
 #include "app/StageTrace.h"
 #include "app/TraceWriter.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -18,6 +22,7 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/TextFile.h"
 #include "engine/app/WindowDriver.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
@@ -34,13 +39,22 @@
 
 namespace {
 
-// FNV-1a over the trace lines: the summary's fingerprint of the whole run.
-struct RunHash {
-    std::uint64_t value = 1469598103934665603ull;
-    void Add(const std::string& text) {
-        for (unsigned char c : text) value = (value ^ c) * 1099511628211ull;
+// A screenshot is drawn by GL, which a headless run does not have; a missing folder is
+// found before the run, not after it.
+bool CheckScreenshotFile(const CommandLine& cmd, std::string& error) {
+    if (cmd.screenshot_file.empty()) return true;
+    if (cmd.headless) {
+        error = "--screenshot needs a window (GL); it cannot be taken with --headless";
+        return false;
     }
-};
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(cmd.screenshot_file).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        error = "cannot write screenshot " + cmd.screenshot_file + ": no folder " + folder.string();
+        return false;
+    }
+    return true;
+}
 
 int CountNodes(const engine::Node* node) {
     int count = 1;
@@ -73,12 +87,16 @@ int RunGameSession(const CommandLine& cmd) {
     }
 
     if (!cmd.map_data_file.empty()) {
-        std::ifstream probe(cmd.map_data_file, std::ios::binary);
-        if (!probe) {
-            std::fprintf(stderr, "spearsquad: cannot read map data %s\n", cmd.map_data_file.c_str());
+        std::string text, error;
+        if (!engine::ReadTextFile(cmd.map_data_file, "map data", text, error)) {
+            std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
             return 2;
         }
         engine::Assets::SetOverride("mapdata/mapdata", cmd.map_data_file);
+    }
+    if (std::string error; !CheckScreenshotFile(cmd, error)) {
+        std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+        return 2;
     }
 
     std::ofstream trace;
@@ -137,6 +155,7 @@ int RunGameSession(const CommandLine& cmd) {
     RunHash hash;
     std::string line;
     TraceSnapshot snapshot;
+    bool b_trace_failed = false;
     engine::Handle<StageEventWatcher> watcher;
     loop.SetStepObserver([&] {
         if (!watcher.Get()) watcher = engine::Handle<StageEventWatcher>(StageEventWatcher::Find(scene));
@@ -145,10 +164,12 @@ int RunGameSession(const CommandLine& cmd) {
         haptic_feedback.Update(events);
         snapshot.step = engine::Time::FixedStepCount();
         stage_trace.Fill(snapshot);
+        hash.Add(snapshot);
+        if (!trace.is_open() || b_trace_failed) return;   // the text only when it is written
         line.clear();
         AppendTraceLine(snapshot, line);
-        hash.Add(line);
-        if (trace) trace << line << '\n';
+        line += '\n';
+        if (!trace.write(line.data(), static_cast<std::streamsize>(line.size()))) b_trace_failed = true;
     });
 
     int code = 0;
@@ -170,12 +191,18 @@ int RunGameSession(const CommandLine& cmd) {
         options.fixed_time = cmd.frames.has_value();
         code = engine::RunWindow(loop, options);
     }
+    if (trace.is_open() && !b_trace_failed && !trace.flush()) b_trace_failed = true;
+    if (b_trace_failed) {
+        std::fprintf(stderr, "spearsquad: cannot write trace file %s: %s\n", cmd.trace_file.c_str(),
+                     errno ? std::strerror(errno) : "write error");
+        code = 1;
+    }
     int nodes = 0;
     for (int i = 0; i < scene.RootCount(); ++i) nodes += CountNodes(scene.Root(i));
     std::printf("spearsquad: %llu frames, %llu steps, seed %llu, %d nodes, run %016llx\n",
                 static_cast<unsigned long long>(loop.Frames()),
                 static_cast<unsigned long long>(engine::Time::FixedStepCount()),
-                static_cast<unsigned long long>(cmd.seed), nodes, static_cast<unsigned long long>(hash.value));
+                static_cast<unsigned long long>(cmd.seed), nodes, static_cast<unsigned long long>(hash.Value()));
     engine::Input::SetSource(nullptr);   // the sources die with this function
     return code;
 }
