@@ -58,6 +58,7 @@ public:
         std::uint32_t vao = 0, vbo = 0, ibo = 0;
         std::uint32_t context = 0;   // 0: not uploaded
         std::uint32_t version = 0;   // data version of the upload
+        std::uint32_t serial = 0;    // upload order in its context: a stable key for batching
     };
     mutable Gpu gpu;
 
