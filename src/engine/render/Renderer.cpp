@@ -14,6 +14,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ScreenScale.h"
 #include "engine/render/ShaderGlobals.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/TextMesh3D.h"
@@ -435,14 +436,21 @@ struct Renderer::Impl {
             const Mesh& mesh = *r->GetMesh();
             if (mesh.indices.empty()) continue;
             const Mat4& model = r->GetNode()->WorldMatrix();
-            if (mesh.HasBounds() &&
-                frustum.Outside(TransformSphere(model, mesh.BoundingCenter(), mesh.BoundingRadius()))) {
-                ++stats.culled;
-                continue;
+            const Mesh* drawn = &mesh;
+            if (mesh.HasBounds()) {
+                const Sphere bounds = TransformSphere(model, mesh.BoundingCenter(), mesh.BoundingRadius());
+                if (frustum.Outside(bounds)) {
+                    ++stats.culled;
+                    continue;
+                }
+                // The lighter versions serve what is small on screen.
+                if (!mesh.lods.empty())
+                    drawn = &mesh.ForPixelsPerUnit(PixelsPerUnit(view_proj, bounds, static_cast<float>(height)) *
+                                                   MaxScale(model));
             }
             const float depth = -(view * model[3]).z;
-            Upload(mesh);
-            (b_blended ? blended : opaque).push_back(Item{depth, r, &mesh, nullptr, 0, 0, order++});
+            Upload(*drawn);
+            (b_blended ? blended : opaque).push_back(Item{depth, r, drawn, nullptr, 0, 0, order++});
         }
         for (TextMesh3D* t : TextMesh3D::Enabled())
             if (t->GetScene() == &scene_ref && t->TintColor().a > 0.0f) GatherText(*t, view, frustum);
