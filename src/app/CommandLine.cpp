@@ -30,6 +30,7 @@ const char* CommandLineUsage() {
     return "usage: spearsquad [--headless] [--frames N] [--seed N] [--map-data FILE] [--map-index N]\n"
            "                  [--input FILE] [--autoplay] [--trace FILE] [--screenshot FILE]\n"
            "                  [--size WxH] [--lang ja|en] [--debug-menu]\n"
+           "                  [--save FILE] [--reset-progress]\n"
            "                  [--scene game|render_test|screens:NAME|models:NAME]\n";
 }
 
@@ -73,6 +74,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 error = "--map-index wants a map number of 0 or more, not '" + v + "'";
                 return false;
             }
+            out.map_index_given = true;
         } else if (flag == "--size") {
             if (!value(v)) return false;
             if (!ParseSize(v, out.width, out.height)) {
@@ -105,6 +107,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 return false;
             }
             out.scene = v;
+        } else if (flag == "--save") {
+            if (!value(out.save_file)) return false;
+            if (out.save_file.empty()) {
+                error = "--save wants a file name";
+                return false;
+            }
+        } else if (flag == "--reset-progress") {
+            out.reset_progress = true;
         } else if (flag == "--web") {
             error = "--web is served by ./run, not by the game binary";
             return false;

@@ -23,6 +23,9 @@ struct CommandLine {
     std::string scene = "game";     // "game", "render_test" (the renderer's check scene) or
                                      // "screens:NAME" (a stage screen's preview)
     bool help = false;
+    bool map_index_given = false;    // --map-index wins over the saved progress
+    std::string save_file;           // --save: the progress file (headless runs use none without it)
+    bool reset_progress = false;     // --reset-progress: forget the saved progress first
 };
 
 // False with a one-line reason in `error`.
