@@ -4,7 +4,6 @@
 #include "app/TraceWriter.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 #include "content/AutoPlayer.h"
@@ -65,7 +64,8 @@ int RunGameSession(const CommandLine& cmd) {
     }
 
     if (!cmd.map_data_file.empty()) {
-        std::ifstream probe(cmd.map_data_file, std::ios::binary);
+        std::FILE* probe = std::fopen(cmd.map_data_file.c_str(), "rb");
+        if (probe) std::fclose(probe);
         if (!probe) {
             std::fprintf(stderr, "spearsquad: cannot read map data %s\n", cmd.map_data_file.c_str());
             return 2;
@@ -73,9 +73,9 @@ int RunGameSession(const CommandLine& cmd) {
         engine::Assets::SetOverride("mapdata/mapdata", cmd.map_data_file);
     }
 
-    std::ofstream trace;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
     if (!cmd.trace_file.empty()) {
-        trace.open(cmd.trace_file, std::ios::binary | std::ios::trunc);
+        trace.reset(std::fopen(cmd.trace_file.c_str(), "wb"));
         if (!trace) {
             std::fprintf(stderr, "spearsquad: cannot write trace file %s\n", cmd.trace_file.c_str());
             return 2;
@@ -113,7 +113,10 @@ int RunGameSession(const CommandLine& cmd) {
         line.clear();
         AppendTraceLine(snapshot, line);
         hash.Add(line);
-        if (trace) trace << line << '\n';
+        if (trace) {
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), trace.get());
+        }
     });
 
     int code = 0;
