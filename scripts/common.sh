@@ -10,7 +10,7 @@ DESKTOP_PACKAGES=(cmake g++ make pkg-config libglfw3-dev libgles-dev libegl-dev 
   nlohmann-json3-dev libstb-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-vlgothic
   libopenal-dev)
 WINDOW_TEST_PACKAGES=(xvfb xauth)
-WEB_PACKAGES=(emscripten chromium)   # plus node and npm, when missing (below)
+WEB_PACKAGES=(emscripten chromium zopfli)   # plus node and npm, when missing (below)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 say() { printf '[%s] %s\n' "$(basename "$0")" "$*"; }
