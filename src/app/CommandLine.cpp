@@ -5,6 +5,7 @@
 
 #include "content/ModelsPreviewScene.h"
 #include "content/ScreensTestScene.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ const char* CommandLineUsage() {
     return "usage: spearsquad [--headless] [--frames N] [--seed N] [--map-data FILE] [--map-index N]\n"
            "                  [--input FILE] [--autoplay] [--trace FILE] [--screenshot FILE]\n"
            "                  [--size WxH] [--lang ja|en] [--debug-menu]\n"
-           "                  [--scene game|render_test|screens:NAME|models:NAME]\n";
+           "                  [--scene game|render_test|screens:NAME|models:NAME]\n"
+           "                  [--audio none|device|wave:FILE] [--mute] [--no-haptics]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -105,6 +107,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 return false;
             }
             out.scene = v;
+        } else if (flag == "--audio") {
+            if (!value(v)) return false;
+            engine::AudioOutput output;
+            if (!engine::ParseAudioOutput(v, output, error)) return false;
+            out.audio = v;
+        } else if (flag == "--mute") {
+            out.mute = true;
+        } else if (flag == "--no-haptics") {
+            out.no_haptics = true;
         } else if (flag == "--web") {
             error = "--web is served by ./run, not by the game binary";
             return false;

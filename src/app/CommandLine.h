@@ -23,6 +23,10 @@ struct CommandLine {
     std::string scene = "game";     // "game", "render_test" (the renderer's check scene) or
                                      // "screens:NAME" (a stage screen's preview)
     bool help = false;
+    std::string audio;               // "" = the device in a window, none headless; or none,
+                                     // device, wave:FILE
+    bool mute = false;
+    bool no_haptics = false;
 };
 
 // False with a one-line reason in `error`.

@@ -3,25 +3,33 @@
 #include "app/StageTrace.h"
 #include "app/TraceWriter.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "autoplay/AutoPlayer.h"
+#include "content/GameSounds.h"
 #include "content/GameScene.h"
 #include "content/ModelsPreviewScene.h"
 #include "content/RenderTestScene.h"
 #include "content/ScreensTestScene.h"
 #include "engine/app/FrameLoop.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/assets/Assets.h"
 #include "engine/app/WindowDriver.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Language.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "feedback/HapticFeedback.h"
+#include "feedback/SoundFeedback.h"
+#include "feedback/StageEventWatcher.h"
 #include "presentation/HalfLightManager.h"
 
 namespace {
@@ -82,6 +90,28 @@ int RunGameSession(const CommandLine& cmd) {
         }
     }
 
+    // Sound: the device in a window, nothing headless unless asked for.
+    engine::AudioOutput audio_output;
+    if (!cmd.audio.empty()) {
+        std::string error;
+        engine::ParseAudioOutput(cmd.audio, audio_output, error);   // checked by the command line
+    } else if (!cmd.headless) {
+        audio_output.kind = engine::AudioOutput::KIND::DEVICE;
+    }
+    engine::AudioSystem audio;
+    {
+        std::string error;
+        if (!audio.Open(audio_output, error)) {
+            std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    audio.SetMuted(cmd.mute);
+    engine::Haptics::SetEnabled(!cmd.no_haptics);
+    SoundFeedback sound_feedback(audio, content::BuildGameSounds(audio));
+    HapticFeedback haptic_feedback;
+    const auto audio_start = std::chrono::steady_clock::now();
+
     engine::Scene scene;
     if (cmd.scene.rfind("screens:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(8)](engine::Scene& s) { content::BuildScreensTestScene(s, name); });
@@ -107,7 +137,12 @@ int RunGameSession(const CommandLine& cmd) {
     RunHash hash;
     std::string line;
     TraceSnapshot snapshot;
+    engine::Handle<StageEventWatcher> watcher;
     loop.SetStepObserver([&] {
+        if (!watcher.Get()) watcher = engine::Handle<StageEventWatcher>(StageEventWatcher::Find(scene));
+        const StageEventLog* events = watcher.Get() ? &watcher.Get()->Log() : nullptr;
+        sound_feedback.Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
+        haptic_feedback.Update(events);
         snapshot.step = engine::Time::FixedStepCount();
         stage_trace.Fill(snapshot);
         line.clear();
@@ -118,7 +153,14 @@ int RunGameSession(const CommandLine& cmd) {
 
     int code = 0;
     if (cmd.headless) {
-        engine::RunHeadless(loop, cmd.frames.value_or(0));
+        // What is heard runs in real time: pace the frames to it, 30 a second.
+        std::function<bool()> pace;
+        if (audio.IsOpen())
+            pace = [&] {
+                std::this_thread::sleep_until(audio_start + std::chrono::microseconds(loop.Frames() * 1000000 / 30));
+                return false;
+            };
+        engine::RunHeadless(loop, cmd.frames.value_or(0), pace);
     } else {
         engine::WindowOptions options;
         options.width = cmd.width;

@@ -18,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ShaderGlobals.h"
 #include "engine/render/TextMesh3D.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/UiButton.h"
@@ -214,6 +215,9 @@ void CenterTree(Node* root) {
     sign->SetActive(false);
 
     engine::MergeStaticMeshes(BuildBackdrop(center, "Backdrop"));
+    // The mountains' feet, below the fog's reach, fade into the fog colour.
+    engine::ShaderGlobals::SetFloat("horizon_haze_bottom", 2.0f);
+    engine::ShaderGlobals::SetFloat("horizon_haze_top", 30.0f);
     Node* rig = center->CreateChild("Camera");
     Node* start = rig->CreateChild("start_camera");
     Pose(start, "Camera", Vec3(0.8f, 2.4f, 6.5f), Vec3(0, 2.2f, -2.0f));
