@@ -189,6 +189,7 @@ void Node::MarkWorldDirty() {
     if (world_dirty_ && rotation_dirty_) return;   // a dirty node's descendants are dirty already
     if (!world_dirty_) {
         world_dirty_ = true;
+        inverse_dirty_ = true;
         ++world_version_;
         if (move_listener_) move_listener_->OnNodeMoved(*this);
     }
@@ -217,12 +218,26 @@ void Node::SetLocalTransform(const Vec3& p, const Quat& q, const Vec3& s) {
 
 const Mat4& Node::WorldMatrix() const {
     if (world_dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_);
-        local = glm::scale(local, local_scale_);
+        // translate * rotate * scale, composed without the full products of the first two:
+        // the same numbers (the translation is added to zeros as the product would).
+        const glm::mat3 rotation = glm::mat3_cast(local_rotation_);
+        Mat4 local(1.0f);
+        local[0] = Vec4(rotation[0] * local_scale_.x, 0.0f);
+        local[1] = Vec4(rotation[1] * local_scale_.y, 0.0f);
+        local[2] = Vec4(rotation[2] * local_scale_.z, 0.0f);
+        local[3] = Vec4(Vec3(0.0f) + local_position_, 1.0f);
         world_ = parent_ ? parent_->WorldMatrix() * local : local;
         world_dirty_ = false;
     }
     return world_;
+}
+
+const Mat4& Node::InverseWorldMatrix() const {
+    if (world_dirty_ || inverse_dirty_) {
+        inverse_world_ = glm::inverse(WorldMatrix());
+        inverse_dirty_ = false;
+    }
+    return inverse_world_;
 }
 
 Quat Node::Rotation() const {
@@ -240,7 +255,7 @@ void Node::SetPosition(const Vec3& p) {
         SetLocalPosition(p);
         return;
     }
-    SetLocalPosition(Vec3(glm::inverse(parent_->WorldMatrix()) * Vec4(p, 1.0f)));
+    SetLocalPosition(Vec3(parent_->InverseWorldMatrix() * Vec4(p, 1.0f)));
 }
 
 void Node::SetRotation(const Quat& q) {

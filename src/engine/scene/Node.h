@@ -131,9 +131,12 @@ private:
     Vec3 local_scale_{1.0f};
     // World matrix and rotation, each computed on first read after a change here or above;
     // a node that is dirty has dirty descendants.
+    const Mat4& InverseWorldMatrix() const;   // for placing children by world position
     mutable Mat4 world_{1.0f};
+    mutable Mat4 inverse_world_{1.0f};
     mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool world_dirty_ = true;
+    mutable bool inverse_dirty_ = true;   // follows world_dirty_: set with it, cleared after it
     mutable bool rotation_dirty_ = true;
     std::uint32_t world_version_ = 1;
     NodeMoveListener* move_listener_ = nullptr;
