@@ -82,10 +82,13 @@ void PhysicsWorld::Refresh() {
     for (Collider* collider : queued_) {
         collider->b_queued_ = false;
         const Aabb box = collider->UpdateWorldShape(collider->GetNode()->WorldMatrix());
-        if (collider->proxy_ < 0)
-            collider->proxy_ = grid_.Add(collider, box.Grown(FAT_MARGIN));
-        else if (!grid_.FatBox(collider->proxy_).Contains(box))
-            grid_.Move(collider->proxy_, box.Grown(FAT_MARGIN));
+        const std::uint32_t layer_bit = 1u << collider->Layer();
+        if (collider->proxy_ < 0) {
+            collider->proxy_ = grid_.Add(collider, box.Grown(FAT_MARGIN), layer_bit);
+            continue;
+        }
+        grid_.SetLayerBits(collider->proxy_, layer_bit);
+        if (!grid_.FatBox(collider->proxy_).Contains(box)) grid_.Move(collider->proxy_, box.Grown(FAT_MARGIN));
     }
     queued_.clear();
 }
@@ -100,7 +103,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_
 
     const CastRay ray(origin, direction / length);
     float best_t = max_distance;
-    grid_.Cast(ray, best_t, [&](void* user, float& max_t) {
+    grid_.Cast(ray, layer_mask, best_t, [&](void* user, float& max_t) {
         auto* collider = static_cast<Collider*>(user);
         if (!((layer_mask >> collider->Layer()) & 1u)) return;
         float t = 0.0f;

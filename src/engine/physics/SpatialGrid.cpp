@@ -14,7 +14,7 @@ SpatialGrid::SpatialGrid() {
     Rehash(8192);
 }
 
-int SpatialGrid::Add(void* user, const Aabb& fat_box) {
+int SpatialGrid::Add(void* user, const Aabb& fat_box, std::uint32_t layer_bits) {
     int proxy = free_proxy_;
     if (proxy >= 0) {
         free_proxy_ = proxies_[static_cast<std::size_t>(proxy)].next_free;
@@ -26,6 +26,7 @@ int SpatialGrid::Add(void* user, const Aabb& fat_box) {
     Proxy& p = proxies_[static_cast<std::size_t>(proxy)];
     p.user = user;
     p.box = fat_box;
+    p.layer_bits = layer_bits;
     Bin(proxy);
     return proxy;
 }

@@ -24,8 +24,10 @@ public:
     static constexpr int OVERSIZED_CELLS = 256;
 
     SpatialGrid();
-    int Add(void* user, const Aabb& fat_box);   // returns the proxy
+    // Returns the proxy; a cast whose mask shares no bit with `layer_bits` passes it by.
+    int Add(void* user, const Aabb& fat_box, std::uint32_t layer_bits = ~0u);
     void Move(int proxy, const Aabb& fat_box);
+    void SetLayerBits(int proxy, std::uint32_t layer_bits) { proxies_[static_cast<std::size_t>(proxy)].layer_bits = layer_bits; }
     void Remove(int proxy);
     const Aabb& FatBox(int proxy) const { return proxies_[static_cast<std::size_t>(proxy)].box; }
 
@@ -33,13 +35,16 @@ public:
     // coarsest level first, column by column along the ray; `visit` may shorten max_t, and a
     // level's walk stops once the nearest hit lies within the columns already walked.
     template <class Visit>
-    void Cast(const CastRay& ray, float& max_t, Visit&& visit);
+    void Cast(const CastRay& ray, std::uint32_t layer_mask, float& max_t, Visit&& visit);
+    template <class Visit>
+    void Cast(const CastRay& ray, float& max_t, Visit&& visit) { Cast(ray, ~0u, max_t, visit); }
     int LevelOf(int proxy) const { return proxies_[static_cast<std::size_t>(proxy)].level; }   // -1: oversized
 
 private:
     struct Proxy {
         Aabb box;
         void* user = nullptr;
+        std::uint32_t layer_bits = ~0u;
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;   // columns covered on its level, inclusive
         int level = 0;
         int oversized_index = -1;
@@ -75,6 +80,7 @@ private:
     void VisitProxy(int proxy, const CastRay& ray, float& max_t, Visit& visit);
     template <class Visit>
     void WalkLevel(int level, const CastRay& ray, float& max_t, Visit& visit);
+    std::uint32_t cast_mask_ = ~0u;   // of the cast under way
 
     std::vector<Proxy> proxies_;
     std::vector<Entry> entries_;
@@ -91,13 +97,14 @@ private:
 template <class Visit>
 void SpatialGrid::VisitProxy(int proxy, const CastRay& ray, float& max_t, Visit& visit) {
     Proxy& p = proxies_[static_cast<std::size_t>(proxy)];
-    if (p.stamp == stamp_) return;   // already met in an earlier column
+    if (p.stamp == stamp_ || !(p.layer_bits & cast_mask_)) return;   // met already, or not asked for
     p.stamp = stamp_;
     if (ray.HitsBox(p.box, max_t)) visit(p.user, max_t);
 }
 
 template <class Visit>
-void SpatialGrid::Cast(const CastRay& ray, float& max_t, Visit&& visit) {
+void SpatialGrid::Cast(const CastRay& ray, std::uint32_t layer_mask, float& max_t, Visit&& visit) {
+    cast_mask_ = layer_mask;
     if (++stamp_ == 0) {   // the stamp wrapped: forget old stamps
         for (Proxy& p : proxies_) p.stamp = 0;
         stamp_ = 1;

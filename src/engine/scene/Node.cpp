@@ -183,6 +183,12 @@ bool Node::SendEvent(std::string_view operation, std::string_view text) {
     return handled;
 }
 
+void Node::SetLayer(int layer) {
+    if ((layer & 31) == layer_) return;
+    layer_ = layer & 31;
+    if (move_listener_) move_listener_->OnNodeMoved(*this);
+}
+
 // ---- transform
 
 void Node::MarkWorldDirty() {

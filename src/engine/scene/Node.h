@@ -15,9 +15,9 @@ namespace engine {
 class Scene;
 class Node;
 
-// Told when a node's world transform may have changed; between two reads of the node's world
-// matrix it is told at most once. Lets a scene service (the physics world) track moved nodes
-// without polling every one of them.
+// Told when a node's world transform may have changed (between two reads of the node's world
+// matrix at most once) and when its layer changes. Lets a scene service (the physics world)
+// track moved nodes without polling every one of them.
 class NodeMoveListener {
 public:
     virtual void OnNodeMoved(Node& node) = 0;
@@ -63,7 +63,7 @@ public:
 
     // ---- layer 0..31
     int Layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer & 31; }
+    void SetLayer(int layer);   // told to the move listener like a move
 
     // ---- transform
     const Vec3& LocalPosition() const { return local_position_; }

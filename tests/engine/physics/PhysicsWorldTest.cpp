@@ -140,6 +140,7 @@ TEST_F(PhysicsWorldTest, LayerMaskSelectsLayers) {
     // The layer is read from the node at cast time.
     target->GetNode()->SetLayer(8);
     EXPECT_EQ(Cast(Vec3(0), Vec3(0, 0, 1), 100, 1u << 9), nullptr);
+    EXPECT_EQ(Cast(Vec3(0, 0, 7.5f), Vec3(0, 0, 1), 100, 1u << 8), target);
 }
 
 TEST_F(PhysicsWorldTest, MaximumDistanceIsInclusiveAndAMissResetsTheHit) {
