@@ -46,6 +46,12 @@ void SpatialGrid::Move(int proxy, const Aabb& fat_box) {
     Bin(proxy);
 }
 
+void SpatialGrid::SetLayerBits(int proxy, std::uint32_t layer_bits) {
+    Proxy& p = proxies_[static_cast<std::size_t>(proxy)];
+    p.layer_bits = layer_bits;
+    if (p.level >= 0) levels_[p.level].layer_bits |= layer_bits;
+}
+
 void SpatialGrid::Remove(int proxy) {
     Unbin(proxy);
     Proxy& p = proxies_[static_cast<std::size_t>(proxy)];
@@ -75,6 +81,7 @@ void SpatialGrid::Bin(int proxy) {
     Level& grid = levels_[p.level];
     grid.bounds = grid.entry_count == 0 ? p.box : Aabb::Union(grid.bounds, p.box);
     grid.entry_count += static_cast<std::size_t>(cells);
+    grid.layer_bits |= p.layer_bits;
     for (int cz = p.z0; cz <= p.z1; ++cz) {
         for (int cx = p.x0; cx <= p.x1; ++cx) {
             int e = free_entry_;

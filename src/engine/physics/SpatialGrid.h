@@ -27,7 +27,7 @@ public:
     // Returns the proxy; a cast whose mask shares no bit with `layer_bits` passes it by.
     int Add(void* user, const Aabb& fat_box, std::uint32_t layer_bits = ~0u);
     void Move(int proxy, const Aabb& fat_box);
-    void SetLayerBits(int proxy, std::uint32_t layer_bits) { proxies_[static_cast<std::size_t>(proxy)].layer_bits = layer_bits; }
+    void SetLayerBits(int proxy, std::uint32_t layer_bits);
     void Remove(int proxy);
     const Aabb& FatBox(int proxy) const { return proxies_[static_cast<std::size_t>(proxy)].box; }
 
@@ -61,7 +61,8 @@ private:
     struct Level {
         float cell_size = CELL_SIZE;
         float inv_cell_size = 1.0f / CELL_SIZE;
-        Aabb bounds;   // of every box ever entered in its columns
+        Aabb bounds;                  // of every box ever entered in its columns
+        std::uint32_t layer_bits = 0;   // of every proxy ever entered: a cast asking none skips the level
         std::size_t entry_count = 0;
     };
 
@@ -117,7 +118,7 @@ template <class Visit>
 void SpatialGrid::WalkLevel(int level, const CastRay& ray, float& max_t, Visit& visit) {
     const Level& grid = levels_[level];
     float t = 0.0f, t_end = 0.0f;
-    if (grid.entry_count == 0 || !ray.Clip(grid.bounds, max_t, t, t_end)) return;
+    if (grid.entry_count == 0 || !(grid.layer_bits & cast_mask_) || !ray.Clip(grid.bounds, max_t, t, t_end)) return;
     // Walk the columns the ray crosses between t and t_end, in order.
     const Vec3 start = ray.origin + ray.direction * t;
     int cx = CellOf(start.x, level), cz = CellOf(start.z, level);
