@@ -60,6 +60,8 @@ public:
     // the road. False when no outcome came within `max_seconds` of game time.
     bool PlayToOutcome(STAGE_RESULT& out, float max_seconds = 600.0f);
     engine::Scene& GetScene();
+    // Another player takes over from the next frame on (the stage in play goes on).
+    void SetPlayer(PLAYER player);
 
 private:
     RoadScene* Stage();
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<engine::Scene> scene_;
     std::unique_ptr<engine::FrameLoop> loop_;
     std::unique_ptr<engine::PointerSource> source_;
+    SESSION_SETUP setup_;
     engine::Handle<RoadScene> stage_;
     int last_phase_ = -1;
     int last_bin_ = 0;
