@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "actors/TeamMember.h"
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "content/GameScene.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/input/ScriptedPointer.h"
@@ -79,7 +79,7 @@ void StageSession::SetPlayer(PLAYER player) {
             next = std::move(script);
             break;
         }
-        case PLAYER::BUILT_IN: next = std::make_unique<content::AutoPlayer>(*scene_); break;
+        case PLAYER::BUILT_IN: next = std::make_unique<autoplay::AutoPlayer>(*scene_); break;
     }
     engine::Input::SetSource(next.get());
     source_ = std::move(next);
