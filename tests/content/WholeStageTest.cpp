@@ -137,8 +137,8 @@ TEST(WholeStageTest, AutoplayPlaysEachMapToItsEndAndRestarts) {
 }
 
 // A player who never touches the screen: on the first map the squad still reaches the boss
-// with enough throwers and wins; on the second one the enemies in the middle lane thin it out
-// and the boss battle is lost, so the same map is played again.
+// with enough throwers and wins; on the second one the enemies stacked in the middle lane
+// carry the whole squad off on the road, so the same map is played again.
 TEST(WholeStageTest, IdlePlayerWinsTheFirstMapAndLosesTheSecond) {
     struct CASE {
         int map;
@@ -147,7 +147,7 @@ TEST(WholeStageTest, IdlePlayerWinsTheFirstMapAndLosesTheSecond) {
         bool b_six_at_boss;   // the boss needs about six live throwers
     } cases[] = {
         {0, "- START RUN BOSS_BATTLE_START BOSS_BATTLE BOSS_BATTLE_WIN_PRE BOSS_BATTLE_WIN", 1, true},
-        {1, "- START RUN BOSS_BATTLE_START BOSS_BATTLE BOSS_BATTLE_LOSE", 1, false},
+        {1, "- START RUN FAIL", 1, false},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE("map " + std::to_string(c.map));
