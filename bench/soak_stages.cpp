@@ -20,11 +20,12 @@
 
 namespace {
 
-// The start is measured after a warm-up: the first stages of each map grow the heap and the
-// allocator's pools to their working size (both maps have been built after the second stage;
-// the resident set settles within some tens of stages more). Memory is also shown after the
-// second stage.
+// Memory is measured when a stage's run begins (built, the previous stage gone), a point
+// that is the same in every stage of a map; start and end are compared map by map. The start
+// is taken after a warm-up: the first stages of each map grow the heap and the allocator's
+// pools to their working size (the resident set settles within some tens of stages).
 constexpr int kWarmUp = 100;
+constexpr int kMaps = 2;
 
 struct MEMORY {
     double resident_mb = 0, live_mb = 0;
@@ -55,7 +56,15 @@ int main(int argc, char** argv) {
     setup.seed = 1;
     setup.player = tools::PLAYER::IDLE;
     tools::StageSession session(setup);   // one scene: the game restarts its stages itself
-    MEMORY start;
+    int played = 0;                        // stages ended so far
+    MEMORY start[kMaps], end[kMaps], latest;
+    bool b_started[kMaps] = {false, false};
+    session.SetRunObserver([&](int map_index) {
+        const int map = ((map_index % kMaps) + kMaps) % kMaps;
+        latest = Measure();
+        if (played >= kWarmUp && !b_started[map]) start[map] = latest, b_started[map] = true;
+        end[map] = latest;
+    });
     bool b_stuck = false;
     // The idle player first: the steered offset carries over from stage to stage, and after the
     // built-in player it would start each road in a lane of its own choosing.
@@ -68,28 +77,29 @@ int main(int argc, char** argv) {
                 b_stuck = true;
                 break;
             }
+            ++played;
             r.b_win ? ++won : ++lost;
             on_road += !r.b_reached_boss;
-            const bool b_first = player == tools::PLAYER::IDLE;
-            if (b_first && i == kWarmUp - 1) start = Measure();
-            if ((i + 1) % 250 == 0 || (b_first && (i + 1 == 2 || i + 1 == kWarmUp))) {
-                const MEMORY m = Measure();
-                std::printf("soak: %-8s stage %4d: resident %.2f MB, live %.3f MB\n", tools::PlayerName(player), i + 1,
-                            m.resident_mb, m.live_mb);
-            }
+            if (played == 2 || played == kWarmUp || played % 250 == 0)
+                std::printf("soak: stage %4d (%s): resident %.2f MB, live %.3f MB\n", played,
+                            tools::PlayerName(player), latest.resident_mb, latest.live_mb);
         }
         std::printf("soak: %-8s %d stages: %d won, %d lost (%d of them on the road)%s\n", tools::PlayerName(player),
                     won + lost, won, lost, on_road, b_stuck ? ", then a stage without an outcome" : "");
     }
-    const MEMORY end = Measure();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const double grew_resident = Percent(start.resident_mb, end.resident_mb);
-    const double grew_live = Percent(start.live_mb, end.live_mb);
-    std::printf("soak: %d stages in a row in %.0f s; after stage %d to the end: resident %.2f -> %.2f MB (%+.2f%%), "
-                "live %.3f -> %.3f MB (%+.2f%%)\n",
-                2 * stages, seconds, kWarmUp, start.resident_mb, end.resident_mb, grew_resident, start.live_mb,
-                end.live_mb, grew_live);
-    const bool b_ok = !b_stuck && grew_resident <= 1.0 && grew_live <= 1.0;
-    std::printf("soak: %s\n", b_ok ? "flat" : "NOT flat, or a stage without an outcome");
-    return b_ok ? 0 : 1;
+    std::printf("soak: %d stages in a row in %.0f s\n", played, seconds);
+    bool b_flat = !b_stuck;
+    for (int map = 0; map < kMaps; ++map) {
+        if (!b_started[map]) continue;
+        const double grew_resident = Percent(start[map].resident_mb, end[map].resident_mb);
+        const double grew_live = Percent(start[map].live_mb, end[map].live_mb);
+        std::printf("soak: map %d, from stage %d to the end: resident %.2f -> %.2f MB (%+.2f%%), live %.3f -> %.3f MB "
+                    "(%+.2f%%)\n",
+                    map, kWarmUp, start[map].resident_mb, end[map].resident_mb, grew_resident, start[map].live_mb,
+                    end[map].live_mb, grew_live);
+        b_flat = b_flat && grew_resident <= 1.0 && grew_live <= 1.0;
+    }
+    std::printf("soak: %s\n", b_flat ? "flat" : "NOT flat, or a stage without an outcome");
+    return b_flat ? 0 : 1;
 }

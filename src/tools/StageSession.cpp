@@ -12,6 +12,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "stage/RoadScene.h"
+#include "stage/RoadSceneBuilder.h"
 #include "stage/RoadSceneData.h"
 #include "tools/RandomSteering.h"
 
@@ -118,6 +119,10 @@ void StageSession::Observe() {
         current_ = STAGE_RESULT{};
         build_step_ = steps_ - 1;
         last_bin_ = 0;
+    }
+    if (b_changed && phase == RoadScene::STATE::RUN && previous == RoadScene::STATE::START && run_observer_) {
+        const RoadSceneBuilder* builder = stage->roadSceneBuilder.Get();
+        run_observer_(builder ? builder->map_index : 0);
     }
     if (phase == RoadScene::STATE::RUN && stage->max_move_distance > 0) {
         const float along = stage->center_t / stage->max_move_distance;
