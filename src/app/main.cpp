@@ -7,9 +7,6 @@
 #include "app/GameSession.h"
 #include "mapcheck/MapCheck.h"
 #ifndef SPEAR_WEB
-#include <fstream>
-
-#include "engine/assets/Assets.h"
 #include "tools/Balance.h"
 #endif
 
@@ -31,14 +28,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "spearsquad: --balance runs in the desktop build only\n");
         return 2;
 #else
-        if (!cmd.map_data_file.empty()) {
-            if (!std::ifstream(cmd.map_data_file, std::ios::binary)) {
-                std::fprintf(stderr, "spearsquad: cannot read map data %s\n", cmd.map_data_file.c_str());
-                return 2;
-            }
-            engine::Assets::SetOverride("mapdata/mapdata", cmd.map_data_file);
-        }
-        return tools::RunBalance(cmd.balance_seeds, cmd.balance_plot_file);
+        return tools::RunBalance(cmd.balance_seeds, cmd.map_data_file, cmd.balance_plot_file);
 #endif
     }
     return RunGameSession(cmd);
