@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "mapcheck/MapCheck.h"
+#include "mapcheck/MapPreview.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,5 +21,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!cmd.check_map_file.empty()) return mapcheck::RunMapCheck(cmd.check_map_file, stdout);
+    if (!cmd.map_preview_file.empty()) {
+        mapcheck::PREVIEW_SETUP setup;
+        setup.picture_file = cmd.map_preview_file;
+        setup.map_data_file = cmd.map_data_file;
+        setup.map_index = cmd.map_index;
+        setup.seed = cmd.seed;
+        setup.width = cmd.width;
+        setup.height = cmd.height;
+        return mapcheck::RunMapPreview(setup);
+    }
     return RunGameSession(cmd);
 }

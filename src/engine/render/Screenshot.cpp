@@ -49,4 +49,13 @@ bool SaveFramebufferPng(const std::string& path, int width, int height, std::str
     return true;
 }
 
+bool SavePng(const std::string& path, int width, int height, const unsigned char* rgba, std::string& error) {
+    stbi_flip_vertically_on_write(0);
+    if (width <= 0 || height <= 0 || !stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4)) {
+        error = "cannot write picture " + path;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace engine
