@@ -28,9 +28,11 @@ std::string FixtureMap() {
 class MapPreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setup.map_data_file = ::testing::TempDir() + "map_preview_fixture.json";
+        // Tests run in parallel processes: each its own files.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        setup.map_data_file = ::testing::TempDir() + name + ".json";
         std::ofstream(setup.map_data_file, std::ios::binary) << FixtureMap();
-        setup.picture_file = ::testing::TempDir() + "map_preview_fixture.png";
+        setup.picture_file = ::testing::TempDir() + name + ".png";
     }
     void TearDown() override { engine::Assets::ClearOverrides(); }
     PREVIEW_SETUP setup;
