@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
+#ifndef SPEAR_WEB
+#include <filesystem>
+#endif
 #include <memory>
 #include <thread>
 
@@ -47,12 +49,14 @@ bool CheckScreenshotFile(const CommandLine& cmd, std::string& error) {
         error = "--screenshot needs a window (GL); it cannot be taken with --headless";
         return false;
     }
+#ifndef SPEAR_WEB
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(cmd.screenshot_file).parent_path();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         error = "cannot write screenshot " + cmd.screenshot_file + ": no folder " + folder.string();
         return false;
     }
+#endif
     return true;
 }
 

@@ -5,8 +5,10 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#ifndef SPEAR_WEB
 #include "mapcheck/MapCheck.h"
 #include "mapcheck/MapPreview.h"
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
         std::fputs(CommandLineUsage(), stdout);
         return 0;
     }
+#ifndef SPEAR_WEB
     if (!cmd.check_map_file.empty()) return mapcheck::RunMapCheck(cmd.check_map_file, stdout);
     if (!cmd.map_preview_file.empty()) {
         mapcheck::PREVIEW_SETUP setup;
@@ -31,5 +34,6 @@ int main(int argc, char** argv) {
         setup.height = cmd.height;
         return mapcheck::RunMapPreview(setup);
     }
+#endif
     return RunGameSession(cmd);
 }
