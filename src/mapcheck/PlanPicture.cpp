@@ -104,7 +104,7 @@ int PlanPicture::Text(int x, int y, std::string_view text, int scale, RGB color)
 }
 
 bool PlanPicture::Save(const std::string& path, std::string& error) const {
-    return engine::SavePng(path, width_, height_, rgba_.data(), error);
+    return engine::SavePixelsPng(path, width_, height_, rgba_, error);
 }
 
 }  // namespace mapcheck
