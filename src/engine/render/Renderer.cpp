@@ -211,6 +211,9 @@ struct Renderer::Impl {
                               reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(shaders::kAttribVertexColor);
+        glVertexAttribPointer(shaders::kAttribVertexColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     }
 
     // The per-instance attributes of a mesh's vertex array: on, one value per instance. Where
@@ -392,13 +395,14 @@ struct Renderer::Impl {
             return;
         }
         const Vec3 normal = glm::normalize(Vec3(model * Vec4(0, 0, -1, 0)));
+        const ColorRGBA tint = text.TintColor();
         const GLint first = static_cast<GLint>(text_vertices.size());
         for (const auto& q : quads) {
             const Vec3 c[4] = {Vec3(model * Vec4(q.min.x, q.min.y, 0, 1)), Vec3(model * Vec4(q.max.x, q.min.y, 0, 1)),
                                Vec3(model * Vec4(q.max.x, q.max.y, 0, 1)), Vec3(model * Vec4(q.min.x, q.max.y, 0, 1))};
             const Vec2 uv[4] = {Vec2(q.uv_min.x, q.uv_max.y), Vec2(q.uv_max.x, q.uv_max.y),
                                 Vec2(q.uv_max.x, q.uv_min.y), Vec2(q.uv_min.x, q.uv_min.y)};
-            for (int k : {0, 1, 2, 0, 2, 3}) text_vertices.push_back(MeshVertex{c[k], normal, uv[k]});
+            for (int k : {0, 1, 2, 0, 2, 3}) text_vertices.push_back(MeshVertex{c[k], normal, uv[k], tint});
         }
         const float depth = -(view * model[3]).z;
         blended.push_back(Item{depth, nullptr, nullptr, &text, first, static_cast<GLint>(text_vertices.size()) - first,
@@ -520,12 +524,11 @@ struct Renderer::Impl {
             }
             ++k;
             glDisable(GL_CULL_FACE);   // texts read from both sides
-            const ColorRGBA c = b.text->TintColor();
             for (int col = 0; col < 4; ++col)
                 glVertexAttrib4fv(static_cast<GLuint>(shaders::kAttribModel + col), glm::value_ptr(identity[col]));
             for (int col = 0; col < 3; ++col)
                 glVertexAttrib3fv(static_cast<GLuint>(shaders::kAttribNormalMatrix + col), glm::value_ptr(identity[col]));
-            glVertexAttrib4f(shaders::kAttribColor, c.r, c.g, c.b, c.a);
+            glVertexAttrib4f(shaders::kAttribColor, 1.0f, 1.0f, 1.0f, 1.0f);   // the tint is in the vertices
             SetMaterialState(shaders::kModeSdf, false, true);
             FontTexture();
             glBindVertexArray(text_vao);

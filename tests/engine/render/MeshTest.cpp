@@ -129,6 +129,6 @@ TEST(MeshBuildTest, BoundingSphereHoldsEveryVertex) {
 
     // Data filled in without Changed() has no bounds: the renderer then never culls it.
     Mesh raw;
-    raw.vertices.push_back(MeshVertex{Vec3(5.0f), Vec3(0, 1, 0), Vec2(0.0f)});
+    raw.vertices.push_back(MeshVertex{Vec3(5.0f), Vec3(0, 1, 0), Vec2(0.0f), ColorRGBA()});
     EXPECT_FALSE(raw.HasBounds());
 }
