@@ -19,7 +19,7 @@
 #include <fstream>
 #include <string>
 
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "content/GameScene.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/Assets.h"
@@ -129,7 +129,7 @@ private:
 struct Run {
     Scene scene;
     FrameLoop loop{scene};
-    content::AutoPlayer player{scene};
+    autoplay::AutoPlayer player{scene};
 
     Run() {
         Random::Seed(1);

@@ -11,7 +11,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/FullestMap.h"
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "content/GameScene.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/Assets.h"
@@ -91,7 +91,7 @@ void BM_WholeStageHeadless(benchmark::State& state) {
     for (auto _ : state) {
         engine::Random::Seed(1);
         Stage stage;
-        content::AutoPlayer player(stage.scene);
+        autoplay::AutoPlayer player(stage.scene);
         engine::Input::SetSource(&player);
         stage.scene.Load([](engine::Scene& s) { content::BuildGameScene(s); });
         int frames = 0;
