@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -392,11 +393,28 @@ struct Renderer::Impl {
         return end;
     }
 
-    void GatherText(TextMesh3D& text, const Mat4& view, const Mat4& view_proj, const Frustum& frustum) {
+    // The distance from the camera at which the fog hides everything: the shader discards
+    // those fragments, so a fogged thing wholly beyond it need not be drawn at all.
+    static float FogCutoff() {
+        static const int near_slot = ShaderGlobals::Slot("halflight_fog_near");
+        static const int far_slot = ShaderGlobals::Slot("halflight_fog_far");
+        const float fog_near = ShaderGlobals::SlotValue(near_slot).x, fog_far = ShaderGlobals::SlotValue(far_slot).x;
+        if (ShaderGlobals::SlotKind(near_slot) != ShaderGlobals::Kind::FLOAT ||
+            ShaderGlobals::SlotKind(far_slot) != ShaderGlobals::Kind::FLOAT)
+            return std::numeric_limits<float>::infinity();   // the defaults: no fog
+        return fog_far - fog_near > 1e-4f ? fog_far : fog_near;
+    }
+
+    static bool HiddenByFog(const Sphere& s, const Vec3& eye, float cutoff) {
+        return glm::distance(s.center, eye) - s.radius > cutoff;
+    }
+
+    void GatherText(TextMesh3D& text, const Mat4& view, const Mat4& view_proj, const Frustum& frustum,
+                    const Vec3& eye, float fog_cutoff) {
         if (text.Quads().empty()) return;
         const Mat4& model = text.GetNode()->WorldMatrix();
         const Sphere bounds = TransformSphere(model, text.BoundsCenter(), text.BoundsRadius());
-        if (frustum.Outside(bounds)) {
+        if (frustum.Outside(bounds) || HiddenByFog(bounds, eye, fog_cutoff)) {
             ++stats.culled;
             return;
         }
@@ -437,6 +455,8 @@ struct Renderer::Impl {
         // drawn. The far plane also covers fog: past it nothing shows, fogged or not.
         const Frustum frustum = Frustum::FromViewProjection(view_proj);
 
+        const Vec3 eye = camera.GetNode() ? camera.GetNode()->Position() : Vec3(0.0f);
+        const float fog_cutoff = FogCutoff();
         opaque.clear();
         blended.clear();
         text_vertices.clear();
@@ -453,7 +473,7 @@ struct Renderer::Impl {
             ScreenBox box;
             if (mesh.HasBounds()) {
                 const Sphere bounds = TransformSphere(model, mesh.BoundingCenter(), mesh.BoundingRadius());
-                if (frustum.Outside(bounds)) {
+                if (frustum.Outside(bounds) || (r->GetMaterial().b_fog && HiddenByFog(bounds, eye, fog_cutoff))) {
                     ++stats.culled;
                     continue;
                 }
@@ -468,7 +488,7 @@ struct Renderer::Impl {
             (b_blended ? blended : opaque).push_back(Item{depth, r, drawn, nullptr, order++, box});
         }
         for (TextMesh3D* t : TextMesh3D::Enabled())
-            if (t->GetScene() == &scene_ref && t->TintColor().a > 0.0f) GatherText(*t, view, view_proj, frustum);
+            if (t->GetScene() == &scene_ref && t->TintColor().a > 0.0f) GatherText(*t, view, view_proj, frustum, eye, fog_cutoff);
         std::sort(opaque.begin(), opaque.end(), OpaqueOrder);
         // Back to front; ties keep a fixed order so that overlapping blends do not flicker.
         std::sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
@@ -496,7 +516,6 @@ struct Renderer::Impl {
         glUseProgram(scene.program);
         SetGlobals();
         glUniformMatrix4fv(scene.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-        const Vec3 eye = camera.GetNode() ? camera.GetNode()->Position() : Vec3(0.0f);
         glUniform3f(scene.camera_position, eye.x, eye.y, eye.z);
         glActiveTexture(GL_TEXTURE0);
         bound_mode = bound_lit = bound_fog = -1;
