@@ -1,5 +1,6 @@
 #include "content/GameScene.h"
 
+#include "content/FeedbackEffects.h"
 #include "content/MeetEffects.h"
 #include "content/StageTemplates.h"
 #include "core/ResourceLoader.h"
@@ -52,6 +53,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     stage->GetComponent<RoadSceneBuilder>()->map_index = options.map_index;
     if (options.b_debug_menu) root->AddComponent<DebugMenuReveal>();
     root->AddComponent<StageEventWatcher>();   // after the stage: sees each step's outcome
+    BuildFeedback(root);
 }
 
 void BuildGameScene(engine::Scene& scene) { BuildGameScene(scene, GameSceneOptions{}); }

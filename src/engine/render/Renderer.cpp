@@ -67,7 +67,7 @@ struct Renderer::Impl {
     struct SceneProgram {
         GLuint program = 0;
         GLint model = -1, view_proj = -1, normal_matrix = -1, color = -1, mode = -1, lit = -1, fog = -1,
-              texture = -1, camera_position = -1;
+              effect = -1, texture = -1, camera_position = -1;
         std::vector<GLint> global_locations;   // by ShaderGlobals slot
     } scene;
     struct UiProgram {
@@ -92,6 +92,7 @@ struct Renderer::Impl {
         MeshRenderer* mesh;   // or null for a text
         TextMesh3D* text;
         GLint first, count;   // text vertices
+        bool b_on_top;        // after all others, without the depth test
     };
     std::vector<MeshRenderer*> opaque;
     std::vector<Blended> blended;
@@ -116,6 +117,7 @@ struct Renderer::Impl {
             s.mode = glGetUniformLocation(s.program, "u_mode");
             s.lit = glGetUniformLocation(s.program, "u_lit");
             s.fog = glGetUniformLocation(s.program, "u_fog");
+            s.effect = glGetUniformLocation(s.program, "u_effect");
             s.texture = glGetUniformLocation(s.program, "u_texture");
             s.camera_position = glGetUniformLocation(s.program, "u_camera_position");
             glUseProgram(s.program);
@@ -298,6 +300,7 @@ struct Renderer::Impl {
         glUniform4f(scene.color, m.color.r, m.color.g, m.color.b, blended ? m.color.a : 1.0f);
         glUniform1i(scene.lit, m.b_lit ? 1 : 0);
         glUniform1i(scene.fog, m.b_fog ? 1 : 0);
+        glUniform2f(scene.effect, m.flash, m.fog_at_least);
         if (m.texture) {
             glUniform1i(scene.mode, shaders::kModeTexture);
             TextureName(m.texture);
@@ -327,7 +330,8 @@ struct Renderer::Impl {
             for (int k : {0, 1, 2, 0, 2, 3}) text_vertices.push_back(MeshVertex{c[k], normal, uv[k]});
         }
         const float depth = -(view * model[3]).z;
-        blended.push_back(Blended{depth, nullptr, &text, first, static_cast<GLint>(text_vertices.size()) - first});
+        blended.push_back(
+            Blended{depth, nullptr, &text, first, static_cast<GLint>(text_vertices.size()) - first, text.b_on_top});
     }
 
     void Draw3D(Scene& scene_ref, Camera& camera, int width, int height) {
@@ -354,7 +358,7 @@ struct Renderer::Impl {
             }
             if (b_blended) {
                 const float depth = -(view * model[3]).z;
-                blended.push_back(Blended{depth, r, nullptr, 0, 0});
+                blended.push_back(Blended{depth, r, nullptr, 0, 0, r->GetMaterial().b_on_top});
             } else {
                 opaque.push_back(r);
             }
@@ -363,6 +367,7 @@ struct Renderer::Impl {
             if (t->GetScene() == &scene_ref && t->TintColor().a > 0.0f) GatherText(*t, view, frustum);
         // Back to front; ties keep a fixed order so that overlapping blends do not flicker.
         std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+            if (a.b_on_top != b.b_on_top) return b.b_on_top;
             if (a.depth != b.depth) return a.depth > b.depth;
             const void* pa = a.mesh ? static_cast<const void*>(a.mesh) : a.text;
             const void* pb = b.mesh ? static_cast<const void*>(b.mesh) : b.text;
@@ -372,7 +377,7 @@ struct Renderer::Impl {
         glUseProgram(scene.program);
         SetGlobals();
         glUniformMatrix4fv(scene.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-        const Vec3 eye = camera.GetNode() ? camera.GetNode()->Position() : Vec3(0.0f);
+        const Vec3 eye = camera.GetNode() ? camera.GetNode()->Position() + camera.view_offset : Vec3(0.0f);
         glUniform3f(scene.camera_position, eye.x, eye.y, eye.z);
         glActiveTexture(GL_TEXTURE0);
 
@@ -404,6 +409,7 @@ struct Renderer::Impl {
         const Mat4 identity(1.0f);
         const glm::mat3 identity3(1.0f);
         for (const Blended& b : blended) {
+            if (b.b_on_top) glDisable(GL_DEPTH_TEST);
             if (b.mesh) {
                 glEnable(GL_CULL_FACE);
                 DrawMesh(*b.mesh, true);
@@ -417,6 +423,7 @@ struct Renderer::Impl {
             glUniform4f(scene.color, c.r, c.g, c.b, c.a);
             glUniform1i(scene.lit, 0);
             glUniform1i(scene.fog, 1);
+            glUniform2f(scene.effect, 0.0f, 0.0f);
             glUniform1i(scene.mode, shaders::kModeSdf);
             FontTexture();
             glBindVertexArray(text_vao);
@@ -426,6 +433,7 @@ struct Renderer::Impl {
         }
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
     }
 
     void AppendUi(const UiDrawList& list) {
