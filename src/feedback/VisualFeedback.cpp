@@ -196,7 +196,9 @@ void VisualFeedback::PoseBossStandIn(RoadScene& stage) {
     const Enemy* boss = data ? data->enemy_boss : nullptr;
     const engine::Node* srt = boss ? Srt(boss->GetNode()) : nullptr;
     const auto phase = static_cast<STAGE>(phase_);
-    const bool b_show = srt && !srt->ActiveInHierarchy() && boss->GetNode()->ActiveInHierarchy() &&
+    // Until the boss's own model is on and has grown out of its appear animation.
+    const bool b_show = srt && boss->GetNode()->ActiveInHierarchy() &&
+                        (!srt->ActiveInHierarchy() || srt->LocalScale().x < 0.95f) &&
                         (phase == STAGE::START || phase == STAGE::RUN);
     if (stand_in->ActiveSelf() != b_show) stand_in->SetActive(b_show);
     if (!b_show) return;
