@@ -2,6 +2,8 @@
 
 #include "content/FeedbackEffects.h"
 #include "content/MeetEffects.h"
+#include "content/PauseMenu.h"
+#include "content/ProgressKeeper.h"
 #include "content/StageTemplates.h"
 #include "core/ResourceLoader.h"
 #include "core/ResourceManager.h"
@@ -54,6 +56,8 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     if (options.b_debug_menu) root->AddComponent<DebugMenuReveal>();
     root->AddComponent<StageEventWatcher>();   // after the stage: sees each step's outcome
     BuildFeedback(root);
+    root->AddComponent<ProgressKeeper>();
+    BuildPauseMenu(scene);
 }
 
 void BuildGameScene(engine::Scene& scene) { BuildGameScene(scene, GameSceneOptions{}); }

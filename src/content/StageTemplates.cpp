@@ -1,5 +1,5 @@
 #include "content/StageTemplates.h"
-#include "content/UiBuilding.h"
+#include "hud/UiBuilding.h"
 
 #include <string>
 
@@ -7,11 +7,12 @@
 #include "actors/Spear.h"
 #include "actors/TeamMember.h"
 #include "content/Clips.h"
-#include "content/CourseProgress.h"
+#include "hud/CourseProgress.h"
+#include "hud/RotateHint.h"
 #include "content/Models.h"
 #include "content/ShowWithModel.h"
-#include "content/SquadBadge.h"
-#include "content/StaticMerge.h"
+#include "hud/SquadBadge.h"
+#include "engine/render/StaticMerge.h"
 #include "content/StageScreens.h"
 #include "core/AnimCallbackEvent.h"
 #include "core/ColliderCallback.h"
@@ -38,6 +39,9 @@ using engine::ColorRGBA;
 using engine::Node;
 using engine::Vec2;
 using engine::Vec3;
+using hud::FittedArea;
+using hud::Layout;
+using hud::ScreenCanvas;
 
 namespace {
 
@@ -199,7 +203,7 @@ void CenterTree(Node* root) {
     points->CreateChild("AttackPoint");
     // The head count over the front runner.
     Node* badge = points->CreateChild("Badge");
-    badge->AddComponent<SquadBadge>();
+    badge->AddComponent<hud::SquadBadge>();
     Node* sign = badge->CreateChild("sign");
     sign->SetLocalPosition(Vec3(0, 3.0f, 0.8f));
     sign->AddComponent<Billboard>();
@@ -218,7 +222,7 @@ void CenterTree(Node* root) {
     plus->AddComponent<engine::TextMesh3D>("+1", 0.75f, ColorRGBA(1.0f, 0.88f, 0.2f, 1))->b_on_top = true;
     sign->SetActive(false);
 
-    MergeStaticMeshes(BuildBackdrop(center, "Backdrop"));
+    engine::MergeStaticMeshes(BuildBackdrop(center, "Backdrop"));
     // The mountains' feet, below the fog's reach, fade into the fog colour.
     engine::ShaderGlobals::SetFloat("horizon_haze_bottom", 2.0f);
     engine::ShaderGlobals::SetFloat("horizon_haze_top", 30.0f);
@@ -285,10 +289,10 @@ Node* BuildRoadSceneRoot(Node* parent) {
 
     Node *sources = nullptr, *clones = nullptr;
     Container(root, "Roads", &sources, &clones);
-    MergeStaticMeshes(BuildCourseMarker(sources, "Marker"));
-    MergeStaticMeshes(BuildRoadPiece(sources, "road"));
-    MergeStaticMeshes(BuildRoadStartPiece(sources, "road_start"));
-    MergeStaticMeshes(RoadEndTemplate(sources));   // the boss keeps its own parts
+    engine::MergeStaticMeshes(BuildCourseMarker(sources, "Marker"));
+    engine::MergeStaticMeshes(BuildRoadPiece(sources, "road"));
+    engine::MergeStaticMeshes(BuildRoadStartPiece(sources, "road_start"));
+    engine::MergeStaticMeshes(RoadEndTemplate(sources));   // the boss keeps its own parts
 
     Container(root, "Team", &sources, &clones);
     MemberTemplate(sources);
@@ -300,11 +304,12 @@ Node* BuildRoadSceneRoot(Node* parent) {
     Container(root, "Enemy", &sources, &clones);
     EnemyTemplate(sources, "enemy_001", "brute", EnemyKind::BRUTE);
     EnemyTemplate(sources, "enemy_002", "knight", EnemyKind::KNIGHT);
-    MergeStaticMeshes(BuildBorderModel(sources, "border"));
+    engine::MergeStaticMeshes(BuildBorderModel(sources, "border"));
 
     CenterTree(root);
     BuildDebugMenu(root);
-    BuildHud(root);
+    hud::BuildHud(root);
+    hud::BuildRotateHint(root);
     BuildBossUI(root);
     BuildEffect2D(root);
     return root;

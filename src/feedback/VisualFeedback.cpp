@@ -93,7 +93,7 @@ void VisualFeedback::LateUpdate() {
 }
 
 void VisualFeedback::WatchSpears(RoadScene& stage) {
-    const RoadSceneData* data = stage.roadSceneData;
+    const RoadSceneData* data = stage.roadSceneData.Get();
     if (!data) return;
     const auto& list = data->weapons;
     Fit(spears_, list.size());
@@ -108,7 +108,7 @@ void VisualFeedback::WatchSpears(RoadScene& stage) {
 }
 
 void VisualFeedback::StickNearest(const engine::Vec3& body, engine::Node* target, float reach) {
-    const RoadSceneData* data = stage_.Get() ? stage_.Get()->roadSceneData : nullptr;
+    const RoadSceneData* data = stage_.Get() ? stage_.Get()->roadSceneData.Get() : nullptr;
     if (!data) return;
     int best = -1;
     float best_d = reach;
@@ -128,7 +128,7 @@ void VisualFeedback::StickNearest(const engine::Vec3& body, engine::Node* target
 }
 
 void VisualFeedback::OnEvent(RoadScene& stage, const StageEvent& e) {
-    const RoadSceneData* data = stage.roadSceneData;
+    const RoadSceneData* data = stage.roadSceneData.Get();
     if (!data) return;
     Enemy* enemy = nullptr;
     if (e.index >= 0 && e.index < static_cast<std::int32_t>(data->enemies.size()))
@@ -164,7 +164,7 @@ void VisualFeedback::OnEvent(RoadScene& stage, const StageEvent& e) {
 }
 
 void VisualFeedback::WatchModels(RoadScene& stage, bool b_report) {
-    const RoadSceneData* data = stage.roadSceneData;
+    const RoadSceneData* data = stage.roadSceneData.Get();
     if (!data) return;
     auto watch = [&](std::vector<ACTOR_SEEN>& seen_list, const void* actor, const engine::Node* node, std::size_t i) {
         ACTOR_SEEN& seen = seen_list[i];
@@ -192,7 +192,7 @@ void VisualFeedback::WatchModels(RoadScene& stage, bool b_report) {
 void VisualFeedback::PoseBossStandIn(RoadScene& stage) {
     engine::Node* stand_in = stand_in_.Get();
     if (!stand_in) return;
-    const RoadSceneData* data = stage.roadSceneData;
+    const RoadSceneData* data = stage.roadSceneData.Get();
     const Enemy* boss = data ? data->enemy_boss : nullptr;
     const engine::Node* srt = boss ? Srt(boss->GetNode()) : nullptr;
     const auto phase = static_cast<STAGE>(phase_);

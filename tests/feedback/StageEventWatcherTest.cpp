@@ -8,7 +8,7 @@
 
 #include "actors/Enemy.h"
 #include "actors/TeamMember.h"
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "content/GameScene.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/input/Input.h"
@@ -46,7 +46,7 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
     engine::SetLogSink([](std::string_view) {});
     engine::Random::Seed(0);
     engine::Scene scene;
-    content::AutoPlayer player(scene);
+    autoplay::AutoPlayer player(scene);
     engine::Input::SetSource(&player);
     scene.Load([](engine::Scene& s) { content::BuildGameScene(s); });
     engine::FrameLoop loop(scene);
@@ -58,6 +58,7 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
     int joins_seen_by_test = 0;
     bool b_won = false;
     loop.SetStepObserver([&] {
+        if (b_won) return;   // a frame's second step may already show the next banner
         const StageEventWatcher* watcher = StageEventWatcher::Find(scene);
         ASSERT_NE(watcher, nullptr);
         engine::Node* root = scene.Find("Game/RoadSceneRoot");
