@@ -23,7 +23,8 @@ target_link_options(spearsquad PRIVATE
   -sENVIRONMENT=web
   -sFILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
-  -sEXPORTED_FUNCTIONS=_main,_spear_debug_state)
+  -sEXPORTED_FUNCTIONS=_main,_spear_debug_state
+  -lopenal)   # Emscripten's own OpenAL over WebAudio
 list(FILTER SPEAR_WEB_ASSETS EXCLUDE REGEX "\\.(sh|py|md)$")
 if(SPEAR_WEB_ASSETS)   # the packager refuses an empty folder
   target_link_options(spearsquad PRIVATE

@@ -62,7 +62,8 @@ public:
     void SetMuted(bool b_muted);
     bool Muted() const { return b_muted_; }
 
-    // Once per rendered frame: music fades, finished voices, the merge clock.
+    // Advances the system's clock (voices end and merge by it) and the music fades. Called with
+    // the game's time, every step or every frame.
     void Update(float dt);
 
     // For tests and reports.
@@ -77,6 +78,7 @@ private:
         SoundId sound;
         float volume = 0.0f;     // before the buses
         double started = -1.0;   // on the system's clock; < 0: free
+        double ends = -1.0;      // when its sound is over at its pitch: no need to ask OpenAL
     };
     struct MusicTrack {
         std::uint32_t source = 0;
@@ -86,7 +88,7 @@ private:
         float fade_to = 0.0f;
     };
 
-    bool IsPlaying(std::uint32_t source) const;
+    bool IsBusy(const Voice& voice) const { return voice.started >= 0.0 && clock_ < voice.ends; }
     void ApplyListenerGain();
     void ApplyVoiceGain(const Voice& voice);
     void ApplyMusicGain(const MusicTrack& track);
@@ -94,6 +96,7 @@ private:
     void* device_ = nullptr;    // ALCdevice
     void* context_ = nullptr;   // ALCcontext
     std::vector<std::uint32_t> buffers_;   // by SoundId
+    std::vector<float> seconds_;           // each sound's length, by SoundId
     Voice voices_[kMaxVoices];
     MusicTrack music_[2];
     int music_current_ = 0;
