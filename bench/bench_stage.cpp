@@ -10,7 +10,7 @@
 #include <string>
 
 #include "support/AllocationCounter.h"
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "content/GameScene.h"
 #include "content/GameSounds.h"
 #include "engine/app/FrameLoop.h"
@@ -140,7 +140,7 @@ void BM_WholeStageHeadless(benchmark::State& state) {
     for (auto _ : state) {
         engine::Random::Seed(1);
         Stage stage;
-        content::AutoPlayer player(stage.scene);
+        autoplay::AutoPlayer player(stage.scene);
         engine::Input::SetSource(&player);
         stage.scene.Load([](engine::Scene& s) { content::BuildGameScene(s); });
         int frames = 0;

@@ -32,7 +32,8 @@ const char* CommandLineUsage() {
            "                  [--input FILE] [--autoplay] [--trace FILE] [--screenshot FILE]\n"
            "                  [--size WxH] [--lang ja|en] [--debug-menu]\n"
            "                  [--scene game|render_test|screens:NAME|models:NAME]\n"
-           "                  [--audio none|device|wave:FILE] [--mute] [--no-haptics]\n";
+           "                  [--audio none|device|wave:FILE] [--mute] [--no-haptics]\n"
+           "                  [--balance N [--balance-plot FILE.png]]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -116,6 +117,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.mute = true;
         } else if (flag == "--no-haptics") {
             out.no_haptics = true;
+        } else if (flag == "--balance") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, out.balance_seeds) || out.balance_seeds < 1 || out.balance_seeds > 100000) {
+                error = "--balance wants a number of seeds from 1 to 100000, not '" + v + "'";
+                return false;
+            }
+        } else if (flag == "--balance-plot") {
+            if (!value(out.balance_plot_file)) return false;
         } else if (flag == "--web") {
             error = "--web is served by ./run, not by the game binary";
             return false;
@@ -123,6 +132,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             error = "unknown option '" + flag + "' (try --help)";
             return false;
         }
+    }
+    if (!out.balance_plot_file.empty() && out.balance_seeds == 0) {
+        error = "--balance-plot needs --balance N";
+        return false;
     }
     return true;
 }

@@ -27,6 +27,8 @@ struct CommandLine {
                                      // device, wave:FILE
     bool mute = false;
     bool no_haptics = false;
+    int balance_seeds = 0;           // --balance N: the balance report over N seeds (0: play)
+    std::string balance_plot_file;   // --balance-plot FILE.png: the report as a picture
 };
 
 // False with a one-line reason in `error`.

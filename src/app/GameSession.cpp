@@ -10,7 +10,7 @@
 #include <optional>
 #include <thread>
 
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "content/GameSounds.h"
 #include "content/GameScene.h"
 #include "content/ModelsPreviewScene.h"
@@ -128,9 +128,9 @@ int RunGameSession(const CommandLine& cmd) {
         scene.Load([options](engine::Scene& s) { content::BuildGameScene(s, options); });
     }
     // The built-in player takes the pointer over from a script.
-    std::unique_ptr<content::AutoPlayer> autoplayer;
+    std::unique_ptr<autoplay::AutoPlayer> autoplayer;
     if (cmd.autoplay) {
-        autoplayer = std::make_unique<content::AutoPlayer>(scene);
+        autoplayer = std::make_unique<autoplay::AutoPlayer>(scene);
         engine::Input::SetSource(autoplayer.get());
     }
 

@@ -107,7 +107,7 @@ void StageEventWatcher::WatchPhase(RoadScene& stage) {
 }
 
 void StageEventWatcher::WatchMembers(RoadScene& stage, bool b_report) {
-    const RoadSceneData* data = stage.roadSceneData;
+    const RoadSceneData* data = stage.roadSceneData.Get();
     if (!data) return;
     const auto& list = data->team_members;
     Fit(members_, list.size());
@@ -131,7 +131,7 @@ void StageEventWatcher::WatchMembers(RoadScene& stage, bool b_report) {
 }
 
 void StageEventWatcher::WatchEnemies(RoadScene& stage, bool b_report) {
-    const RoadSceneData* data = stage.roadSceneData;
+    const RoadSceneData* data = stage.roadSceneData.Get();
     if (!data) return;
     const auto& list = data->enemies;
     Fit(enemies_, list.size());
@@ -164,7 +164,7 @@ void StageEventWatcher::WatchEnemies(RoadScene& stage, bool b_report) {
 }
 
 void StageEventWatcher::WatchSpears(RoadScene& stage, bool b_report) {
-    const RoadSceneData* data = stage.roadSceneData;
+    const RoadSceneData* data = stage.roadSceneData.Get();
     if (!data) return;
     const auto& list = data->weapons;
     Fit(spears_, list.size());
@@ -180,7 +180,7 @@ void StageEventWatcher::WatchSpears(RoadScene& stage, bool b_report) {
 }
 
 void StageEventWatcher::WatchBoss(RoadScene& stage, bool b_report) {
-    const RoadSceneData* data = stage.roadSceneData;
+    const RoadSceneData* data = stage.roadSceneData.Get();
     const Enemy* boss = data ? data->enemy_boss : nullptr;
     const auto* ai = boss ? dynamic_cast<const EnemyAI_Boss*>(boss->enemyAI.get()) : nullptr;
     const std::int32_t state = ai ? static_cast<std::int32_t>(ai->GetState()) : -1;

@@ -55,8 +55,8 @@ public:
 
     void RemapClone(const engine::CloneMap& map) override;
 
-    RoadScene* roadScene = nullptr;           // set by the controller when it initialises
-    RoadSceneData* roadSceneData = nullptr;   // set by the controller when it initialises
+    engine::Handle<RoadScene> roadScene;           // set by the controller when it initialises
+    engine::Handle<RoadSceneData> roadSceneData;   // set by the controller when it initialises
     int map_index = 0;
     std::vector<CELL_DATA> cell_datas;
 

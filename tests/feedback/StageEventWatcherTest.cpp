@@ -8,7 +8,7 @@
 
 #include "actors/Enemy.h"
 #include "actors/TeamMember.h"
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "content/GameScene.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/input/Input.h"
@@ -46,7 +46,7 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
     engine::SetLogSink([](std::string_view) {});
     engine::Random::Seed(0);
     engine::Scene scene;
-    content::AutoPlayer player(scene);
+    autoplay::AutoPlayer player(scene);
     engine::Input::SetSource(&player);
     scene.Load([](engine::Scene& s) { content::BuildGameScene(s); });
     engine::FrameLoop loop(scene);

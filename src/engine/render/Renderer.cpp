@@ -27,8 +27,8 @@
 namespace engine {
 namespace {
 
-// The half-light globals the shaders expect before anything sets them: white lights, fog so
-// far away that nothing is fogged.
+// The globals the shaders expect before anything sets them: white lights, fog so far away that
+// nothing is fogged, no haze at the horizon's foot.
 struct GlobalDefault {
     const char* name;
     Vec4 value;
@@ -41,6 +41,8 @@ constexpr GlobalDefault kGlobalDefaults[] = {
     {"halflight_fog_color", Vec4(0, 0, 0, 1), true},
     {"halflight_fog_near", Vec4(1e6f, 0, 0, 0), false},
     {"halflight_fog_far", Vec4(1e6f + 1.0f, 0, 0, 0), false},
+    {"horizon_haze_bottom", Vec4(-1e6f, 0, 0, 0), false},
+    {"horizon_haze_top", Vec4(-1e6f + 1.0f, 0, 0, 0), false},
 };
 
 struct UiVertex {

@@ -24,7 +24,9 @@ void main() {
 )";
 
 // Half-light: the world normal's y blends the side light towards the top light (facing up) or
-// the bottom light (facing down). Linear fog by the distance to the camera.
+// the bottom light (facing down). Linear fog by the distance to the camera; what the fog hides
+// completely is not drawn at all, so the fog-free horizon behind it shows instead of a
+// fog-coloured silhouette; the horizon's foot fades into the fog colour by height.
 const char* const kSceneFs = R"(#version 300 es
 precision highp float;
 in vec3 v_world;
@@ -42,6 +44,8 @@ uniform vec4 halflight_side;
 uniform vec4 halflight_fog_color;
 uniform float halflight_fog_near;
 uniform float halflight_fog_far;
+uniform float horizon_haze_bottom;
+uniform float horizon_haze_top;
 out vec4 o_color;
 void main() {
     vec4 base = u_color;
@@ -65,7 +69,13 @@ void main() {
         float span = halflight_fog_far - halflight_fog_near;
         float f = span > 1e-4 ? clamp((dist - halflight_fog_near) / span, 0.0, 1.0)
                               : step(halflight_fog_near, dist);
+        if (f >= 1.0) discard;
         rgb = mix(rgb, halflight_fog_color.rgb, f);
+    } else {
+        // Fog-free scenery (the horizon) rises out of the fog: its foot is fog-coloured up to
+        // horizon_haze_bottom and clears towards horizon_haze_top (world heights).
+        float haze = 1.0 - smoothstep(horizon_haze_bottom, horizon_haze_top, v_world.y);
+        rgb = mix(rgb, halflight_fog_color.rgb, haze);
     }
     o_color = vec4(rgb, base.a);
 }

@@ -1,4 +1,4 @@
-#include "content/UiBuilding.h"
+#include "hud/UiBuilding.h"
 
 #include "engine/scene/Node.h"
 #include "engine/ui/RectLayout.h"
@@ -7,7 +7,7 @@
 #include "engine/ui/UiText.h"
 #include "presentation/SimpleUIArea.h"
 
-namespace content {
+namespace hud {
 
 using engine::Node;
 using engine::Vec2;
@@ -51,4 +51,4 @@ Node* Text(Node* parent, const char* name, const char* text, float size, engine:
     return n;
 }
 
-}  // namespace content
+}  // namespace hud

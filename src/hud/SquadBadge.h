@@ -12,7 +12,7 @@ class Node;
 class TextMesh3D;
 }  // namespace engine
 
-namespace content {
+namespace hud {
 
 class SquadBadge : public engine::Cloneable<SquadBadge> {
 public:
@@ -31,4 +31,4 @@ private:
     int shown_count_ = -1;
 };
 
-}  // namespace content
+}  // namespace hud

@@ -8,12 +8,10 @@
 // so what moves or is looked up keeps its own renderer. Blended parts stay as they are:
 // they are sorted back to front one by one.
 namespace engine {
-class Node;
-}
 
-namespace content {
+class Node;
 
 // Returns the number of renderers baked.
-int MergeStaticMeshes(engine::Node* root);
+int MergeStaticMeshes(Node* root);
 
-}  // namespace content
+}  // namespace engine

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/StaticMerge.h"
+#include "engine/render/StaticMerge.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
@@ -46,7 +46,7 @@ TEST(StaticMergeTest, BakesPlainPartsPerMaterialAndLeavesTheRest) {
     MeshRenderer* arm = Part(moving, "arm", red, Vec3(0), Vec3(1));
 
     const Vec3 corner_world = Vec3(a->GetNode()->WorldMatrix() * Vec4(a->GetMesh()->vertices[0].position, 1));
-    EXPECT_EQ(content::MergeStaticMeshes(root), 3);
+    EXPECT_EQ(engine::MergeStaticMeshes(root), 3);
     EXPECT_FALSE(static_cast<Component*>(a)->Enabled());
     EXPECT_TRUE(static_cast<Component*>(glass)->Enabled());
     EXPECT_TRUE(static_cast<Component*>(ground)->Enabled());

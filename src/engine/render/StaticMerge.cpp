@@ -1,4 +1,4 @@
-#include "content/StaticMerge.h"
+#include "engine/render/StaticMerge.h"
 
 #include <memory>
 #include <string>
@@ -7,7 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 
-namespace content {
+namespace engine {
 
 namespace {
 
@@ -87,4 +87,4 @@ int MergeStaticMeshes(engine::Node* root) {
     return static_cast<int>(parts.size());
 }
 
-}  // namespace content
+}  // namespace engine

@@ -1,5 +1,5 @@
-#include "content/CourseProgress.h"
-#include "content/UiBuilding.h"
+#include "hud/CourseProgress.h"
+#include "hud/UiBuilding.h"
 #include "presentation/UILang.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
 
-namespace content {
+namespace hud {
 
 using engine::ColorRGBA;
 using engine::Node;
@@ -64,7 +64,7 @@ void CourseProgress::LateUpdate() {
             if (auto* rect = runner->GetComponent<engine::RectLayout>())
                 rect->SetAnchoredPosition(Vec2(kBarInset + kBarWidth * f, 0));
     }
-    const auto* builder = stage->roadSceneBuilder;
+    const auto* builder = stage->roadSceneBuilder.Get();
     const int map = builder ? builder->map_index : 0;
     if (map != shown_map_) {
         shown_map_ = map;
@@ -118,4 +118,4 @@ Node* BuildHud(Node* parent) {
     return hud;
 }
 
-}  // namespace content
+}  // namespace hud

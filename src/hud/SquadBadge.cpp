@@ -1,4 +1,4 @@
-#include "content/SquadBadge.h"
+#include "hud/SquadBadge.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
 
-namespace content {
+namespace hud {
 
 RoadScene* SquadBadge::Stage() {
     if (RoadScene* stage = stage_.Get()) return stage;
@@ -49,4 +49,4 @@ void SquadBadge::LateUpdate() {
     if (text_) text_->SetText(std::to_string(count));
 }
 
-}  // namespace content
+}  // namespace hud

@@ -8,7 +8,7 @@ class Node;
 class RectLayout;
 }  // namespace engine
 
-namespace content {
+namespace hud {
 
 engine::RectLayout* Layout(engine::Node* node, engine::Vec2 anchor_min, engine::Vec2 anchor_max, engine::Vec2 pivot,
                            engine::Vec2 position, engine::Vec2 size);
@@ -21,4 +21,4 @@ engine::Node* Image(engine::Node* parent, const char* name, engine::ColorRGBA co
 // A label covering its parent's rect, letting the pointer through.
 engine::Node* Text(engine::Node* parent, const char* name, const char* text, float size, engine::ColorRGBA color);
 
-}  // namespace content
+}  // namespace hud

@@ -19,7 +19,7 @@ namespace engine {
 class Node;
 }
 
-namespace content {
+namespace hud {
 
 class CourseProgress : public engine::Cloneable<CourseProgress> {
 public:
@@ -45,4 +45,4 @@ private:
 // Builds "Hud" with its canvas below `parent`.
 engine::Node* BuildHud(engine::Node* parent);
 
-}  // namespace content
+}  // namespace hud
