@@ -21,7 +21,8 @@ public:
 
 private:
     void OnEvent(const StageEvent& event);
-    void Play(SoundCue cue, float volume, float pitch_spread, float pitch = 1.0f);
+    // Priorities: the constant patter (throws, hits) gives way to the moments that matter.
+    void Play(SoundCue cue, float volume, float pitch_spread, int priority, float pitch = 1.0f);
 
     engine::AudioSystem& audio_;
     SoundSet sounds_;

@@ -56,6 +56,7 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
     std::array<std::int32_t, 512> member_state{};
     member_state.fill(-1);
     int joins_seen_by_test = 0;
+    int first_banner = -1;
     bool b_won = false;
     loop.SetStepObserver([&] {
         const StageEventWatcher* watcher = StageEventWatcher::Find(scene);
@@ -91,6 +92,10 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
                 case StageEventKind::WIN: EXPECT_EQ(phase, RoadScene::STATE::BOSS_BATTLE_WIN); break;
                 case StageEventKind::BOSS_SCREECH: EXPECT_EQ(phase, RoadScene::STATE::BOSS_BATTLE_START); break;
                 case StageEventKind::PHASE: EXPECT_EQ(static_cast<int>(phase), e.value); break;
+                case StageEventKind::BANNER:
+                    if (first_banner < 0) first_banner = e.index;
+                    if (e.index == 2) EXPECT_EQ(phase, RoadScene::STATE::BOSS_BATTLE_WIN) << "complete only on a win";
+                    break;
                 default: break;
             }
         });
@@ -108,7 +113,7 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
     EXPECT_EQ(counts[StageEventKind::BOSS_FALL], 1);
     EXPECT_EQ(counts[StageEventKind::WIN], 1);
     EXPECT_EQ(counts[StageEventKind::FAILURE], 0);
-    EXPECT_EQ(counts[StageEventKind::BANNER], 1) << "the start banner; the complete one comes after the win";
+    EXPECT_EQ(first_banner, 0) << "the ready/start banner comes first";
     EXPECT_GT(counts[StageEventKind::THROW], 100);
     EXPECT_GT(counts[StageEventKind::SPEAR_HIT], 0);
     EXPECT_GT(counts[StageEventKind::ENEMY_FALL], 0);

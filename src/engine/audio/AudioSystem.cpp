@@ -161,7 +161,7 @@ bool AudioSystem::Open(const AudioOutput& output, std::string& error) {
 #endif
     for (Voice& v : voices_) {
         alGenSources(1, &v.source);
-        v = Voice{v.source, SoundId{}, 0.0f, -1.0, -1.0};
+        v = Voice{v.source, SoundId{}, 0.0f, 0.0f, -1.0, -1.0, 0};
     }
     for (MusicTrack& m : music_) {
         alGenSources(1, &m.source);
@@ -214,34 +214,42 @@ SoundId AudioSystem::CreateSound(const std::vector<float>& samples, int sample_r
     return SoundId{static_cast<std::int32_t>(buffers_.size() - 1)};
 }
 
-void AudioSystem::Play(SoundId sound, float volume, float pitch) {
+void AudioSystem::Play(SoundId sound, float volume, float pitch, int priority) {
     if (!context_ || !sound.Valid() || sound.index >= static_cast<int>(buffers_.size()) || volume <= 0.0f) return;
-    // The same sound just started: its voice gets louder (as two in phase would sum, up to the
-    // cap), which keeps a volley of throws to one voice.
+    // The same sound just started: its voice gets louder (as two unrelated sounds sum, up to
+    // the cap), which keeps a volley of throws to one voice that does not drown the rest.
     for (Voice& v : voices_) {
         if (IsBusy(v) && v.sound == sound && clock_ - v.started <= kMergeSeconds) {
-            v.volume = std::min(kMaxGain, std::sqrt(v.volume * v.volume + volume * volume));
+            v.volume = std::min({kMaxGain, v.first_volume * kMergeGainCap, std::sqrt(v.volume * v.volume + volume * volume)});
             ApplyVoiceGain(v);
             ++plays_merged_;
             return;
         }
     }
     Voice* free = nullptr;
-    Voice* oldest = &voices_[0];
+    Voice* victim = nullptr;   // the lowest priority, then the oldest
     for (Voice& v : voices_) {
         if (!IsBusy(v)) {
             free = &v;
             break;
         }
-        if (v.started < oldest->started) oldest = &v;
+        if (v.priority <= priority &&
+            (!victim || v.priority < victim->priority || (v.priority == victim->priority && v.started < victim->started)))
+            victim = &v;
     }
     if (!free) {
-        free = oldest;
+        if (!victim) {
+            ++plays_dropped_;
+            return;
+        }
+        free = victim;
         alSourceStop(free->source);
         ++voices_taken_over_;
     }
+    free->priority = priority;
     free->sound = sound;
     free->volume = std::min(kMaxGain, volume);
+    free->first_volume = free->volume;
     free->started = clock_;
     const float played_pitch = std::clamp(pitch, 0.25f, 4.0f);
     free->ends = clock_ + seconds_[sound.index] / played_pitch;
