@@ -10,6 +10,7 @@ constexpr int kPatter = 0;    // throws
 constexpr int kHit = 1;
 constexpr int kMoment = 2;    // joins, seizures, falls, the boss, banners, clicks
 constexpr int kOutcome = 3;   // the win, a failure, the boss's fall
+constexpr double kBossHitInterval = 0.09;
 constexpr float kEffectsLevel = 0.8f;   // headroom: a bite over the boss music and hits stays below full scale
 }  // namespace
 
@@ -18,6 +19,7 @@ void SoundFeedback::Update(const StageEventLog* log, float dt) {
         log_ = log;
         cursor_ = 0;
     }
+    if (dt > 0.0f) clock_ += dt;
     if (log_) log_->Read(cursor_, [this](const StageEvent& e) { OnEvent(e); });
     audio_.Update(dt);
 }
@@ -48,7 +50,11 @@ void SoundFeedback::OnEvent(const StageEvent& e) {
             break;
         case K::THROW: Play(SoundCue::THROW, 0.16f, 0.08f, kPatter); break;
         case K::SPEAR_HIT: Play(SoundCue::SPEAR_HIT, 0.55f, 0.07f, kHit); break;
-        case K::BOSS_HIT: Play(SoundCue::SPEAR_HIT, 0.5f, 0.05f, kHit, 0.75f); break;
+        case K::BOSS_HIT:
+            if (last_boss_hit_ >= 0.0 && clock_ - last_boss_hit_ < kBossHitInterval) break;
+            last_boss_hit_ = clock_;
+            Play(SoundCue::SPEAR_HIT, 0.5f, 0.08f, kHit, 0.75f);
+            break;
         case K::ENEMY_FALL: Play(SoundCue::ENEMY_FALL, 0.8f, 0.06f, kMoment); break;
         case K::ALLY_JOIN: Play(SoundCue::ALLY_JOIN, 1.0f, 0.02f, kMoment); break;
         case K::MEMBER_SEIZED: Play(SoundCue::MEMBER_SEIZED, 1.0f, 0.03f, kMoment); break;

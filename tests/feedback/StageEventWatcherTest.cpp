@@ -16,6 +16,7 @@
 #include "engine/platform/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UiButton.h"
 #include "feedback/StageEventWatcher.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
@@ -40,6 +41,29 @@ TEST(StageEventLogTest, EveryReaderSeesEachEventOnceAndSkipsWhatWasOverwritten) 
     ASSERT_EQ(seen.size(), StageEventLog::kCapacity);
     EXPECT_EQ(seen.front(), 8) << "the oldest events still held come first";
     EXPECT_EQ(seen.back(), 3 + static_cast<int>(StageEventLog::kCapacity) + 4);
+}
+
+TEST(StageEventWatcherTest, ButtonClicksAreLoggedInTheNextStep) {
+    engine::Scene scene;
+    scene.Load([](engine::Scene& s) {
+        s.CreateNode("Game")->AddComponent<StageEventWatcher>();
+        s.CreateNode("Button")->AddComponent<engine::UiButton>();
+    });
+    engine::FrameLoop loop(scene);
+    loop.RunFrame(1, 1 / 30.f);
+    const StageEventWatcher* watcher = StageEventWatcher::Find(scene);
+    ASSERT_NE(watcher, nullptr);
+    auto* button = scene.Find("Button")->GetComponent<engine::UiButton>();
+    ASSERT_TRUE(button->Click());
+    ASSERT_TRUE(button->Click());
+    button->interactable = false;
+    EXPECT_FALSE(button->Click()) << "a click not raised is not heard either";
+    loop.RunFrame(1, 1 / 30.f);
+    int clicks = 0, others = 0;
+    std::uint64_t cursor = 0;
+    watcher->Log().Read(cursor, [&](const StageEvent& e) { (e.kind == StageEventKind::BUTTON_CLICK ? clicks : others)++; });
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(others, 0) << "no stage, no stage events";
 }
 
 TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
