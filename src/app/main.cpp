@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "mapcheck/MapCheck.h"
 #ifndef SPEAR_WEB
 #include <fstream>
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         std::fputs(CommandLineUsage(), stdout);
         return 0;
     }
+    if (!cmd.check_map_file.empty()) return mapcheck::RunMapCheck(cmd.check_map_file, stdout);
     if (cmd.balance_seeds > 0) {
 #ifdef SPEAR_WEB
         std::fprintf(stderr, "spearsquad: --balance runs in the desktop build only\n");

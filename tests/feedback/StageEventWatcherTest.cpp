@@ -83,6 +83,7 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
     int first_banner = -1;
     bool b_won = false;
     loop.SetStepObserver([&] {
+        if (b_won) return;   // a frame's second step may already show the next banner
         const StageEventWatcher* watcher = StageEventWatcher::Find(scene);
         ASSERT_NE(watcher, nullptr);
         engine::Node* root = scene.Find("Game/RoadSceneRoot");
