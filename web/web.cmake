@@ -24,7 +24,8 @@ target_link_options(spearsquad PRIVATE
   -sENVIRONMENT=web
   -sFILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
-  -sEXPORTED_FUNCTIONS=_main,_spear_debug_state)
+  -sEXPORTED_FUNCTIONS=_main,_spear_debug_state
+  -lopenal)   # Emscripten's own OpenAL over WebAudio
 foreach(font ${SPEAR_WEB_FONTS})
   get_filename_component(name ${font} NAME)
   target_link_options(spearsquad PRIVATE "SHELL:--preload-file ${font}@/assets/fonts/${name}")

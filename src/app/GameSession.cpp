@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "autoplay/AutoPlayer.h"
@@ -156,7 +157,8 @@ int RunGameSession(const CommandLine& cmd) {
     }
     audio.SetMuted(cmd.mute);
     engine::Haptics::SetEnabled(!cmd.no_haptics);
-    SoundFeedback sound_feedback(audio, content::BuildGameSounds(audio));
+    // The sounds are made in the second frame, so that making them never delays the first.
+    std::optional<SoundFeedback> sound_feedback;
     HapticFeedback haptic_feedback;
     const auto audio_start = std::chrono::steady_clock::now();
 
@@ -204,7 +206,8 @@ int RunGameSession(const CommandLine& cmd) {
     loop.SetStepObserver([&] {
         if (!watcher.Get()) watcher = engine::Handle<StageEventWatcher>(StageEventWatcher::Find(scene));
         const StageEventLog* events = watcher.Get() ? &watcher.Get()->Log() : nullptr;
-        sound_feedback.Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
+        if (!sound_feedback && loop.Frames() >= 2) sound_feedback.emplace(audio, content::BuildGameSounds(audio));
+        if (sound_feedback) sound_feedback->Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
         haptic_feedback.Update(events);
         snapshot.step = engine::Time::FixedStepCount();
         stage_trace.Fill(snapshot);
