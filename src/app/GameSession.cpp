@@ -62,10 +62,12 @@ std::string GameState(const engine::Scene& scene) {
     const engine::Node* panel = scene.Find("PauseMenu/Canvas/Area/Panel");
     const engine::Node* button = scene.Find("PauseMenu/Canvas/Area/ButtonPause");
     const engine::Node* title = scene.Find("PauseMenu/Canvas/Area/Panel/Title/Title-JP");
+    const engine::Node* hud = scene.Find("Game/RoadSceneRoot/Hud/Canvas");
     std::string label = text ? text->text : "";
     for (char& c : label)
         if (c == '"' || c == '\\') c = ' ';
-    return std::string("{\"hud_stage\":\"") + label + "\",\"map_index\":" + std::to_string(builder ? builder->map_index : -1) +
+    return std::string("{\"hud_stage\":\"") + label + "\",\"hud_shown\":" +
+           (hud && hud->ActiveInHierarchy() ? "true" : "false") + ",\"map_index\":" + std::to_string(builder ? builder->map_index : -1) +
            ",\"panel\":" + (panel && panel->ActiveInHierarchy() ? "true" : "false") +
            ",\"pause_button\":" + (button && button->ActiveInHierarchy() ? "true" : "false") +
            ",\"japanese\":" + (title && title->ActiveSelf() ? "true" : "false") + "}";

@@ -66,7 +66,9 @@ void PauseMenu::Bind(const char* button, void (PauseMenu::*action)()) {
     if (auto* b = node ? node->GetComponent<engine::UiButton>() : nullptr) b->AddListener([this, action] { (this->*action)(); });
 }
 
-void PauseMenu::Update() {
+void PauseMenu::Update() { ShowState(); }
+
+void PauseMenu::ShowState() {
     const Node* stage = GetScene()->Find("Game/RoadSceneRoot");
     const int state = GetScene()->Paused() ? 1 : stage && stage->ActiveInHierarchy() ? 0 : 2;
     if (state == shown_state_) return;
@@ -77,8 +79,15 @@ void PauseMenu::Update() {
         if (Node* n = root->Find(path)) n->SetActive(state == 1);
 }
 
-void PauseMenu::Pause() { GetScene()->SetPaused(true); }
-void PauseMenu::Resume() { GetScene()->SetPaused(false); }
+void PauseMenu::Pause() {
+    GetScene()->SetPaused(true);
+    ShowState();
+}
+
+void PauseMenu::Resume() {
+    GetScene()->SetPaused(false);
+    ShowState();
+}
 
 void PauseMenu::SetSettings(const GameSettings& settings) {
     settings_ = settings;

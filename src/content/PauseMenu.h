@@ -36,7 +36,8 @@ public:
     const GameSettings& Settings() const { return settings_; }
 
 private:
-    void Refresh();   // shows what the pause state and the settings say
+    void ShowState();   // the button while playing, the screen while paused
+    void Refresh();     // the settings' labels and colours
     void Bind(const char* button, void (PauseMenu::*action)());
     void ToggleSound();
     void ToggleHaptics();
