@@ -7,7 +7,8 @@ WEB_BUILD="$TOP/build-web"
 SANITIZE_BUILD="$TOP/build-sanitize"
 
 DESKTOP_PACKAGES=(cmake g++ make pkg-config libglfw3-dev libgles-dev libegl-dev libglm-dev
-  nlohmann-json3-dev libstb-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-vlgothic)
+  nlohmann-json3-dev libstb-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-vlgothic
+  libopenal-dev)
 WINDOW_TEST_PACKAGES=(xvfb xauth)
 WEB_PACKAGES=(emscripten chromium)   # plus node and npm, when missing (below)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

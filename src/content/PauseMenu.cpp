@@ -3,7 +3,7 @@
 #include <string>
 
 #include "content/ProgressStore.h"
-#include "content/UiBuilding.h"
+#include "hud/UiBuilding.h"
 #include "core/NodeChecker.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -16,6 +16,11 @@ namespace content {
 
 using engine::ColorRGBA;
 using engine::Node;
+using hud::FittedArea;
+using hud::Image;
+using hud::Layout;
+using hud::ScreenCanvas;
+using hud::Text;
 
 namespace {
 

@@ -54,7 +54,7 @@ std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vecto
         if (!in) continue;
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (in.bad()) continue;
-        return std::make_shared<TextAsset>(path, std::move(text));
+        return std::make_shared<TextAsset>(path, std::move(text), file);
     }
     return nullptr;
 }
@@ -141,7 +141,8 @@ public:
         auto* holder = static_cast<std::shared_ptr<Job>*>(arg);
         Job& job = **holder;
         job.result = std::make_shared<TextAsset>(job.load->Path(),
-                                                 std::string(static_cast<const char*>(buffer), size > 0 ? size : 0));
+                                                 std::string(static_cast<const char*>(buffer), size > 0 ? size : 0),
+                                                 job.candidates[job.next]);
         job.b_done = true;
         delete holder;
     }

@@ -1,6 +1,7 @@
 #include "engine/input/ScriptedPointer.h"
 
-#include <fstream>
+#include "engine/assets/TextFile.h"
+
 #include <sstream>
 
 namespace engine {
@@ -41,15 +42,10 @@ bool ScriptedPointer::Parse(const std::string& text, std::string& error) {
 }
 
 bool ScriptedPointer::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read input script " + path;
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
+    std::string text;
+    if (!ReadTextFile(path, "input script", text, error)) return false;
     std::string reason;
-    if (!Parse(text.str(), reason)) {
+    if (!Parse(text, reason)) {
         error = path + ": " + reason;
         return false;
     }
