@@ -17,6 +17,7 @@
 #include "content/GameSounds.h"
 #include "content/GameScene.h"
 #include "content/ModelsPreviewScene.h"
+#include "content/GameSettings.h"
 #include "content/ProgressStore.h"
 #include "content/RenderTestScene.h"
 #include "content/ScreensTestScene.h"
@@ -176,6 +177,13 @@ int RunGameSession(const CommandLine& cmd) {
         if (cmd.reset_progress && !store.Reset()) return 1;
         const content::GameSettings& settings = store.Progress().settings;
         if (cmd.lang.empty() && settings.b_language_chosen) engine::Language::Set(settings.language);
+        // --mute and --no-haptics hold whatever the pause screen says.
+        auto apply = [&audio, &cmd](const content::GameSettings& s) {
+            audio.SetMuted(cmd.mute || !s.b_sound);
+            engine::Haptics::SetEnabled(!cmd.no_haptics && s.b_haptics);
+        };
+        apply(settings);
+        scene.Subsystem<content::SettingsOutlet>().apply = apply;
     }
     if (cmd.scene.rfind("screens:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(8)](engine::Scene& s) { content::BuildScreensTestScene(s, name); });

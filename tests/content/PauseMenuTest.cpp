@@ -121,7 +121,14 @@ TEST_F(PauseMenuTest, PauseFreezesTheStageAndResumeCarriesOn) {
 }
 
 TEST_F(PauseMenuTest, SettingsApplyAtOnceAndAreSaved) {
+    content::GameSettings applied;
+    int applications = 0;
+    scene.Subsystem<content::SettingsOutlet>().apply = [&](const content::GameSettings& s) {
+        applied = s;
+        ++applications;
+    };
     ASSERT_TRUE(RunUntilRun());
+    EXPECT_EQ(applications, 1) << "the saved settings apply once at the start";
     ASSERT_TRUE(Click("ButtonPause"));
     loop.RunFrame(2, 1 / 30.f);
     const char* sound = "PauseMenu/Canvas/Area/Panel/ButtonSound/Label-EN";
@@ -129,6 +136,8 @@ TEST_F(PauseMenuTest, SettingsApplyAtOnceAndAreSaved) {
     ASSERT_TRUE(Click("Panel/ButtonSound"));
     ASSERT_TRUE(Click("Panel/ButtonHaptics"));
     EXPECT_EQ(Label(sound), "SOUND: OFF");
+    EXPECT_FALSE(applied.b_sound);
+    EXPECT_FALSE(applied.b_haptics);
     EXPECT_EQ(Label("PauseMenu/Canvas/Area/Panel/ButtonHaptics/Label-JP"), "バイブ：オフ");
 
     const char* hint_en = "Game/RoadSceneRoot/Hud/Canvas/Area/Hint/Label-EN";
