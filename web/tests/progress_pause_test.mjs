@@ -6,7 +6,9 @@
 import path from 'node:path';
 
 import { startServer } from '../serve.mjs';
-import { checker, debugState, launchBrowser, startPage, waitForEngine } from './support/browser.mjs';
+import {
+  checker, debugState, launchBrowser, startPage, waitForEngine, waitForFirstFrame,
+} from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const outDir = path.dirname(site);
@@ -43,13 +45,7 @@ const SKIP_BUTTON = { x: 224 + 95, y: 1920 - 24 - 70 };
 
 async function reload(page) {
   await page.reload({ waitUntil: 'load' });
-  await page.waitForFunction(() => {
-    try {
-      return JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], [])).frames > 0;
-    } catch {
-      return false;
-    }
-  }, null, { timeout: 30000, polling: 20 });
+  await waitForFirstFrame(page);
 }
 
 // Polls the freshly loaded page's engine until `predicate` holds.
