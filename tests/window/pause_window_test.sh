@@ -2,7 +2,8 @@
 # The pause screen in a real window under Xvfb: a scripted tap on the pause button in the top
 # right corner opens it, in English and in Japanese, on a 9:16 and on a tall phone screen.
 # The pictures are checked where the parts sit: the pause sign while playing, the green
-# Resume button and the highlighted language while paused. KEEP_SCREENSHOTS=DIR keeps them.
+# Resume button and the highlighted language while paused; and a window that loses the
+# focus in real time shows the pause screen too. KEEP_SCREENSHOTS=DIR keeps them.
 source "$(dirname "$0")/common.bash"
 FRAMES=100
 
@@ -71,6 +72,17 @@ shoot() {   # STATE SIZE
 for size in 540x960 1080x2340; do
   for state in play en ja; do shoot "$state" "$size"; done
 done
+
+# In real time a window that loses the focus pauses by itself (runs with --frames do not).
+png="$OUT/pause_focus.png"
+if "${XVFB[@]}" bash -c '"$1" --size 540x960 --lang en --screenshot "$2" & game=$!
+    python3 "$3" 4 || kill "$game"; wait "$game"' _ "$BIN" "$png" "$TOP/tests/window/focus_loss.py" >"$OUT/log" 2>&1 &&
+    [ -f "$png" ]; then
+  check "$png" 540x960 en || status=1
+  [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$png" "$KEEP_SCREENSHOTS/"
+else
+  echo "pause_window_test: the focus loss run failed:"; cat "$OUT/log"; status=1
+fi
 
 if [ "$status" -eq 0 ]; then echo "pause_window_test: ok"; else echo "pause_window_test: FAILED"; fi
 exit "$status"
