@@ -3,7 +3,7 @@
 
 # Small code first: the whole download stays under 250 KB compressed. Link-time optimisation
 # drops and merges code across the engine and the game (about 5 % of the wasm).
-foreach(t engine game spearsquad)
+foreach(t engine game autoplay mapcheck spearsquad)
   target_compile_options(${t} PRIVATE -Os -flto)
 endforeach()
 # Emscripten's libc++ offers coroutines only under std::experimental; that is intended here.

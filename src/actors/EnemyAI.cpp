@@ -4,6 +4,7 @@
 
 #include "actors/Enemy.h"
 #include "engine/anim/Animator.h"
+#include "engine/math/RotationBlend.h"
 #include "engine/scene/Node.h"
 
 namespace {
@@ -25,9 +26,5 @@ void EnemyAI::LookLerp(const engine::Vec3& pos_look) {
     engine::Node* node = enemy->GetNode();
     const engine::Quat r0 = node->LocalRotation();
     node->LookAt(pos_look, engine::Vec3(0, 1, 0));
-    engine::Quat r1 = node->LocalRotation();
-    // Same hemisphere as r0, so the blend takes the short way round.
-    if (glm::dot(r0, r1) < 0.0f) r1 = -r1;
-    const engine::Quat q = r0 * (1.0f - LOOK_LERP_RATE) + r1 * LOOK_LERP_RATE;
-    node->SetLocalRotation(glm::normalize(q));
+    node->SetLocalRotation(engine::BlendRotation(r0, node->LocalRotation(), LOOK_LERP_RATE));
 }

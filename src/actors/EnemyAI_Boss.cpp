@@ -60,10 +60,10 @@ void EnemyAI_Boss::Update_IDLE() {
 }
 
 void EnemyAI_Boss::Update_LOOK() {
-    if (target) {
+    if (const TeamMember* tm = target.Get()) {
         // Mirrored away from the target: the node's +z turns away, so the model faces it.
         const engine::Vec3 b = enemy->GetNode()->Position();
-        const engine::Vec3 t = target->GetNode()->Position();
+        const engine::Vec3 t = tm->GetNode()->Position();
         LookLerp(b - (t - b));
     }
     const std::int32_t cnt = stateMachine.CurrentCounter();
@@ -83,9 +83,11 @@ void EnemyAI_Boss::Update_EAT() {
         }
         AnimEat();
     }
-    if (eat_target && lock_target) {
-        eat_target->SetPosition(lock_target->Position());
-        eat_target->SetRotation(lock_target->Rotation());
+    engine::Node* held = eat_target.Get();
+    const engine::Node* jaws = lock_target.Get();
+    if (held && jaws) {
+        held->SetPosition(jaws->Position());
+        held->SetRotation(jaws->Rotation());
     }
 }
 
@@ -94,13 +96,15 @@ void EnemyAI_Boss::Update_DEATH() {
 }
 
 void EnemyAI_Boss::OnEatEvent(const std::string& n) {
-    if (!target) return;
-    if (n == "eat_start") {
-        eat_target = target->GetNode();
-        target->SetLock(lock_target);
+    TeamMember* tm = target.Get();
+    if (n == "eat_start" && tm) {
+        eat_target = tm->GetNode();
+        tm->SetLock(lock_target.Get());
     }
-    if (n == "eat_end") {
-        if (engine::Node* srt = target->GetNode()->Find("srt")) srt->SetActive(false);
+    // The end is reported even when the member is gone by then: the battle waits for it.
+    if (n == "eat_end" && (tm || !target.IsNull())) {
+        if (tm)
+            if (engine::Node* srt = tm->GetNode()->Find("srt")) srt->SetActive(false);
         target = nullptr;
         eat_target = nullptr;
         // Reset before the call: a callback that installs the next one is not overwritten.

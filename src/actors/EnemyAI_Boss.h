@@ -48,8 +48,8 @@ public:
 
     STATE GetState() const { return static_cast<STATE>(stateMachine.CurrentState()); }
     std::int32_t GetStateCount() const { return stateMachine.CurrentCounter(); }
-    TeamMember* GetTarget() const { return target; }
-    engine::Node* GetEatTarget() const { return eat_target; }
+    TeamMember* GetTarget() const { return target.Get(); }
+    engine::Node* GetEatTarget() const { return eat_target.Get(); }
     static std::string_view StateName(STATE state);
 
 private:
@@ -61,9 +61,9 @@ private:
     void OnEatEvent(const std::string& n);
 
     SimpleStateMachine stateMachine;
-    TeamMember* target = nullptr;
-    engine::Node* eat_target = nullptr;
-    engine::Node* lock_target = nullptr;
+    engine::Handle<TeamMember> target;
+    engine::Handle<engine::Node> eat_target;    // the target's node, held in the jaws
+    engine::Handle<engine::Node> lock_target;   // the jaws
     Callback end_callback;
     engine::Handle<AnimCallbackEvent> relay;   // the relay our eat handler is installed on
 };

@@ -89,7 +89,7 @@ void EnemyAI_Default::CheckAction(const std::vector<TeamMember*>& team_members) 
         if (debugParams && debugParams->b_not_fail) return;
         TeamMember* m = FindNear(team_members, IsNotTakenAway);
         if (m && glm::distance(m->GetNode()->Position(), pos) < STEAL_RANGE) {
-            m->SetLock(lock_target);
+            m->SetLock(lock_target.Get());
             stateMachine.SetState(STATE::STEEL);
         }
     }
@@ -108,8 +108,8 @@ void EnemyAI_Default::Update_ATTACK() {
     engine::Node* node = enemy->GetNode();
     if (stateMachine.CurrentCounter() == 0) {
         enemy->debug_text = "ATTACK";
-        if (attack_target) {
-            const engine::Vec3 t = attack_target->GetNode()->Position();
+        if (TeamMember* target = attack_target.Get()) {
+            const engine::Vec3 t = target->GetNode()->Position();
             const engine::Vec3 e = node->Position();
             move_dir = SafeNormalize(engine::Vec3(t.x - e.x, 0.0f, t.z - e.z));
         }
@@ -122,7 +122,8 @@ void EnemyAI_Default::Update_ATTACK() {
     LookLerp(p - 2.0f * delta);
     enemy->UpdateHeight(0.0f);
 
-    if (!attack_target || !attack_target->IsActiveState()) stateMachine.SetState(STATE::STAY);
+    const TeamMember* target = attack_target.Get();
+    if (!target || !target->IsActiveState()) stateMachine.SetState(STATE::STAY);
     if (enemy->hit_point < 1) stateMachine.SetState(STATE::RUNAWAY);
 }
 

@@ -44,7 +44,7 @@ public:
 
     STATE GetState() const { return static_cast<STATE>(stateMachine.CurrentState()); }
     std::int32_t GetStateCount() const { return stateMachine.CurrentCounter(); }
-    TeamMember* GetAttackTarget() const { return attack_target; }
+    TeamMember* GetAttackTarget() const { return attack_target.Get(); }
     const engine::Vec3& GetMoveDir() const { return move_dir; }
     static std::string_view StateName(STATE state);
 
@@ -58,7 +58,7 @@ private:
     void Update_STEEL();
 
     SimpleStateMachine stateMachine;
-    TeamMember* attack_target = nullptr;
-    engine::Node* lock_target = nullptr;
+    engine::Handle<TeamMember> attack_target;
+    engine::Handle<engine::Node> lock_target;   // where a seized member is carried
     engine::Vec3 move_dir{0.0f, 0.0f, 0.0f};
 };

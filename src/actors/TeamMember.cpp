@@ -9,6 +9,7 @@
 #include "actors/Spear.h"
 #include "core/NodeChecker.h"
 #include "engine/anim/Animator.h"
+#include "engine/math/RotationBlend.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
@@ -31,14 +32,6 @@ constexpr float MIN_TURN_STEP = 0.01f;       // below this a runner stops facing
 constexpr float ATTACK_TURN_RATE = 0.2f;
 constexpr float RUN_TURN_RATE = 0.5f;
 constexpr float DANCE_TURN_RATE = 0.2f;
-
-// Normalised linear interpolation along the shorter arc.
-engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float t) {
-    if (glm::dot(a, b) < 0.0f) b = -b;
-    const engine::Quat q(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
-    const float len = glm::length(q);
-    return len > 0.0f ? q / len : engine::Quat(1.0f, 0.0f, 0.0f, 0.0f);
-}
 
 // The world rotation that Node::LookAt gives a node at `from` looking at `target` (world up),
 // or `current` when the two points coincide; computed without touching the node.
@@ -96,38 +89,13 @@ const char* TeamMember::StateName(STATE state) {
     return "";
 }
 
-TeamMember::TeamMember(const TeamMember& other)
-    : engine::Cloneable<TeamMember>(other),
-      target_point(other.target_point),
-      attack_point(other.attack_point),
-      attack_pos(other.attack_pos),
-      target_enemy(other.target_enemy),
-      target_week_point(other.target_week_point),
-      help(other.help),
-      attack_interval(other.attack_interval),
-      b_attack(other.b_attack),
-      b_force_warp(other.b_force_warp),
-      warp_distance(other.warp_distance),
-      speed_rate(other.speed_rate),
-      win_look_pos(other.win_look_pos),
-      anim(other.anim),
-      local_hand(other.local_hand),
-      takeaway_root(other.takeaway_root),
-      srt(other.srt),
-      pole(other.pole) {
-    // The handlers are bound to their owner: a copy of an initialised member gets its own.
-    if (other.stateMachine.CurrentState() >= 0) {
-        RegisterActions();
-        stateMachine.SetState(other.stateMachine.CurrentState());
-    }
-}
-
 void TeamMember::RemapClone(const engine::CloneMap& map) {
     help = map.Map(help);
     srt = map.Map(srt);
     pole = map.Map(pole);
     local_hand = map.Map(local_hand);
     anim = map.Map(anim);
+    spear_list.clear();
 }
 
 void TeamMember::RegisterActions() {
@@ -212,7 +180,7 @@ void TeamMember::LookCamera(float t) {
     const engine::Vec3 p = node->Position();
     node->LookAt(engine::Vec3(c.x, p.y, c.z));
     const engine::Quat r1 = node->LocalRotation();
-    node->SetLocalRotation(Nlerp(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), r1, t));
+    node->SetLocalRotation(engine::BlendRotation(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), r1, t));
 }
 
 void TeamMember::SetAnimState(ANIM value) { SetAnimState(static_cast<std::int32_t>(value)); }
@@ -238,15 +206,15 @@ void TeamMember::CommonMove(float speed_max, bool b_look_front) {
         node->SetPosition(q);
     } else {
         const float step = std::min(speed_max, d);
-        if (target_enemy) {
+        if (Enemy* enemy = target_enemy.Get()) {
             const engine::Quat r0 = node->LocalRotation();
-            node->LookAt(target_enemy->GetNode()->Position());
-            node->SetLocalRotation(Nlerp(r0, node->LocalRotation(), ATTACK_TURN_RATE));
+            node->LookAt(enemy->GetNode()->Position());
+            node->SetLocalRotation(engine::BlendRotation(r0, node->LocalRotation(), ATTACK_TURN_RATE));
         } else {
             const engine::Quat r0 = node->Rotation();
             engine::Quat goal(1.0f, 0.0f, 0.0f, 0.0f);
             if (step > MIN_TURN_STEP && !b_look_front) goal = LookRotation(p, engine::Vec3(q.x, p.y, q.z), r0);
-            node->SetRotation(Nlerp(r0, goal, RUN_TURN_RATE));
+            node->SetRotation(engine::BlendRotation(r0, goal, RUN_TURN_RATE));
         }
         if (d > 0.0f) node->SetPosition(p + (q - p) * (step / d));
     }
@@ -339,11 +307,12 @@ void TeamMember::ReleaseSpear() {
     if (!spear || !local_hand) return;
 
     engine::Vec3 end;
-    if (target_enemy) {
-        engine::Node* enemy_node = target_enemy->GetNode();
-        if (!target_week_point) target_week_point = FindInSubtree(enemy_node, "week_point");
+    if (Enemy* enemy = target_enemy.Get()) {
+        engine::Node* enemy_node = enemy->GetNode();
+        engine::Node* week_point = target_week_point.Get();
+        if (!week_point) target_week_point = week_point = FindInSubtree(enemy_node, "week_point");
         // An enemy without a weak point is aimed at its own position.
-        end = target_week_point ? target_week_point->Position() : enemy_node->Position();
+        end = week_point ? week_point->Position() : enemy_node->Position();
     } else if (attack_point) {
         end = attack_point->Position();
     } else {
@@ -354,10 +323,11 @@ void TeamMember::ReleaseSpear() {
 }
 
 void TeamMember::Update_TAKE_AWAY() {
-    if (!takeaway_root) return;
+    engine::Node* root = takeaway_root.Get();
+    if (!root) return;
     engine::Node* node = GetNode();
-    node->SetRotation(takeaway_root->Rotation());
-    node->SetPosition(takeaway_root->Position());
+    node->SetRotation(root->Rotation());
+    node->SetPosition(root->Position());
 }
 
 void TeamMember::Update_WIN_DANCE() {
@@ -368,5 +338,5 @@ void TeamMember::Update_WIN_DANCE() {
     if (!srt) return;
     const engine::Quat r0 = srt->LocalRotation();
     srt->LookAt(win_look_pos);
-    srt->SetLocalRotation(Nlerp(r0, srt->LocalRotation(), DANCE_TURN_RATE));
+    srt->SetLocalRotation(engine::BlendRotation(r0, srt->LocalRotation(), DANCE_TURN_RATE));
 }

@@ -59,10 +59,10 @@ public:
     };
     static const char* StateName(STATE state);   // the member's name, "" for no member
 
-    TeamMember() = default;
-    // A copy keeps the tunables and the stage's references; its handlers (if the original had
-    // them) are bound to the copy, and its own-subtree references are remapped by RemapClone.
-    TeamMember(const TeamMember& other);
+    // A copy keeps the tunables, the state and the stage's references; it registers its own
+    // handlers when created, redirects its own-subtree references in RemapClone and leaves the
+    // original's spears to the original.
+    void OnCreate() override { RegisterActions(); }
     void RemapClone(const engine::CloneMap& map) override;
 
     void InitParam();    // registers the handlers, enters NONE, finds "srt" and "help"
@@ -84,8 +84,8 @@ public:
     engine::Node* attack_point = nullptr;   // throw target without an enemy
     engine::Vec3 attack_pos{0.0f};          // unused by the game
     std::vector<Spear*> spear_list;         // own pooled spears (stage clones)
-    Enemy* target_enemy = nullptr;          // faced and aimed at; disables the warp
-    engine::Node* target_week_point = nullptr;
+    engine::Handle<Enemy> target_enemy;     // faced and aimed at; disables the warp
+    engine::Handle<engine::Node> target_week_point;   // on target_enemy
     engine::Node* help = nullptr;   // the sign over a waiting ally
     std::int32_t attack_interval = -1;
     bool b_attack = true;
@@ -116,7 +116,7 @@ private:
 
     engine::Animator* anim = nullptr;
     engine::Node* local_hand = nullptr;
-    engine::Node* takeaway_root = nullptr;
+    engine::Handle<engine::Node> takeaway_root;   // the carrier's, followed while taken away
     engine::Node* srt = nullptr;
     engine::Node* pole = nullptr;   // the child "Pole" of a waiting ally
     bool b_far = false;

@@ -23,6 +23,14 @@ struct CommandLine {
     std::string scene = "game";     // "game", "render_test" (the renderer's check scene) or
                                      // "screens:NAME" (a stage screen's preview)
     bool help = false;
+    std::string audio;               // "" = the device in a window, none headless; or none,
+                                     // device, wave:FILE
+    bool mute = false;
+    bool no_haptics = false;
+    int balance_seeds = 0;           // --balance N: the balance report over N seeds (0: play)
+    std::string balance_plot_file;   // --balance-plot FILE.png: the report as a picture
+    std::string check_map_file;      // --check-map: report on this map data and exit
+    std::string map_preview_file;    // --map-preview: draw the map --map-index as this PNG and exit
 };
 
 // False with a one-line reason in `error`.

@@ -1,37 +1,59 @@
 #include "app/GameSession.h"
 
+#include "app/RunHash.h"
 #include "app/StageTrace.h"
 #include "app/TraceWriter.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
+#include "content/GameSounds.h"
 #include "content/GameScene.h"
 #include "content/ModelsPreviewScene.h"
 #include "content/RenderTestScene.h"
 #include "content/ScreensTestScene.h"
 #include "engine/app/FrameLoop.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/TextFile.h"
 #include "engine/app/WindowDriver.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Language.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "feedback/HapticFeedback.h"
+#include "feedback/SoundFeedback.h"
+#include "feedback/StageEventWatcher.h"
 #include "presentation/HalfLightManager.h"
 
 namespace {
 
-// FNV-1a over the trace lines: the summary's fingerprint of the whole run.
-struct RunHash {
-    std::uint64_t value = 1469598103934665603ull;
-    void Add(const std::string& text) {
-        for (unsigned char c : text) value = (value ^ c) * 1099511628211ull;
+// A screenshot is drawn by GL, which a headless run does not have; a missing folder is
+// found before the run, not after it.
+bool CheckScreenshotFile(const CommandLine& cmd, std::string& error) {
+    if (cmd.screenshot_file.empty()) return true;
+    if (cmd.headless) {
+        error = "--screenshot needs a window (GL); it cannot be taken with --headless";
+        return false;
     }
-};
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(cmd.screenshot_file).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        error = "cannot write screenshot " + cmd.screenshot_file + ": no folder " + folder.string();
+        return false;
+    }
+    return true;
+}
 
 int CountNodes(const engine::Node* node) {
     int count = 1;
@@ -64,13 +86,16 @@ int RunGameSession(const CommandLine& cmd) {
     }
 
     if (!cmd.map_data_file.empty()) {
-        std::FILE* probe = std::fopen(cmd.map_data_file.c_str(), "rb");
-        if (probe) std::fclose(probe);
-        if (!probe) {
-            std::fprintf(stderr, "spearsquad: cannot read map data %s\n", cmd.map_data_file.c_str());
+        std::string text, error;
+        if (!engine::ReadTextFile(cmd.map_data_file, "map data", text, error)) {
+            std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
             return 2;
         }
         engine::Assets::SetOverride("mapdata/mapdata", cmd.map_data_file);
+    }
+    if (std::string error; !CheckScreenshotFile(cmd, error)) {
+        std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+        return 2;
     }
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
@@ -81,6 +106,28 @@ int RunGameSession(const CommandLine& cmd) {
             return 2;
         }
     }
+
+    // Sound: the device in a window, nothing headless unless asked for.
+    engine::AudioOutput audio_output;
+    if (!cmd.audio.empty()) {
+        std::string error;
+        engine::ParseAudioOutput(cmd.audio, audio_output, error);   // checked by the command line
+    } else if (!cmd.headless) {
+        audio_output.kind = engine::AudioOutput::KIND::DEVICE;
+    }
+    engine::AudioSystem audio;
+    {
+        std::string error;
+        if (!audio.Open(audio_output, error)) {
+            std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    audio.SetMuted(cmd.mute);
+    engine::Haptics::SetEnabled(!cmd.no_haptics);
+    SoundFeedback sound_feedback(audio, content::BuildGameSounds(audio));
+    HapticFeedback haptic_feedback;
+    const auto audio_start = std::chrono::steady_clock::now();
 
     engine::Scene scene;
     if (cmd.scene.rfind("screens:", 0) == 0) {
@@ -96,9 +143,9 @@ int RunGameSession(const CommandLine& cmd) {
         scene.Load([options](engine::Scene& s) { content::BuildGameScene(s, options); });
     }
     // The built-in player takes the pointer over from a script.
-    std::unique_ptr<content::AutoPlayer> autoplayer;
+    std::unique_ptr<autoplay::AutoPlayer> autoplayer;
     if (cmd.autoplay) {
-        autoplayer = std::make_unique<content::AutoPlayer>(scene);
+        autoplayer = std::make_unique<autoplay::AutoPlayer>(scene);
         engine::Input::SetSource(autoplayer.get());
     }
 
@@ -107,21 +154,33 @@ int RunGameSession(const CommandLine& cmd) {
     RunHash hash;
     std::string line;
     TraceSnapshot snapshot;
+    bool b_trace_failed = false;
+    engine::Handle<StageEventWatcher> watcher;
     loop.SetStepObserver([&] {
+        if (!watcher.Get()) watcher = engine::Handle<StageEventWatcher>(StageEventWatcher::Find(scene));
+        const StageEventLog* events = watcher.Get() ? &watcher.Get()->Log() : nullptr;
+        sound_feedback.Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
+        haptic_feedback.Update(events);
         snapshot.step = engine::Time::FixedStepCount();
         stage_trace.Fill(snapshot);
+        hash.Add(snapshot);
+        if (!trace || b_trace_failed) return;   // the text only when it is written
         line.clear();
         AppendTraceLine(snapshot, line);
-        hash.Add(line);
-        if (trace) {
-            line += '\n';
-            std::fwrite(line.data(), 1, line.size(), trace.get());
-        }
+        line += '\n';
+        if (std::fwrite(line.data(), 1, line.size(), trace.get()) != line.size()) b_trace_failed = true;
     });
 
     int code = 0;
     if (cmd.headless) {
-        engine::RunHeadless(loop, cmd.frames.value_or(0));
+        // What is heard runs in real time: pace the frames to it, 30 a second.
+        std::function<bool()> pace;
+        if (audio.IsOpen())
+            pace = [&] {
+                std::this_thread::sleep_until(audio_start + std::chrono::microseconds(loop.Frames() * 1000000 / 30));
+                return false;
+            };
+        engine::RunHeadless(loop, cmd.frames.value_or(0), pace);
     } else {
         engine::WindowOptions options;
         options.width = cmd.width;
@@ -131,12 +190,18 @@ int RunGameSession(const CommandLine& cmd) {
         options.fixed_time = cmd.frames.has_value();
         code = engine::RunWindow(loop, options);
     }
+    if (trace && !b_trace_failed && std::fflush(trace.get()) != 0) b_trace_failed = true;
+    if (b_trace_failed) {
+        std::fprintf(stderr, "spearsquad: cannot write trace file %s: %s\n", cmd.trace_file.c_str(),
+                     errno ? std::strerror(errno) : "write error");
+        code = 1;
+    }
     int nodes = 0;
     for (int i = 0; i < scene.RootCount(); ++i) nodes += CountNodes(scene.Root(i));
     std::printf("spearsquad: %llu frames, %llu steps, seed %llu, %d nodes, run %016llx\n",
                 static_cast<unsigned long long>(loop.Frames()),
                 static_cast<unsigned long long>(engine::Time::FixedStepCount()),
-                static_cast<unsigned long long>(cmd.seed), nodes, static_cast<unsigned long long>(hash.value));
+                static_cast<unsigned long long>(cmd.seed), nodes, static_cast<unsigned long long>(hash.Value()));
     engine::Input::SetSource(nullptr);   // the sources die with this function
     return code;
 }

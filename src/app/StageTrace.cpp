@@ -73,7 +73,7 @@ void StageTrace::Fill(TraceSnapshot& s) {
     s.boss_state.clear();
     s.spears_flying = 0;
     s.live = 0;
-    RoadSceneData* data = stage->roadSceneData;
+    RoadSceneData* data = stage->roadSceneData.Get();
     if (!data) return;
     if (data->center_points) s.steer_x = data->center_points->LocalPosition().x;
 

@@ -5,6 +5,7 @@
 #include "core/ResourceLoader.h"
 #include "core/ResourceManager.h"
 #include "engine/scene/Scene.h"
+#include "feedback/StageEventWatcher.h"
 #include "presentation/HalfLightManager.h"
 #include "stage/RoadSceneBuilder.h"
 #include "startup/DebugParams.h"
@@ -50,6 +51,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     engine::Node* stage = BuildRoadSceneRoot(root);
     stage->GetComponent<RoadSceneBuilder>()->map_index = options.map_index;
     if (options.b_debug_menu) root->AddComponent<DebugMenuReveal>();
+    root->AddComponent<StageEventWatcher>();   // after the stage: sees each step's outcome
 }
 
 void BuildGameScene(engine::Scene& scene) { BuildGameScene(scene, GameSceneOptions{}); }

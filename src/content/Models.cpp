@@ -22,6 +22,10 @@ constexpr PrimitiveType CAP = PrimitiveType::CAPSULE;
 constexpr PrimitiveType CYL = PrimitiveType::CYLINDER;
 constexpr PrimitiveType CONE = PrimitiveType::CONE;
 constexpr PrimitiveType PLANE = PrimitiveType::PLANE;
+// How far a floor drawn over another one at the same height is lifted to win the depth test.
+constexpr float kFloorLift = 0.006f;
+// How far a road piece's seam fillers reach past its end, under the next piece.
+constexpr float kSeamReach = 0.8f;
 
 const ColorRGBA kBlack{0.08f, 0.06f, 0.07f, 1};
 const ColorRGBA kWhite{0.97f, 0.97f, 0.95f, 1};
@@ -338,6 +342,10 @@ Node* BuildRoadPiece(Node* parent, const char* name) {
     Node* road = parent->CreateChild(name);
     const float len = kRoadPieceLength;
     GroundBox(road, "ground", palette::kRoad, 0, Vec3(0, 0, len * 0.5f - 0.3f), Vec3(kRoadHalfWidth * 2, 0.5f, len));
+    // Where the course turns, the next piece's end leaves a wedge open on the outer side: a lip
+    // of road reaching past the end, a little below the surface, fills it (seen nowhere else).
+    AddPart(road, "seam_fill", BOX, palette::kRoad, Vec3(0, -0.03f - 0.2f, len - 0.3f),
+            Vec3(kRoadHalfWidth * 2 + 2.4f, 0.4f, kSeamReach * 2));
     // Lane marks between the five lanes, dashed.
     for (int lane = 0; lane < 4; ++lane) {
         static const char* kMarks[] = {"mark_a", "mark_b", "mark_c", "mark_d"};
@@ -357,9 +365,10 @@ Node* BuildRoadPiece(Node* parent, const char* name) {
                     Vec3(0.6f, 0.32f, block));
         // Grass verge beyond the curb, a little lower than the road.
         const float dir = side == 0 ? 1.0f : -1.0f;
-        AddPart(curb, "verge", PLANE, palette::kGrass, Vec3(dir * 20.3f, -0.12f, len * 0.5f - 0.3f), Vec3(40, 1, len + 0.4f));
-        AddPart(curb, "verge_edge", PLANE, Shade(palette::kGrass, 0.85f), Vec3(dir * 1.3f, -0.1f, len * 0.5f - 0.3f),
-                Vec3(2.0f, 1, len + 0.4f));
+        AddPart(curb, "verge", PLANE, palette::kGrass, Vec3(dir * 20.3f, -0.12f, len * 0.5f - 0.3f + kSeamReach * 0.5f),
+                Vec3(40, 1, len + 0.4f + kSeamReach));
+        AddPart(curb, "verge_edge", PLANE, Shade(palette::kGrass, 0.85f),
+                Vec3(dir * 1.3f, -0.1f, len * 0.5f - 0.3f + kSeamReach * 0.5f), Vec3(2.0f, 1, len + 0.4f + kSeamReach));
     }
     // Scenery: deliberately uneven so that repeated pieces do not read as a pattern.
     const ColorRGBA pine{0.2f, 0.52f, 0.32f, 1};
@@ -423,10 +432,13 @@ Node* BuildRoadEndPiece(Node* parent, const char* name) {
     const ColorRGBA stone{0.66f, 0.6f, 0.56f, 1};
     GroundBox(end, "approach", palette::kRoad, 0, Vec3(0, 0, 0.5f), Vec3(kRoadHalfWidth * 2, 0.5f, 3.0f));
     Node* arena = GroundBox(end, "arena", stone, 0, Vec3(0, 0, cz), Vec3(28, 0.5f, 28));
-    arena->GetComponent<engine::MeshRenderer>()->SetMesh(engine::Mesh::Primitive(CYL));
-    arena->SetLocalScale(Vec3(28, 0.25f, 28));   // the cylinder is 2 high: 0.5 thick
+    arena->SetLocalScale(Vec3(28, 0.25f, 28));
     // The box collider keeps the square footprint; its size is in the node's scaled space.
     arena->GetComponent<engine::BoxCollider>()->size = Vec3(1, 2, 1);
+    // The round floor seen is a plain part a hair above the collider's top, so it covers the
+    // last road piece reaching under it instead of fighting it for depth.
+    arena->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+    AddPart(end, "arena_floor", CYL, stone, Vec3(0, -0.25f + kFloorLift, cz), Vec3(28, 0.25f, 28));
     AddPart(end, "ring", CYL, ColorRGBA(0.6f, 0.16f, 0.18f, 1), Vec3(0, 0.005f, cz), Vec3(19, 0.01f, 19));
     AddPart(end, "inner", CYL, Shade(stone, 1.05f), Vec3(0, 0.012f, cz), Vec3(17.6f, 0.01f, 17.6f));
     AddPart(end, "verge_r", PLANE, Shade(palette::kGrass, 0.8f), Vec3(30, -0.14f, cz), Vec3(40, 1, 40));
@@ -451,20 +463,18 @@ Node* BuildRoadEndPiece(Node* parent, const char* name) {
     return end;
 }
 
+// A low kerb along the course: a stretch of lane divider or road edge, two units long so that
+// borders in every other row of a map column join into one line. It lies flat enough to be
+// stepped over, so the squad is never seen running through an obstacle.
 Node* BuildBorderModel(Node* parent, const char* name) {
     Node* border = parent->CreateChild(name);
-    const ColorRGBA orange{1.0f, 0.45f, 0.08f, 1};
-    for (int side = 0; side < 2; ++side) {
-        Node* cone = AddJoint(border, side == 0 ? "cone_r" : "cone_l", Vec3(side == 0 ? 1.1f : -1.1f, 0, 0));
-        AddPart(cone, "base", BOX, ColorRGBA(0.2f, 0.2f, 0.24f, 1), Vec3(0, 0.04f, 0), Vec3(0.6f, 0.08f, 0.6f));
-        AddPart(cone, "body", CONE, orange, Vec3(0, 0.5f, 0), Vec3(0.46f, 0.9f, 0.46f));
-        AddPart(cone, "band", CYL, kWhite, Vec3(0, 0.5f, 0), Vec3(0.3f, 0.06f, 0.3f));
+    AddPart(border, "line", BOX, kWhite, Vec3(0, 0.012f, 0), Vec3(0.56f, 0.02f, 2.0f));
+    AddPart(border, "kerb", BOX, ColorRGBA(0.78f, 0.78f, 0.76f, 1), Vec3(0, 0.07f, 0), Vec3(0.34f, 0.14f, 1.7f));
+    AddPart(border, "stripe", BOX, ColorRGBA(0.98f, 0.78f, 0.12f, 1), Vec3(0, 0.145f, 0), Vec3(0.18f, 0.012f, 1.7f));
+    for (int i = 0; i < 2; ++i) {
+        static const char* kStuds[] = {"stud_a", "stud_b"};
+        Glow(border, kStuds[i], SPH, ColorRGBA(1.0f, 0.62f, 0.1f, 1), Vec3(0, 0.16f, i ? 0.62f : -0.62f), Vec3(0.11f));
     }
-    for (int i = 0; i < 4; ++i) {
-        static const char* kPanels[] = {"p0", "p1", "p2", "p3"};
-        AddPart(border, kPanels[i], BOX, i % 2 ? kWhite : kRed, Vec3(-0.75f + 0.5f * i, 0.62f, 0), Vec3(0.5f, 0.16f, 0.08f));
-    }
-    Glow(border, "lamp", SPH, ColorRGBA(1.0f, 0.75f, 0.1f, 1), Vec3(1.1f, 1.0f, 0), Vec3(0.14f));
     return border;
 }
 

@@ -1,6 +1,6 @@
 #include "content/RenderTestScene.h"
 #include "content/PreviewLighting.h"
-#include "content/UiBuilding.h"
+#include "hud/UiBuilding.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -16,6 +16,8 @@
 using namespace engine;
 
 namespace content {
+
+using hud::Layout;
 namespace {
 
 Node* Primitive(Node* parent, const char* name, PrimitiveType type, const ColorRGBA& color, const Vec3& position,

@@ -1,5 +1,5 @@
 #include "content/StageScreens.h"
-#include "content/UiBuilding.h"
+#include "hud/UiBuilding.h"
 
 #include <memory>
 #include <string>
@@ -25,6 +25,9 @@ using engine::ColorRGBA;
 using engine::Node;
 using engine::Vec2;
 using engine::Vec3;
+using hud::FittedArea;
+using hud::Layout;
+using hud::ScreenCanvas;
 
 constexpr int kBossUiSortOrder = 10;
 constexpr int kEffectSortOrder = 20;   // banners and the cover above the boss bar

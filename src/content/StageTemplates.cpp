@@ -1,5 +1,5 @@
 #include "content/StageTemplates.h"
-#include "content/UiBuilding.h"
+#include "hud/UiBuilding.h"
 
 #include <string>
 
@@ -7,17 +7,18 @@
 #include "actors/Spear.h"
 #include "actors/TeamMember.h"
 #include "content/Clips.h"
-#include "content/CourseProgress.h"
+#include "hud/CourseProgress.h"
 #include "content/Models.h"
 #include "content/ShowWithModel.h"
-#include "content/SquadBadge.h"
-#include "content/StaticMerge.h"
+#include "hud/SquadBadge.h"
+#include "engine/render/StaticMerge.h"
 #include "content/StageScreens.h"
 #include "core/AnimCallbackEvent.h"
 #include "core/ColliderCallback.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ShaderGlobals.h"
 #include "engine/render/TextMesh3D.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/UiButton.h"
@@ -37,6 +38,9 @@ using engine::ColorRGBA;
 using engine::Node;
 using engine::Vec2;
 using engine::Vec3;
+using hud::FittedArea;
+using hud::Layout;
+using hud::ScreenCanvas;
 
 namespace {
 
@@ -198,7 +202,7 @@ void CenterTree(Node* root) {
     points->CreateChild("AttackPoint");
     // The head count over the front runner.
     Node* badge = points->CreateChild("Badge");
-    badge->AddComponent<SquadBadge>();
+    badge->AddComponent<hud::SquadBadge>();
     Node* sign = badge->CreateChild("sign");
     sign->SetLocalPosition(Vec3(0, 3.0f, 0.8f));
     sign->AddComponent<Billboard>();
@@ -210,7 +214,10 @@ void CenterTree(Node* root) {
     disc->GetComponent<engine::MeshRenderer>()->GetMaterial().b_transparent = true;
     sign->SetActive(false);
 
-    MergeStaticMeshes(BuildBackdrop(center, "Backdrop"));
+    engine::MergeStaticMeshes(BuildBackdrop(center, "Backdrop"));
+    // The mountains' feet, below the fog's reach, fade into the fog colour.
+    engine::ShaderGlobals::SetFloat("horizon_haze_bottom", 2.0f);
+    engine::ShaderGlobals::SetFloat("horizon_haze_top", 30.0f);
     Node* rig = center->CreateChild("Camera");
     Node* start = rig->CreateChild("start_camera");
     Pose(start, "Camera", Vec3(0.8f, 2.4f, 6.5f), Vec3(0, 2.2f, -2.0f));
@@ -274,10 +281,10 @@ Node* BuildRoadSceneRoot(Node* parent) {
 
     Node *sources = nullptr, *clones = nullptr;
     Container(root, "Roads", &sources, &clones);
-    MergeStaticMeshes(BuildCourseMarker(sources, "Marker"));
-    MergeStaticMeshes(BuildRoadPiece(sources, "road"));
-    MergeStaticMeshes(BuildRoadStartPiece(sources, "road_start"));
-    MergeStaticMeshes(RoadEndTemplate(sources));   // the boss keeps its own parts
+    engine::MergeStaticMeshes(BuildCourseMarker(sources, "Marker"));
+    engine::MergeStaticMeshes(BuildRoadPiece(sources, "road"));
+    engine::MergeStaticMeshes(BuildRoadStartPiece(sources, "road_start"));
+    engine::MergeStaticMeshes(RoadEndTemplate(sources));   // the boss keeps its own parts
 
     Container(root, "Team", &sources, &clones);
     MemberTemplate(sources);
@@ -289,11 +296,11 @@ Node* BuildRoadSceneRoot(Node* parent) {
     Container(root, "Enemy", &sources, &clones);
     EnemyTemplate(sources, "enemy_001", "brute", EnemyKind::BRUTE);
     EnemyTemplate(sources, "enemy_002", "knight", EnemyKind::KNIGHT);
-    MergeStaticMeshes(BuildBorderModel(sources, "border"));
+    engine::MergeStaticMeshes(BuildBorderModel(sources, "border"));
 
     CenterTree(root);
     BuildDebugMenu(root);
-    BuildHud(root);
+    hud::BuildHud(root);
     BuildBossUI(root);
     BuildEffect2D(root);
     return root;

@@ -3,36 +3,53 @@
 // A handler does its entry work when the counter is 0 and measures time with it; a state
 // change made during Run takes effect at the next Run, where the new state sees counter 0.
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/Callbacks.h"
 
-// Handler table keyed by state.
+// Handler table indexed by state (states are small non-negative numbers). Handlers are bound
+// to their owner, so a copy of a table starts empty: the copy's owner registers its own.
 template <class STATE>
 class StateAction {
 public:
-    void SetAction(STATE state, Callback action) { actions[state] = std::move(action); }
+    StateAction() = default;
+    StateAction(const StateAction&) {}
+    StateAction& operator=(const StateAction&) { return *this; }   // keeps its own handlers
+    StateAction(StateAction&&) noexcept = default;
+    StateAction& operator=(StateAction&&) noexcept = default;
+
+    // A negative state has no handler.
+    void SetAction(STATE state, Callback action) {
+        const auto index = static_cast<std::ptrdiff_t>(state);
+        if (index < 0) return;
+        const auto i = static_cast<std::size_t>(index);
+        if (i >= actions.size()) actions.resize(i + 1);
+        actions[i] = std::move(action);
+    }
     // Invokes the handler of `state` once; false when none is registered.
     bool Action(STATE state) {
-        auto it = actions.find(state);
-        if (it == actions.end() || !it->second) return false;
-        it->second();
+        const auto index = static_cast<std::ptrdiff_t>(state);
+        if (index < 0 || static_cast<std::size_t>(index) >= actions.size()) return false;
+        Callback& action = actions[static_cast<std::size_t>(index)];
+        if (!action) return false;
+        action();
         return true;
     }
 
 private:
-    std::unordered_map<STATE, Callback> actions;
+    std::vector<Callback> actions;
 };
 
 // A state enumeration usable with the typed forms: its members are 32-bit integers.
 template <class T>
 concept StateEnum = std::is_enum_v<T> && std::same_as<std::underlying_type_t<T>, std::int32_t>;
 
+// Copying carries the state and its counter; the handlers stay with their owner (see StateAction).
 class SimpleStateMachine {
 public:
     SimpleStateMachine() = default;

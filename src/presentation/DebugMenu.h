@@ -13,9 +13,7 @@ class RoadSceneData;
 
 class DebugMenu : public engine::Cloneable<DebugMenu, SimpleUIBase> {
 public:
-    // Set by the controller; the menu lives below the controller's node, so the pointer
-    // never outlives it.
-    RoadScene* roadScene = nullptr;
+    engine::Handle<RoadScene> roadScene;   // set by the controller
 
     void RemapClone(const engine::CloneMap& map) override;
 

@@ -26,16 +26,37 @@ constexpr float kSteerStep = 1.0f / 15.0f;
 constexpr float kSteerDeadZone = 0.01f;
 constexpr std::int32_t kBossHp = 2400;
 
+// Start: the last member faces the camera, then the camera swings behind the team; the run
+// begins once the banner has ended and the swing is over.
+constexpr int kStartFaceCameraSteps = 90;
+constexpr int kStartCameraBlendSteps = 30;
+constexpr int kStartMinSteps = 120;
+// Boss battle start: the fog opens to the boss over this many steps, then the battle begins.
+constexpr int kBossIntroSteps = 180;
+constexpr int kBossCameraLegSteps = 60;   // each leg of the camera move towards the boss
+// Boss battle: the boss eyes its chosen member this many steps before eating it, and rests
+// until its step counter reaches the last rest step before choosing again.
+constexpr int kBossAimSteps = 30;
+constexpr int kBossLastRestStep = 34;
+// Win: the boss dies for this many steps before the team gathers, while the camera turns.
+constexpr int kWinBossDeathSteps = 120;
+constexpr int kWinCameraSteps = 60;
+// Half-light fog: near and far during the run, far once the boss battle has opened it.
+constexpr float kFogNear = 10;
+constexpr float kFogFarRun = 60;
+constexpr float kFogFarBoss = 200;
+
 }  // namespace
 
 RoadScene::RoadScene() : Cloneable(engine::PHASE_FIXED) {}
 
-// The phase machine's handlers are bound to their owner, so a copy starts with a machine of
-// its own (registered again by its InitParam).
-RoadScene::RoadScene(const RoadScene& other) : Cloneable(other) {
-    center_t = other.center_t;
-    move_speede = other.move_speede;
-    b_update_camera = other.b_update_camera;
+void RoadScene::RemapClone(const engine::CloneMap& map) {
+    roadSceneData = map.Map(roadSceneData);
+    roadSceneBuilder = map.Map(roadSceneBuilder);
+    bossUI = map.Map(bossUI);
+    effect2D = map.Map(effect2D);
+    debugMenu = map.Map(debugMenu);
+    halfLightParam = map.Map(halfLightParam);
 }
 
 const char* RoadScene::StateName(STATE state) {
@@ -91,6 +112,15 @@ void RoadScene::InitParam() {
     if (Effect3D* effect3D = GetEffect3D()) effect3D->InitParam();
 }
 
+// The screens and the boss outlive a step of ours and may outlive us: what we hand them
+// holds a handle and does nothing once we are gone.
+template <class F>
+auto RoadScene::Guarded(F f) {
+    return [self = engine::Handle<RoadScene>(this), f](auto&&...) {
+        if (RoadScene* stage = self.Get()) f(*stage);
+    };
+}
+
 Effect3D* RoadScene::GetEffect3D() const {
     GlobalObject* core = GlobalObject::GetInstance("SystemCore");
     engine::Node* node = core ? core->GetNode()->Find("Effect3D") : nullptr;
@@ -126,15 +156,19 @@ void RoadScene::FixedUpdate() {
         if (GlobalObject* params = GlobalObject::GetInstance("DebugParams"))
             debugParams = params->GetNode()->GetComponent<DebugParams>();
     }
-    const auto passes = [this] { return debugParams ? debugParams->frame_speed + debugParams->skip_frame : 1; };
+    const auto passes = [this] {
+        const DebugParams* params = debugParams.Get();
+        return params ? params->frame_speed + params->skip_frame : 1;
+    };
     for (int i = 0; i < passes(); ++i) {
         stateMachine.Run();
-        if (roadSceneData) roadSceneData->UpdateOne();
-        if (debugParams && debugParams->skip_frame > 0 &&
+        if (RoadSceneData* data = roadSceneData.Get()) data->UpdateOne();
+        DebugParams* params = debugParams.Get();
+        if (params && params->skip_frame > 0 &&
             (!stateMachine.IsStateEq(STATE::RUN) || center_t > 0.95f * max_move_distance)) {
-            debugParams->skip_frame = 0;
-            debugParams->skip_speed = 1.0f;
-            debugParams->b_not_fail = false;
+            params->skip_frame = 0;
+            params->skip_speed = 1.0f;
+            params->b_not_fail = false;
         }
     }
     const auto state = static_cast<STATE>(stateMachine.CurrentState());
@@ -177,8 +211,8 @@ void RoadScene::Update_INIT() {
             return true;
         });
     if (halfLightParam) {
-        halfLightParam->halflight_fog_near = 10;
-        halfLightParam->halflight_fog_far = 60;
+        halfLightParam->halflight_fog_near = kFogNear;
+        halfLightParam->halflight_fog_far = kFogFarRun;
     }
     if (effect2D) effect2D->ShowBlack();
     stateMachine.SetState(STATE::START);
@@ -190,27 +224,27 @@ void RoadScene::Update_START() {
         if (effect2D) {
             effect2D->HideBlack();
             b_init_anim_end = false;
-            effect2D->Show_READY_START([this](const std::string&) {
-                if (effect2D) effect2D->HideAll();
-                if (roadSceneData)
-                    roadSceneData->ForEachTeamMember([](TeamMember* member) {
+            effect2D->Show_READY_START(Guarded([](RoadScene& stage) {
+                if (stage.effect2D) stage.effect2D->HideAll();
+                if (stage.roadSceneData)
+                    stage.roadSceneData->ForEachTeamMember([](TeamMember* member) {
                         if (member->IsStart()) member->StartMove();
                         return true;
                     });
-                b_init_anim_end = true;
-            });
+                stage.b_init_anim_end = true;
+            }));
         } else {
             b_init_anim_end = false;
         }
     }
     float blend = 0;
-    if (cnt < 90) {
+    if (cnt < kStartFaceCameraSteps) {
         if (roadSceneData && !roadSceneData->team_members.empty()) roadSceneData->team_members.back()->LookCamera(1);
     } else {
-        blend = std::min(static_cast<float>(cnt - 90) / 30.0f, 1.0f);
+        blend = std::min(static_cast<float>(cnt - kStartFaceCameraSteps) / kStartCameraBlendSteps, 1.0f);
     }
     if (roadSceneData) roadSceneData->SetStartCamera(blend);
-    if (b_init_anim_end && cnt > 120) {
+    if (b_init_anim_end && cnt > kStartMinSteps) {
         stateMachine.SetState(STATE::RUN);
         if (roadSceneData) roadSceneData->ResetCamera();
     }
@@ -243,7 +277,8 @@ void RoadScene::UpdateSteering() {
 
 void RoadScene::Update_RUN() {
     if (!roadSceneData) return;
-    const float skip_speed = debugParams ? debugParams->skip_speed : 1.0f;
+    const DebugParams* params = debugParams.Get();
+    const float skip_speed = params ? params->skip_speed : 1.0f;
     center_t += move_speede / kStepsPerSecond * skip_speed;
     if (b_update_camera) roadSceneData->SetStartCamera(1);
     UpdateSteering();
@@ -266,7 +301,7 @@ void RoadScene::Update_RUN() {
 
 void RoadScene::Update_FAIL() {
     if (stateMachine.CurrentCounter() == 0 && effect2D)
-        effect2D->Show_FAILED([this](const std::string&) { stateMachine.SetState(STATE::INIT); });
+        effect2D->Show_FAILED(Guarded([](RoadScene& stage) { stage.stateMachine.SetState(STATE::INIT); }));
     if (roadSceneData) roadSceneData->UpdateTeamMembers(center_t);
 }
 
@@ -301,17 +336,18 @@ void RoadScene::Update_BOSS_BATTLE_START() {
         if (bossUI) bossUI->ViewStartHpBar();
     }
     if (halfLightParam) {
-        halfLightParam->halflight_fog_near = 10;
-        halfLightParam->halflight_fog_far = 60 + (200 - 60) * std::min(static_cast<float>(cnt) / 180.0f, 1.0f);
+        halfLightParam->halflight_fog_near = kFogNear;
+        halfLightParam->halflight_fog_far =
+            kFogFarRun + (kFogFarBoss - kFogFarRun) * std::min(static_cast<float>(cnt) / kBossIntroSteps, 1.0f);
     }
-    if (cnt == 180) {
-        if (halfLightParam) halfLightParam->halflight_fog_far = 200;
+    if (cnt == kBossIntroSteps) {
+        if (halfLightParam) halfLightParam->halflight_fog_far = kFogFarBoss;
         if (boss && boss->enemyAI) boss->enemyAI->AnimIdle();
         roadSceneData->b_slot_shift = false;
         stateMachine.SetState(STATE::BOSS_BATTLE);
     }
     roadSceneData->UpdateTeamMembers(center_t);
-    const float c = std::min(static_cast<float>(cnt) / 60.0f, 3.0f);
+    const float c = std::min(static_cast<float>(cnt) / kBossCameraLegSteps, 3.0f);
     if (c < 1)
         roadSceneData->SetBossCamera(0, c);
     else if (c < 2)
@@ -354,10 +390,10 @@ void RoadScene::Update_BOSS_BATTLE() {
         // Without a target the eating would never report its end: decide at once instead.
         boss_step = target ? 1 : 3;
     } else if (boss_step == 1) {
-        if (boss_step_sub < 30) {
+        if (boss_step_sub < kBossAimSteps) {
             ++boss_step_sub;
         } else {
-            if (boss_ai) boss_ai->SetStateEat([this] { boss_step = 3; });
+            if (boss_ai) boss_ai->SetStateEat(Guarded([](RoadScene& stage) { stage.boss_step = 3; }));
             boss_step = 2;
         }
     } else if (boss_step == 2) {
@@ -365,7 +401,7 @@ void RoadScene::Update_BOSS_BATTLE() {
     } else if (boss_step == 3) {
         if (boss_ai) boss_ai->SetStateIdle();
         decide(4);
-    } else if (boss_step < 34) {
+    } else if (boss_step < kBossLastRestStep) {
         ++boss_step;
     } else {
         if (boss_ai) boss_ai->SetStateIdle();
@@ -387,7 +423,7 @@ void RoadScene::Update_BOSS_BATTLE_WIN_PRE() {
             return true;
         });
     }
-    if (cnt == 120) {
+    if (cnt == kWinBossDeathSteps) {
         roadSceneData->SetupWin();
         const engine::Vec3 look =
             boss_ai && boss_ai->end_center ? boss_ai->end_center->Position() : engine::Vec3(0.0f);
@@ -399,8 +435,8 @@ void RoadScene::Update_BOSS_BATTLE_WIN_PRE() {
             return true;
         });
     }
-    if (cnt <= 120) return;
-    const float a = std::min(static_cast<float>(cnt - 120) / 60.0f, 1.0f);
+    if (cnt <= kWinBossDeathSteps) return;
+    const float a = std::min(static_cast<float>(cnt - kWinBossDeathSteps) / kWinCameraSteps, 1.0f);
     roadSceneData->SetBossCamera(2, a);
     roadSceneData->UpdateTeamMembers(center_t);
     engine::Node* team_point = roadSceneData->center_points ? roadSceneData->center_points->Find("TeamPoint") : nullptr;
@@ -431,10 +467,10 @@ void RoadScene::Update_BOSS_BATTLE_WIN() {
             return true;
         });
         if (effect2D)
-            effect2D->Show_COMPLETE([this](const std::string&) {
-                if (roadSceneBuilder) roadSceneBuilder->map_index += 1;
-                stateMachine.SetState(STATE::INIT);
-            });
+            effect2D->Show_COMPLETE(Guarded([](RoadScene& stage) {
+                if (stage.roadSceneBuilder) stage.roadSceneBuilder->NextMap();
+                stage.stateMachine.SetState(STATE::INIT);
+            }));
         wineff_next_cnt = 0;
     }
     if (cnt == wineff_next_cnt) {
@@ -447,5 +483,5 @@ void RoadScene::Update_BOSS_BATTLE_WIN() {
 
 void RoadScene::Update_BOSS_BATTLE_LOSE() {
     if (stateMachine.CurrentCounter() == 0 && effect2D)
-        effect2D->Show_FAILED([this](const std::string&) { stateMachine.SetState(STATE::INIT); });
+        effect2D->Show_FAILED(Guarded([](RoadScene& stage) { stage.stateMachine.SetState(STATE::INIT); }));
 }

@@ -9,6 +9,7 @@
 #include "core/SimpleStateMachine.h"
 #include "engine/math/Types.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 class RoadSceneData;
 class RoadSceneBuilder;
@@ -37,7 +38,9 @@ public:
     static const char* StateName(STATE state);   // the member's name, "" for no member
 
     RoadScene();
-    RoadScene(const RoadScene& other);
+    // A copy's handlers are its own (registered by its InitParam); references into the
+    // copied subtree follow the copy.
+    void RemapClone(const engine::CloneMap& map) override;
 
     void InitParam();
     void StartStage();
@@ -49,12 +52,12 @@ public:
     void FixedUpdate() override;
 
     SimpleStateMachine stateMachine;
-    RoadSceneData* roadSceneData = nullptr;
-    RoadSceneBuilder* roadSceneBuilder = nullptr;
-    BossUI* bossUI = nullptr;
-    Effect2D* effect2D = nullptr;
-    DebugMenu* debugMenu = nullptr;
-    HalfLightParam* halfLightParam = nullptr;
+    engine::Handle<RoadSceneData> roadSceneData;
+    engine::Handle<RoadSceneBuilder> roadSceneBuilder;
+    engine::Handle<BossUI> bossUI;
+    engine::Handle<Effect2D> effect2D;
+    engine::Handle<DebugMenu> debugMenu;
+    engine::Handle<HalfLightParam> halfLightParam;
     float center_t = 0;
     float move_speede = 4;
     float max_move_distance = 0;
@@ -63,7 +66,7 @@ public:
     bool b_update_camera = true;
     std::string current_state;   // inspection only
     STATE prev_s = STATE::NONE;
-    DebugParams* debugParams = nullptr;
+    engine::Handle<DebugParams> debugParams;
     bool b_init_anim_end = false;
     bool b_tap = false;
     engine::Vec2 tap_start_pos{0.0f};
@@ -85,6 +88,8 @@ private:
     void Update_BOSS_BATTLE_WIN();
     void Update_BOSS_BATTLE_LOSE();
     void RegisterActions();
+    template <class F>
+    auto Guarded(F f);   // `f(stage)` behind a handle to this controller, for callbacks given away
     void UpdateSteering();
     TeamMember* FindEatTarget() const;
     std::int32_t CountRunLive() const;

@@ -1,18 +1,13 @@
 // The active camera is only ever put at a blend of two pose nodes placed in the scene.
 #include <algorithm>
 
+#include "engine/math/RotationBlend.h"
 #include "engine/scene/Node.h"
 #include "stage/RoadSceneData.h"
 
 namespace {
 constexpr const char* START_CAMERA_PATH = "Camera/start_camera/Camera";
 constexpr const char* ACTIVE_CAMERA_PATH = "Camera/t/r/ActiveCamera";
-
-// Normalised linear interpolation along the shorter arc (q and -q are the same rotation).
-engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float f) {
-    if (glm::dot(a, b) < 0.0f) b = -b;
-    return glm::normalize(a * (1.0f - f) + b * f);
-}
 }  // namespace
 
 void RoadSceneData::CheckMainCamera() {
@@ -27,7 +22,7 @@ void RoadSceneData::BlendActiveCamera(engine::Node* from, engine::Node* to, floa
     const engine::Vec3 a = from->Position();
     const engine::Vec3 b = to->Position();
     active->SetPosition(a + (b - a) * f);
-    active->SetRotation(Nlerp(from->Rotation(), to->Rotation(), f));
+    active->SetRotation(engine::BlendRotation(from->Rotation(), to->Rotation(), f));
 }
 
 void RoadSceneData::SetStartCamera(float t) {

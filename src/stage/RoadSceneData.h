@@ -30,7 +30,7 @@ public:
     using EnemyPredicate = std::function<bool(Enemy*)>;
     using TeamMemberPredicate = std::function<bool(TeamMember*)>;
 
-    RoadScene* roadScene = nullptr;
+    engine::Handle<RoadScene> roadScene;   // set by the controller
 
     engine::Node* enemy_sources = nullptr;    // "Enemy/Sources" (inactive templates)
     engine::Node* enemy_clones = nullptr;     // "Enemy/Clones"

@@ -18,8 +18,6 @@ public:
     };
 
     Startup() : Cloneable(engine::PHASE_UPDATE) {}
-    // A copy gets a fresh machine: the original's handlers are bound to the original.
-    Startup(const Startup& other) : Cloneable(other) {}
 
     void OnCreate() override;
     void OnStart() override;

@@ -174,3 +174,19 @@ TEST_F(EnemyAI_BossTest, ReplacedBehaviourNoLongerHearsTheModelsEvents) {
     EXPECT_FALSE(member->IsTakeAway());
     EXPECT_EQ(ends, 0);
 }
+
+TEST_F(EnemyAI_BossTest, AMemberDestroyedInTheJawsIsGoneAndTheEatStillEndsOnce) {
+    boss->SetLookTarget(member);
+    boss->SetStateEat([this] { ++ends; });
+    Step();
+    Event("eat_start");
+    ASSERT_EQ(boss->GetEatTarget(), member->GetNode());
+    member->GetNode()->Destroy();
+    f.scene.EndFrame();
+    EXPECT_EQ(boss->GetTarget(), nullptr);
+    EXPECT_EQ(boss->GetEatTarget(), nullptr);
+    Step(3);   // nothing left to hold
+    Event("eat_end");
+    Event("eat_end");
+    EXPECT_EQ(ends, 1);
+}

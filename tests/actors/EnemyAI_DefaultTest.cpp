@@ -234,3 +234,16 @@ TEST_F(EnemyAI_DefaultTest, FindsLockTargetAnywhereInTheModel) {
     tm->UpdateOne();
     EXPECT_NEAR(glm::distance(tm->GetNode()->Position(), f.lock_target->Position()), 0.0f, 1e-5f);
 }
+
+TEST_F(EnemyAI_DefaultTest, AChargedMemberThatIsDestroyedReadsAsGoneAndTheChargeEnds) {
+    TeamMember* m = Add(MSTATE::MOVE, Vec3(0, 0, 10));
+    Tick(2);
+    ASSERT_EQ(ai->GetState(), STATE::ATTACK);
+    ASSERT_EQ(ai->GetAttackTarget(), m);
+    m->GetNode()->Destroy();
+    f.scene.EndFrame();
+    team.clear();
+    EXPECT_EQ(ai->GetAttackTarget(), nullptr);
+    Tick(2);
+    EXPECT_EQ(ai->GetState(), STATE::STAY);
+}

@@ -543,3 +543,38 @@ TEST(TeamMemberTest, ASpearThrownAtTheAttackPointCostsAnEnemyInItsPathOneHitPoin
     EXPECT_FALSE(w.spears[4]->GetNode()->ActiveSelf());
     EXPECT_LT(w.spears[4]->move_t, 15.0f);   // stopped at the enemy, not at the end of the throw
 }
+
+TEST(TeamMemberTest, ReferencesToDestroyedActorsReadAsGone) {
+    MemberWorld w;
+    w.Run(Vec3(0, 0, 0));
+    w.member->b_attack = true;
+    w.member->attack_interval = 1;
+    Enemy* enemy = w.AddEnemy(Vec3(0, 0, 8));
+    engine::Node* week = enemy->GetNode()->CreateChild("week_point");
+    w.member->target_enemy = enemy;
+    w.Step(10);   // a throw at the enemy caches its weak point
+    ASSERT_TRUE(w.member->target_enemy);
+    ASSERT_EQ(w.member->target_week_point.Get(), week);
+
+    enemy->GetNode()->Destroy();
+    w.scene.EndFrame();
+    EXPECT_FALSE(w.member->target_enemy);
+    EXPECT_FALSE(w.member->target_week_point);
+    w.slot->SetPosition(Vec3(0, 0, 50));   // no enemy in the way: a far slot warps again
+    w.Step(30);
+    ExpectNear(w.node->Position(), Vec3(0, 0, 50));
+}
+
+TEST(TeamMemberTest, ACarriedMemberWhoseCarrierIsGoneStaysWhereItWas) {
+    MemberWorld w;
+    engine::Node* carrier = w.scene.CreateNode("carrier");
+    carrier->SetPosition(Vec3(2, 0, 3));
+    w.member->SetLock(carrier);
+    w.Step();
+    ExpectNear(w.node->Position(), Vec3(2, 0, 3));
+    carrier->Destroy();
+    w.scene.EndFrame();
+    w.Step(3);
+    ExpectNear(w.node->Position(), Vec3(2, 0, 3));
+    EXPECT_TRUE(w.member->IsTakeAway());
+}

@@ -105,3 +105,36 @@ TEST(SimpleStateMachineTest, StateActionReportsWhetherAHandlerRan) {
     EXPECT_FALSE(table.Action(5));
     EXPECT_EQ(calls, 1);
 }
+
+TEST(SimpleStateMachineTest, ACopyCarriesStateAndCounterButNotTheOriginalsHandlers) {
+    Recorder r;
+    r.sm.SetState(STATE::RUN);
+    r.sm.Run();
+    r.sm.Run();
+    SimpleStateMachine copy = r.sm;
+    EXPECT_EQ(copy.CurrentState(), static_cast<int>(STATE::RUN));
+    EXPECT_EQ(copy.CurrentCounter(), 2);
+    copy.Run();   // no handler of its own yet: only counts
+    EXPECT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(copy.CurrentCounter(), 3);
+    int own = 0;
+    copy.SetAction(STATE::RUN, [&] { ++own; });
+    copy.Run();
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(r.calls.size(), 2u);
+
+    r.sm = copy;   // assignment takes the state and keeps the recorder's handlers
+    EXPECT_EQ(r.sm.CurrentCounter(), 4);
+    r.sm.Run();
+    EXPECT_EQ(r.calls.back(), std::make_pair(STATE::RUN, 4));
+    EXPECT_EQ(own, 1);
+}
+
+TEST(SimpleStateMachineTest, StatesWithoutAHandlerOnlyCount) {
+    StateAction<int> table;
+    table.SetAction(-1, [] { FAIL(); });   // a negative state never has a handler
+    EXPECT_FALSE(table.Action(-1));
+    table.SetAction(40, [] {});
+    EXPECT_FALSE(table.Action(39));
+    EXPECT_TRUE(table.Action(40));
+}

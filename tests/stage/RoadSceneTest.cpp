@@ -243,3 +243,15 @@ TEST_F(RoadSceneTest, BossEatsThirtyOneStepsAfterChoosingAndAWinAdvancesTheMap) 
     ASSERT_TRUE(RunUntil(RoadScene::STATE::START, 3000));
     EXPECT_EQ(Stage()->roadSceneBuilder->map_index, map + 1);
 }
+
+TEST_F(RoadSceneTest, ABannerThatOutlivesTheControllerEndsWithoutCallingIt) {
+    ASSERT_TRUE(RunUntil(RoadScene::STATE::START));
+    Step();   // the start banner is up and holds the controller's callback
+    engine::Node* banner = scene.Find("Game/RoadSceneRoot/Effect2D");
+    ASSERT_NE(banner, nullptr);
+    banner->SetParent(nullptr, true);
+    scene.Find("Game/RoadSceneRoot")->Destroy();
+    for (int i = 0; i < 300; ++i) loop.RunFrame(2, 1 / 30.f);
+    EXPECT_EQ(Stage(), nullptr);
+    EXPECT_NE(scene.Find("Effect2D"), nullptr);
+}

@@ -64,8 +64,16 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    // Smooth edges, as the browser build asks of WebGL; a display without multisampled
+    // configurations still gets a window, just without.
+    glfwWindowHint(GLFW_SAMPLES, 4);
     GLFWwindow* window = glfwCreateWindow(std::max(options.width, 1), std::max(options.height, 1),
                                           options.title.c_str(), nullptr, nullptr);
+    if (!window) {
+        glfwWindowHint(GLFW_SAMPLES, 0);
+        window = glfwCreateWindow(std::max(options.width, 1), std::max(options.height, 1), options.title.c_str(),
+                                  nullptr, nullptr);
+    }
     if (!window) {
         std::fprintf(stderr, "spearsquad: cannot open a window with OpenGL ES 3 (%s); use --headless\n",
                      g_glfw_error.c_str());

@@ -14,7 +14,7 @@
 #include <thread>
 #endif
 
-#include "engine/platform/WholeFile.h"
+#include "engine/assets/TextFile.h"
 
 namespace engine {
 
@@ -51,9 +51,9 @@ std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vecto
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
         std::string text;
-        std::string reason;
-        if (!ReadWholeFile(file, text, reason)) continue;
-        return std::make_shared<TextAsset>(path, std::move(text));
+        std::string error;
+        if (!ReadTextFile(file, "asset", text, error)) continue;
+        return std::make_shared<TextAsset>(path, std::move(text), file);
     }
     return nullptr;
 }
@@ -140,7 +140,8 @@ public:
         auto* holder = static_cast<std::shared_ptr<Job>*>(arg);
         Job& job = **holder;
         job.result = std::make_shared<TextAsset>(job.load->Path(),
-                                                 std::string(static_cast<const char*>(buffer), size > 0 ? size : 0));
+                                                 std::string(static_cast<const char*>(buffer), size > 0 ? size : 0),
+                                                 job.candidates[job.next]);
         job.b_done = true;
         delete holder;
     }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/platform/WholeFile.h"
+#include "engine/assets/TextFile.h"
 
 namespace engine {
 namespace {
@@ -79,11 +79,8 @@ bool ScriptedPointer::Parse(const std::string& text, std::string& error) {
 
 bool ScriptedPointer::LoadFile(const std::string& path, std::string& error) {
     std::string text;
+    if (!ReadTextFile(path, "input script", text, error)) return false;
     std::string reason;
-    if (!ReadWholeFile(path, text, reason)) {
-        error = "cannot read input script " + path + ": " + reason;
-        return false;
-    }
     if (!Parse(text, reason)) {
         error = path + ": " + reason;
         return false;

@@ -4,33 +4,40 @@
 
 namespace engine::shaders {
 
+// One instanced draw per mesh and material: the model matrix, its normal matrix and the tint
+// come per instance. A draw of one thing (a text) sets them as constant attributes.
 const char* const kSceneVs = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
+layout(location = 3) in mat4 a_model;
+layout(location = 7) in mat3 a_normal_matrix;
+layout(location = 10) in vec4 a_color;
 uniform mat4 u_view_proj;
-uniform mat3 u_normal_matrix;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+flat out vec4 v_color;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = a_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = u_normal_matrix * a_normal;
+    v_normal = a_normal_matrix * a_normal;
     v_uv = a_uv;
+    v_color = a_color;
     gl_Position = u_view_proj * world;
 }
 )";
 
 // Half-light: the world normal's y blends the side light towards the top light (facing up) or
-// the bottom light (facing down). Linear fog by the distance to the camera.
+// the bottom light (facing down). Linear fog by the distance to the camera; what the fog hides
+// completely is not drawn at all, so the fog-free horizon behind it shows instead of a
+// fog-coloured silhouette; the horizon's foot fades into the fog colour by height.
 const char* const kSceneFs = R"(#version 300 es
 precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
-uniform vec4 u_color;
+flat in vec4 v_color;
 uniform int u_mode;
 uniform bool u_lit;
 uniform bool u_fog;
@@ -42,9 +49,11 @@ uniform vec4 halflight_side;
 uniform vec4 halflight_fog_color;
 uniform float halflight_fog_near;
 uniform float halflight_fog_far;
+uniform float horizon_haze_bottom;
+uniform float horizon_haze_top;
 out vec4 o_color;
 void main() {
-    vec4 base = u_color;
+    vec4 base = v_color;
     if (u_mode == 1) {
         base *= texture(u_texture, v_uv);
     } else if (u_mode == 2) {
@@ -65,7 +74,13 @@ void main() {
         float span = halflight_fog_far - halflight_fog_near;
         float f = span > 1e-4 ? clamp((dist - halflight_fog_near) / span, 0.0, 1.0)
                               : step(halflight_fog_near, dist);
+        if (f >= 1.0) discard;
         rgb = mix(rgb, halflight_fog_color.rgb, f);
+    } else {
+        // Fog-free scenery (the horizon) rises out of the fog: its foot is fog-coloured up to
+        // horizon_haze_bottom and clears towards horizon_haze_top (world heights).
+        float haze = 1.0 - smoothstep(horizon_haze_bottom, horizon_haze_top, v_world.y);
+        rgb = mix(rgb, halflight_fog_color.rgb, haze);
     }
     o_color = vec4(rgb, base.a);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Every node and component owns a slot in one table; a Handle names the slot plus the
 // generation it saw, so a handle to a destroyed object resolves to null instead of dangling.
+// A reference that can outlive its target is a Handle; raw pointers stay inside one object's own subtree.
 #include <cstddef>
 #include <cstdint>
 
@@ -30,7 +31,7 @@ class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
-    Handle(const T* target) {
+    Handle(T* target) {   // a const T* makes a Handle<const T>, which gives const T*
         if (target) {
             slot_ = target->SlotIndex();
             generation_ = target->Generation();

@@ -20,6 +20,7 @@ bool UiButton::CanClick() const { return interactable && IsActiveAndEnabled(); }
 bool UiButton::Click() {
     if (!CanClick()) return false;
     ++click_count_;
+    ++total_clicks_;
     // Handlers may change the lists (or clear the one they live in): run copies.
     const std::vector<Handler> persistent = persistent_;
     const std::vector<Handler> runtime = runtime_;

@@ -7,6 +7,7 @@
 // neither cloned nor kept by RemoveAllListeners. On a click persistent handlers run first,
 // each kind in the order added. Handlers may add or remove handlers, deactivate or destroy
 // nodes: the click runs the handlers that were present when it began.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -34,11 +35,14 @@ public:
     // Raises the click event if CanClick(); true when raised.
     bool Click();
     int ClickCount() const { return click_count_; }   // clicks raised so far
+    // Clicks raised by every button since the program started (for presentation, e.g. a click sound).
+    static std::uint64_t TotalClicks() { return total_clicks_; }
 
 private:
     std::vector<Handler> persistent_;
     std::vector<Handler> runtime_;
     int click_count_ = 0;
+    static inline std::uint64_t total_clicks_ = 0;
 };
 
 }  // namespace engine

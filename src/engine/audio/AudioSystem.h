@@ -1,0 +1,109 @@
+#pragma once
+// Sounds and music over OpenAL. Sounds are mono 16-bit buffers made once (synthesised by the
+// game) and kept until the system closes. Effects play on a fixed pool of voices: a sound
+// started again within a few milliseconds of itself makes the running voice louder instead of
+// taking another, and when every voice is busy the oldest is taken over. Music is one looping
+// track at a time, cross-faded on change. Volumes per bus (master, effects, music) and mute.
+// Playing allocates nothing. While closed (headless without an output, or no device) every
+// call is a cheap no-op.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct SoundId {
+    std::int32_t index = -1;
+    bool Valid() const { return index >= 0; }
+    friend bool operator==(SoundId a, SoundId b) { return a.index == b.index; }
+};
+
+enum class AudioBus : std::int32_t { MASTER = 0, EFFECTS = 1, MUSIC = 2, COUNT = 3 };
+
+// Where the sound goes: nowhere, the system's device, or a WAV file (what would be heard,
+// written in real time by OpenAL's own wave writer; OpenAL reads its configuration once, so
+// the first wave file opened in a process is the one written).
+struct AudioOutput {
+    enum class KIND : std::int32_t { NONE, DEVICE, WAVE };
+    KIND kind = KIND::NONE;
+    std::string wave_file;
+};
+// "none", "device" or "wave:FILE"; false with a one-line reason otherwise.
+bool ParseAudioOutput(std::string_view text, AudioOutput& out, std::string& error);
+
+class AudioSystem {
+public:
+    static constexpr int kMaxVoices = 16;
+    static constexpr float kMergeSeconds = 0.03f;   // same sound this close: one louder voice
+    static constexpr float kMusicFadeSeconds = 0.6f;
+
+    AudioSystem();
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // NONE leaves the system closed and returns true. False with a reason when the output
+    // cannot be opened (a WAV that cannot be written; a missing device is only closed).
+    bool Open(const AudioOutput& output, std::string& error);
+    void Close();   // stops everything and finishes a WAV file
+    bool IsOpen() const { return context_ != nullptr; }
+
+    // Samples in -1..1 at `sample_rate`; an invalid id while closed.
+    SoundId CreateSound(const std::vector<float>& samples, int sample_rate);
+
+    void Play(SoundId sound, float volume = 1.0f, float pitch = 1.0f);
+    void PlayMusic(SoundId track, float volume = 1.0f);   // loops; the same track keeps playing
+    void StopMusic();                                      // fades out
+    SoundId CurrentMusic() const { return music_[music_current_].track; }
+
+    void SetVolume(AudioBus bus, float volume);   // 0..1
+    float Volume(AudioBus bus) const { return volume_[static_cast<int>(bus)]; }
+    void SetMuted(bool b_muted);
+    bool Muted() const { return b_muted_; }
+
+    // Once per rendered frame: music fades, finished voices, the merge clock.
+    void Update(float dt);
+
+    // For tests and reports.
+    int BusyVoices() const;
+    std::uint64_t PlaysStarted() const { return plays_started_; }
+    std::uint64_t PlaysMerged() const { return plays_merged_; }
+    std::uint64_t VoicesTakenOver() const { return voices_taken_over_; }
+
+private:
+    struct Voice {
+        std::uint32_t source = 0;
+        SoundId sound;
+        float volume = 0.0f;     // before the buses
+        double started = -1.0;   // on the system's clock; < 0: free
+    };
+    struct MusicTrack {
+        std::uint32_t source = 0;
+        SoundId track;
+        float volume = 0.0f;     // requested
+        float fade = 0.0f;       // 0..1, towards `fade_to`
+        float fade_to = 0.0f;
+    };
+
+    bool IsPlaying(std::uint32_t source) const;
+    void ApplyListenerGain();
+    void ApplyVoiceGain(const Voice& voice);
+    void ApplyMusicGain(const MusicTrack& track);
+
+    void* device_ = nullptr;    // ALCdevice
+    void* context_ = nullptr;   // ALCcontext
+    std::vector<std::uint32_t> buffers_;   // by SoundId
+    Voice voices_[kMaxVoices];
+    MusicTrack music_[2];
+    int music_current_ = 0;
+    float volume_[static_cast<int>(AudioBus::COUNT)] = {1.0f, 1.0f, 1.0f};
+    bool b_muted_ = false;
+    double clock_ = 0.0;
+    std::vector<std::int16_t> scratch_;
+    std::uint64_t plays_started_ = 0;
+    std::uint64_t plays_merged_ = 0;
+    std::uint64_t voices_taken_over_ = 0;
+};
+
+}  // namespace engine

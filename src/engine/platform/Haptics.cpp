@@ -1,0 +1,36 @@
+#include "engine/platform/Haptics.h"
+
+#ifdef SPEAR_WEB
+#include <emscripten.h>
+#endif
+
+namespace engine {
+
+namespace {
+bool g_enabled = true;
+std::uint64_t g_requests = 0;
+
+#ifdef SPEAR_WEB
+// The pattern is read straight from the wasm heap; no JS array is kept.
+EM_JS(void, WebVibrate, (const int* pattern, int count), {
+    if (!navigator.vibrate) return;
+    var list = [];
+    for (var i = 0; i < count; ++i) list.push(HEAP32[(pattern >> 2) + i]);
+    try { navigator.vibrate(list); } catch (e) {}
+});
+#endif
+}  // namespace
+
+void Haptics::Vibrate(const int* pattern_ms, int count) {
+    if (!g_enabled || !pattern_ms || count <= 0) return;
+    ++g_requests;
+#ifdef SPEAR_WEB
+    WebVibrate(pattern_ms, count);
+#endif
+}
+
+void Haptics::SetEnabled(bool b_enabled) { g_enabled = b_enabled; }
+bool Haptics::Enabled() { return g_enabled; }
+std::uint64_t Haptics::Requests() { return g_requests; }
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// Plays the stage's events: a sound for each moment (a little pitch variation so repeats do not
+// drone; a volley of throws merges in the audio system) and the music of the phase: the run's
+// loop from the start gate on, the boss's loop in the battle, silence for the outcome.
+#include <cstdint>
+
+#include "feedback/SoundCue.h"
+#include "feedback/StageEventLog.h"
+
+namespace engine {
+class AudioSystem;
+}
+
+class SoundFeedback {
+public:
+    SoundFeedback(engine::AudioSystem& audio, const SoundSet& sounds) : audio_(audio), sounds_(sounds) {}
+
+    // Everything logged since the last call, then the audio system's frame work. A new log
+    // (a new scene) is read from its start.
+    void Update(const StageEventLog* log, float dt);
+
+private:
+    void OnEvent(const StageEvent& event);
+    void Play(SoundCue cue, float volume, float pitch_spread, float pitch = 1.0f);
+
+    engine::AudioSystem& audio_;
+    SoundSet sounds_;
+    const StageEventLog* log_ = nullptr;
+    std::uint64_t cursor_ = 0;
+    std::uint32_t vary_ = 0x2545F491u;   // pitch variation: its own generator, never the game's
+};

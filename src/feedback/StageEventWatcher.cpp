@@ -1,0 +1,201 @@
+#include "feedback/StageEventWatcher.h"
+
+#include <string>
+
+#include "actors/Enemy.h"
+#include "actors/EnemyAI_Boss.h"
+#include "actors/EnemyAI_Default.h"
+#include "actors/Spear.h"
+#include "actors/TeamMember.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UiButton.h"
+#include "stage/RoadScene.h"
+#include "stage/RoadSceneData.h"
+
+namespace {
+
+using STAGE = RoadScene::STATE;
+using MEMBER = TeamMember::STATE;
+
+const char* const kBannerPaths[3] = {"Effect2D/Canvas/Area/READY_START", "Effect2D/Canvas/Area/FAILED",
+                                     "Effect2D/Canvas/Area/COMPLETE"};
+// A carrying enemy counts as gone with its member this long after the grab (0.75 s).
+constexpr std::int32_t kCarryOffSteps = 45;
+
+bool IsBossPhase(std::int32_t phase) {
+    const auto s = static_cast<STAGE>(phase);
+    return s == STAGE::BOSS_BATTLE_START || s == STAGE::BOSS_BATTLE || s == STAGE::BOSS_BATTLE_WIN_PRE ||
+           s == STAGE::BOSS_BATTLE_WIN || s == STAGE::BOSS_BATTLE_LOSE;
+}
+
+template <class T>
+void Fit(std::vector<T>& seen, std::size_t n) {
+    if (seen.size() < n) seen.resize(n);   // only when a stage outgrows the reserve
+}
+
+}  // namespace
+
+StageEventWatcher::StageEventWatcher() : Cloneable(engine::PHASE_FIXED), clicks_(engine::UiButton::TotalClicks()) {
+    members_.reserve(256);
+    enemies_.reserve(1024);
+    spears_.reserve(2048);
+}
+
+StageEventWatcher::StageEventWatcher(const StageEventWatcher&) : StageEventWatcher() {}
+
+StageEventWatcher* StageEventWatcher::Find(const engine::Scene& scene) {
+    engine::Node* game = scene.Find("Game");
+    return game ? game->GetComponent<StageEventWatcher>() : nullptr;
+}
+
+RoadScene* StageEventWatcher::Stage() {
+    if (RoadScene* stage = stage_.Get()) return stage;
+    engine::Node* root = GetNode()->Find("RoadSceneRoot");
+    RoadScene* stage = root ? root->GetComponent<RoadScene>() : nullptr;
+    if (stage) {
+        stage_ = engine::Handle<RoadScene>(stage);
+        for (int i = 0; i < 3; ++i) banners_[i] = engine::Handle<engine::Node>(root->Find(kBannerPaths[i]));
+    }
+    return stage;
+}
+
+void StageEventWatcher::Emit(StageEventKind kind, std::int32_t index, std::int32_t value,
+                             const engine::Vec3& position) {
+    StageEvent e;
+    e.kind = kind;
+    e.index = index;
+    e.value = value;
+    e.position = position;
+    e.step = step_;
+    log_.Push(e);
+}
+
+void StageEventWatcher::FixedUpdate() {
+    ++step_;
+    WatchClicks();
+    RoadScene* stage = Stage();
+    if (!stage) return;
+    const std::int32_t phase_before = phase_;
+    WatchPhase(*stage);
+    // A new stage rebuilds its lists: note them without reporting what a rebuild looks like.
+    const bool b_report = phase_before == phase_ || static_cast<STAGE>(phase_) != STAGE::START;
+    WatchMembers(*stage, b_report);
+    WatchEnemies(*stage, b_report);
+    WatchSpears(*stage, b_report);
+    WatchBoss(*stage, b_report);
+    WatchBanners(true);
+}
+
+void StageEventWatcher::WatchClicks() {
+    const std::uint64_t clicks = engine::UiButton::TotalClicks();
+    for (; clicks_ < clicks; ++clicks_) Emit(StageEventKind::BUTTON_CLICK, -1, 0, engine::Vec3(0.0f));
+}
+
+void StageEventWatcher::WatchPhase(RoadScene& stage) {
+    const std::int32_t phase = stage.stateMachine.CurrentState();
+    if (phase == phase_) return;
+    phase_ = phase;
+    Emit(StageEventKind::PHASE, -1, phase, engine::Vec3(0.0f));
+    switch (static_cast<STAGE>(phase)) {
+        case STAGE::BOSS_BATTLE_START: Emit(StageEventKind::BOSS_SCREECH, -1, 0, engine::Vec3(0.0f)); break;
+        case STAGE::BOSS_BATTLE_WIN: Emit(StageEventKind::WIN, -1, 0, engine::Vec3(0.0f)); break;
+        case STAGE::FAIL:
+        case STAGE::BOSS_BATTLE_LOSE: Emit(StageEventKind::FAILURE, -1, 0, engine::Vec3(0.0f)); break;
+        default: break;
+    }
+}
+
+void StageEventWatcher::WatchMembers(RoadScene& stage, bool b_report) {
+    const RoadSceneData* data = stage.roadSceneData.Get();
+    if (!data) return;
+    const auto& list = data->team_members;
+    Fit(members_, list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const TeamMember* m = list[i];
+        MemberSeen& seen = members_[i];
+        const std::int32_t state = m->stateMachine.CurrentState();
+        if (seen.member == m && seen.state != state && b_report) {
+            const auto from = static_cast<MEMBER>(seen.state);
+            const auto to = static_cast<MEMBER>(state);
+            const auto index = static_cast<std::int32_t>(i);
+            if (from == MEMBER::HOLD && to == MEMBER::HOLD_OUT)
+                Emit(StageEventKind::ALLY_JOIN, index, 0, m->GetNode()->Position());
+            if (to == MEMBER::TAKE_AWAY)
+                Emit(IsBossPhase(phase_) ? StageEventKind::BOSS_BITE : StageEventKind::MEMBER_SEIZED, index, 0,
+                     m->GetNode()->Position());
+        }
+        seen.member = m;
+        seen.state = state;
+    }
+}
+
+void StageEventWatcher::WatchEnemies(RoadScene& stage, bool b_report) {
+    const RoadSceneData* data = stage.roadSceneData.Get();
+    if (!data) return;
+    const auto& list = data->enemies;
+    Fit(enemies_, list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Enemy* e = list[i];
+        EnemySeen& seen = enemies_[i];
+        const auto* ai = dynamic_cast<const EnemyAI_Default*>(e->enemyAI.get());
+        const std::int32_t ai_state = ai ? static_cast<std::int32_t>(ai->GetState()) : -1;
+        if (seen.enemy != e || !b_report) {
+            seen = EnemySeen{e, e->hit_point, ai_state, -1};
+            continue;
+        }
+        const auto index = static_cast<std::int32_t>(i);
+        if (e->hit_point < seen.hit_point) {
+            const engine::Vec3 p = e->GetNode()->Position();
+            Emit(StageEventKind::SPEAR_HIT, index, e->hit_point, p);
+            if (e->hit_point <= 0) Emit(StageEventKind::ENEMY_FALL, index, 0, p);
+        }
+        if (ai_state != seen.ai_state && ai_state == static_cast<std::int32_t>(EnemyAI_Default::STATE::STEEL))
+            seen.carry_steps = 0;
+        if (seen.carry_steps >= 0 && ++seen.carry_steps == kCarryOffSteps)
+            Emit(StageEventKind::MEMBER_CARRIED_OFF, index, 0, e->GetNode()->Position());
+        if (ai_state != static_cast<std::int32_t>(EnemyAI_Default::STATE::STEEL)) seen.carry_steps = -1;
+        seen.hit_point = e->hit_point;
+        seen.ai_state = ai_state;
+    }
+}
+
+void StageEventWatcher::WatchSpears(RoadScene& stage, bool b_report) {
+    const RoadSceneData* data = stage.roadSceneData.Get();
+    if (!data) return;
+    const auto& list = data->weapons;
+    Fit(spears_, list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Spear* s = list[i];
+        SpearSeen& seen = spears_[i];
+        const bool b_flying = s->move_t >= 0 && s->GetNode()->ActiveSelf();
+        if (seen.spear == s && b_flying && !seen.b_flying && b_report)
+            Emit(StageEventKind::THROW, static_cast<std::int32_t>(i), 0, s->GetNode()->Position());
+        seen.spear = s;
+        seen.b_flying = b_flying;
+    }
+}
+
+void StageEventWatcher::WatchBoss(RoadScene& stage, bool b_report) {
+    const RoadSceneData* data = stage.roadSceneData.Get();
+    const Enemy* boss = data ? data->enemy_boss : nullptr;
+    const auto* ai = boss ? dynamic_cast<const EnemyAI_Boss*>(boss->enemyAI.get()) : nullptr;
+    const std::int32_t state = ai ? static_cast<std::int32_t>(ai->GetState()) : -1;
+    if (b_report && boss) {
+        if (IsBossPhase(phase_) && stage.boss_hp < boss_hp_)
+            Emit(StageEventKind::BOSS_HIT, -1, stage.boss_hp, boss->GetNode()->Position());
+        if (state != boss_state_ && state == static_cast<std::int32_t>(EnemyAI_Boss::STATE::DEATH))
+            Emit(StageEventKind::BOSS_FALL, -1, 0, boss->GetNode()->Position());
+    }
+    boss_state_ = state;
+    boss_hp_ = stage.boss_hp;
+}
+
+void StageEventWatcher::WatchBanners(bool b_report) {
+    for (int i = 0; i < 3; ++i) {
+        const engine::Node* banner = banners_[i].Get();
+        const bool b_shown = banner && banner->ActiveInHierarchy();
+        if (b_shown && !banner_shown_[i] && b_report) Emit(StageEventKind::BANNER, i, 0, engine::Vec3(0.0f));
+        banner_shown_[i] = b_shown;
+    }
+}

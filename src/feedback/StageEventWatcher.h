@@ -1,0 +1,72 @@
+#pragma once
+// Watches the running stage after every logic step and logs what changed as stage events:
+// throws, hits, falls, joins, seizures, the boss's moments, the outcome, banners and button
+// clicks. It only reads: no state machine, timing, order or number of the game depends on it,
+// and it draws no random numbers. Sits on the scene root "Game" after the stage, so its fixed
+// step runs after the stage's in the same step. No allocation per step (the lists it keeps
+// are reserved for far more actors than a stage holds and grow only if one ever does).
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "feedback/StageEventLog.h"
+
+class RoadScene;
+class TeamMember;
+class Enemy;
+class Spear;
+namespace engine {
+class Scene;
+}
+
+class StageEventWatcher : public engine::Cloneable<StageEventWatcher> {
+public:
+    StageEventWatcher();
+    StageEventWatcher(const StageEventWatcher& other);   // a copy starts watching afresh
+
+    // The watcher of a game scene ("Game"), or null.
+    static StageEventWatcher* Find(const engine::Scene& scene);
+
+    const StageEventLog& Log() const { return log_; }
+    void FixedUpdate() override;
+
+private:
+    struct MemberSeen {
+        const TeamMember* member = nullptr;
+        std::int32_t state = -1;
+    };
+    struct EnemySeen {
+        const Enemy* enemy = nullptr;
+        std::int32_t hit_point = 0;
+        std::int32_t ai_state = -1;
+        std::int32_t carry_steps = -1;   // steps since it grabbed a member, -1 when not carrying
+    };
+    struct SpearSeen {
+        const Spear* spear = nullptr;
+        bool b_flying = false;
+    };
+
+    RoadScene* Stage();
+    void Emit(StageEventKind kind, std::int32_t index, std::int32_t value, const engine::Vec3& position);
+    void WatchPhase(RoadScene& stage);
+    void WatchMembers(RoadScene& stage, bool b_report);
+    void WatchEnemies(RoadScene& stage, bool b_report);
+    void WatchSpears(RoadScene& stage, bool b_report);
+    void WatchBoss(RoadScene& stage, bool b_report);
+    void WatchBanners(bool b_report);
+    void WatchClicks();
+
+    StageEventLog log_;
+    engine::Handle<RoadScene> stage_;
+    engine::Handle<engine::Node> banners_[3];
+    bool banner_shown_[3] = {false, false, false};
+    std::int32_t phase_ = -1;
+    std::int32_t boss_state_ = -1;
+    std::int32_t boss_hp_ = 0;
+    std::uint64_t clicks_ = 0;
+    std::uint64_t step_ = 0;
+    std::vector<MemberSeen> members_;
+    std::vector<EnemySeen> enemies_;
+    std::vector<SpearSeen> spears_;
+};

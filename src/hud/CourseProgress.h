@@ -1,0 +1,48 @@
+#pragma once
+// The run's head-up display: the stage number and a bar that fills as the course centre
+// nears the boss. It reads the stage controller above its node and shows its child "Canvas"
+// only while the stage starts and runs (the boss bar takes the top of the screen later).
+//
+//   Hud [CourseProgress]
+//     Canvas/Area/Progress           frame of the bar
+//       Fill                         RectLayout: anchors and pivot left, size x = fill width
+//       Runner                       the team's marker, riding on the fill's end
+//       Goal                         the boss's marker at the right end
+//     Canvas/Area/Stage              UiText "STAGE n"
+//     Canvas/Area/Hint               how to steer, during the start and the first units of the run
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+class RoadScene;
+
+namespace engine {
+class Node;
+}
+
+namespace hud {
+
+class CourseProgress : public engine::Cloneable<CourseProgress> {
+public:
+    static constexpr float kBarWidth = 640.0f;
+    static constexpr float kBarInset = 8.0f;     // frame to fill, each side
+    static constexpr float kFillHeight = 22.0f;
+
+    CourseProgress() : Cloneable(engine::PHASE_LATE) {}
+    void LateUpdate() override;
+
+    // The bar's fill, 0 to 1, for a course position.
+    static float Fraction(float center_t, float max_move_distance);
+
+private:
+    bool Bind();   // finds the stage and the nodes once
+
+    engine::Handle<RoadScene> stage_;
+    engine::Handle<engine::Node> canvas_, hint_, fill_, runner_, stage_face_, stage_shadow_;
+    float shown_ = -1;
+    int shown_map_ = -1;
+};
+
+// Builds "Hud" with its canvas below `parent`.
+engine::Node* BuildHud(engine::Node* parent);
+
+}  // namespace hud

@@ -1,0 +1,191 @@
+// A whole stage played by the built-in player, heard through --audio wave:FILE: the recording
+// is not silent, the louder moments come with the trace's events (joins, a seizure, the win),
+// the run never falls silent for 2 s (the music), and --mute records silence. The recording is
+// made in real time, so the stage takes its 45 s.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWindowsPerSecond = 20;   // loudness is the peak of each 50 ms
+
+std::string TempPath(const char* stem) {
+    std::string path = std::string("/tmp/") + stem + "_XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd >= 0) close(fd);
+    return path;
+}
+
+// Peak per window over all channels, read from the RIFF chunks (OpenAL's writer uses
+// WAVE_FORMAT_EXTENSIBLE with 32-bit float or 16-bit samples).
+std::vector<float> Loudness(const std::string& path, int& rate) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](std::size_t at) { std::uint32_t v; std::memcpy(&v, &d[at], 4); return v; };
+    auto u16 = [&](std::size_t at) { std::uint16_t v; std::memcpy(&v, &d[at], 2); return v; };
+    int channels = 0, bits = 0;
+    rate = 0;
+    std::vector<float> windows;
+    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0) return windows;
+    for (std::size_t at = 12; at + 8 <= d.size();) {
+        const std::uint32_t size = u32(at + 4);
+        const std::size_t body = at + 8;
+        if (std::memcmp(&d[at], "fmt ", 4) == 0) {
+            channels = u16(body + 2);
+            rate = static_cast<int>(u32(body + 4));
+            bits = u16(body + 14);
+        } else if (std::memcmp(&d[at], "data", 4) == 0 && channels > 0 && rate > 0) {
+            const std::size_t bytes = bits / 8;
+            const std::size_t frames = std::min<std::size_t>(size, d.size() - body) / (bytes * channels);
+            const std::size_t per_window = static_cast<std::size_t>(rate / kWindowsPerSecond);
+            for (std::size_t f = 0; f < frames; ++f) {
+                if (f % per_window == 0) windows.push_back(0.0f);
+                for (int c = 0; c < channels; ++c) {
+                    const std::size_t p = body + (f * channels + c) * bytes;
+                    float v = 0.0f;
+                    if (bits == 32) std::memcpy(&v, &d[p], 4);
+                    else if (bits == 16) v = static_cast<std::int16_t>(u16(p)) / 32768.0f;
+                    windows.back() = std::max(windows.back(), std::abs(v));
+                }
+            }
+        }
+        at = body + size + (size & 1);
+    }
+    return windows;
+}
+
+// The raw value of the top-level field `name` in a trace line (before the member list).
+std::string Field(const std::string& line, const char* name) {
+    const std::string key = std::string("\"") + name + "\":";
+    std::size_t b = line.find(key);
+    if (b == std::string::npos) return {};
+    b += key.size();
+    if (line[b] == '"') return line.substr(b + 1, line.find('"', b + 1) - b - 1);
+    return line.substr(b, line.find_first_of(",}", b) - b);
+}
+
+// Every member's state in list order.
+std::vector<std::string> MemberStates(const std::string& line) {
+    std::vector<std::string> states;
+    const std::size_t begin = line.find("\"members\":[");
+    const std::size_t end = line.find(']', begin);
+    for (std::size_t at = line.find("\"state\":\"", begin); at < end; at = line.find("\"state\":\"", at)) {
+        at += 9;
+        states.push_back(line.substr(at, line.find('"', at) - at));
+    }
+    return states;
+}
+
+struct MOMENT {
+    const char* what;
+    double seconds;
+};
+
+struct HEARD {
+    std::vector<float> loudness;
+    std::vector<MOMENT> moments;           // joins, seizures, the win
+    double run_from = 0, run_to = 0;       // the run phase, seconds
+    int exit_code = -1;
+};
+
+HEARD PlayAndListen(const std::string& extra) {
+    const std::string wav = TempPath("stage_sound_wav");
+    const std::string trace = TempPath("stage_sound_trace");
+    HEARD h;
+    const std::string cmd = std::string(SPEAR_GAME_BINARY) + " --headless --autoplay --audio wave:" + wav +
+                            " --trace " + trace + " " + extra + " > /dev/null";
+    h.exit_code = std::system(cmd.c_str());
+    int rate = 0;
+    h.loudness = Loudness(wav, rate);
+    std::ifstream in(trace);
+    std::vector<std::string> before;
+    std::string phase_before;
+    for (std::string line; std::getline(in, line);) {
+        const double t = std::atof(Field(line, "step").c_str()) / 60.0;
+        const std::string phase = Field(line, "phase");
+        if (phase == "RUN" && phase_before != "RUN" && h.run_from == 0) h.run_from = t;
+        if (phase != "RUN" && phase_before == "RUN" && h.run_to == 0) h.run_to = t;
+        if (phase == "BOSS_BATTLE_WIN" && phase_before != phase) h.moments.push_back({"win", t});
+        const std::vector<std::string> states = MemberStates(line);
+        for (std::size_t i = 0; i < states.size() && i < before.size(); ++i) {
+            if (before[i] == "HOLD" && states[i] == "HOLD_OUT") h.moments.push_back({"join", t});
+            if (before[i] != "TAKE_AWAY" && states[i] == "TAKE_AWAY") h.moments.push_back({"seizure", t});
+        }
+        before = states;
+        phase_before = phase;
+    }
+    std::remove(wav.c_str());
+    std::remove(trace.c_str());
+    return h;
+}
+
+float PeakBetween(const std::vector<float>& loudness, double from, double to) {
+    float peak = 0.0f;
+    for (auto i = static_cast<std::size_t>(std::max(0.0, from) * kWindowsPerSecond);
+         i < loudness.size() && i < static_cast<std::size_t>(to * kWindowsPerSecond); ++i)
+        peak = std::max(peak, loudness[i]);
+    return peak;
+}
+
+TEST(StageSoundTest, WholeStageIsHeardWithItsEventsAndNeverSilentInTheRun) {
+    // 1350 frames: through the win and its fanfare.
+    const HEARD h = PlayAndListen("--frames 1350");
+    ASSERT_EQ(h.exit_code, 0);
+    ASSERT_GT(h.loudness.size(), 44u * kWindowsPerSecond) << "a recording as long as the run";
+    ASSERT_GT(h.run_to, h.run_from + 10.0);
+
+    // The run's usual level: the median of its windows.
+    std::vector<float> run(h.loudness.begin() + static_cast<long>(h.run_from * kWindowsPerSecond),
+                           h.loudness.begin() + static_cast<long>(h.run_to * kWindowsPerSecond));
+    std::vector<float> sorted = run;
+    std::sort(sorted.begin(), sorted.end());
+    const float usual = sorted[sorted.size() / 2];
+    EXPECT_GT(usual, 0.05f) << "the run is heard";
+
+    // Much louder than usual means something: it is rare in the run, so a peak near an event
+    // is no accident.
+    const float loud = 3.5f * usual;
+    const auto loud_windows = std::count_if(run.begin(), run.end(), [&](float v) { return v >= loud; });
+    EXPECT_LT(loud_windows, static_cast<long>(run.size() * 15 / 100));
+
+    int joins = 0, seizures = 0, wins = 0;
+    for (const MOMENT& m : h.moments) {
+        SCOPED_TRACE(std::string(m.what) + " at " + std::to_string(m.seconds) + " s");
+        // The win's fanfare swells to its chord after a short run-up.
+        const double within = std::string(m.what) == "win" ? 1.2 : 0.3;
+        EXPECT_GE(PeakBetween(h.loudness, m.seconds, m.seconds + within), loud);
+        joins += std::string(m.what) == "join";
+        seizures += std::string(m.what) == "seizure";
+        wins += std::string(m.what) == "win";
+    }
+    EXPECT_GT(joins, 0);
+    EXPECT_GT(seizures, 0);
+    EXPECT_EQ(wins, 1);
+
+    // Never 2 s without sound in the run (quiet = below -46 dB).
+    int quiet = 0, longest_quiet = 0;
+    for (float v : run) {
+        quiet = v < 0.005f ? quiet + 1 : 0;
+        longest_quiet = std::max(longest_quiet, quiet);
+    }
+    EXPECT_LT(longest_quiet, 2 * kWindowsPerSecond);
+}
+
+TEST(StageSoundTest, MutedStageRecordsSilence) {
+    const HEARD h = PlayAndListen("--frames 150 --mute");
+    ASSERT_EQ(h.exit_code, 0);
+    ASSERT_GT(h.loudness.size(), 4u * kWindowsPerSecond);
+    EXPECT_EQ(PeakBetween(h.loudness, 0.0, 1e9), 0.0f);
+}
+
+}  // namespace
