@@ -35,7 +35,8 @@ const char* CommandLineUsage() {
            "                  [--scene game|render_test|screens:NAME|models:NAME]\n"
            "                  [--audio none|device|wave:FILE] [--mute] [--no-haptics]\n"
            "                  [--balance N [--balance-plot FILE.png]]\n"
-           "                  [--check-map FILE] [--map-preview FILE.png]\n";
+           "                  [--check-map FILE] [--map-preview FILE.png]\n"
+           "                  [--save FILE] [--reset-progress]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -79,6 +80,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                         ", not '" + v + "'";
                 return false;
             }
+            out.map_index_given = true;
         } else if (flag == "--size") {
             if (!value(v)) return false;
             if (!ParseSize(v, out.width, out.height)) {
@@ -132,6 +134,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!value(out.check_map_file)) return false;
         } else if (flag == "--map-preview") {
             if (!value(out.map_preview_file)) return false;
+        } else if (flag == "--save") {
+            if (!value(out.save_file)) return false;
+            if (out.save_file.empty()) {
+                error = "--save wants a file name";
+                return false;
+            }
+        } else if (flag == "--reset-progress") {
+            out.reset_progress = true;
         } else if (flag == "--web") {
             error = "--web is served by ./run, not by the game binary";
             return false;

@@ -16,6 +16,7 @@
 #include "content/GameSounds.h"
 #include "content/GameScene.h"
 #include "content/ModelsPreviewScene.h"
+#include "content/ProgressStore.h"
 #include "content/RenderTestScene.h"
 #include "content/ScreensTestScene.h"
 #include "engine/app/FrameLoop.h"
@@ -28,13 +29,16 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Language.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/SavedData.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "feedback/HapticFeedback.h"
 #include "feedback/SoundFeedback.h"
 #include "feedback/StageEventWatcher.h"
+#include "engine/ui/UiText.h"
 #include "presentation/HalfLightManager.h"
+#include "stage/RoadSceneBuilder.h"
 
 namespace {
 
@@ -59,6 +63,33 @@ int CountNodes(const engine::Node* node) {
     int count = 1;
     for (int i = 0; i < node->ChildCount(); ++i) count += CountNodes(node->Child(i));
     return count;
+}
+
+// The saved progress of a run: --save FILE, else the user's own (a file on the desktop, the
+// page's storage in the browser). Headless and fixed-time (--frames) runs are tests: they
+// neither read nor write the user's progress.
+std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
+    if (!cmd.save_file.empty()) return engine::MakeFileSavedData(cmd.save_file);
+    if (cmd.headless || cmd.frames) return nullptr;
+    return engine::OpenUserSavedData("spearsquad", "progress");
+}
+
+// For the browser test: the stage number the HUD shows, the map, the pause screen.
+std::string GameState(const engine::Scene& scene) {
+    const engine::Node* face = scene.Find("Game/RoadSceneRoot/Hud/Canvas/Area/Stage/Face");
+    const auto* text = face ? face->GetComponent<engine::UiText>() : nullptr;
+    const engine::Node* stage = scene.Find("Game/RoadSceneRoot");
+    const auto* builder = stage ? stage->GetComponent<RoadSceneBuilder>() : nullptr;
+    const engine::Node* panel = scene.Find("PauseMenu/Canvas/Area/Panel");
+    const engine::Node* button = scene.Find("PauseMenu/Canvas/Area/ButtonPause");
+    const engine::Node* title = scene.Find("PauseMenu/Canvas/Area/Panel/Title/Title-JP");
+    std::string label = text ? text->text : "";
+    for (char& c : label)
+        if (c == '"' || c == '\\') c = ' ';
+    return std::string("{\"hud_stage\":\"") + label + "\",\"map_index\":" + std::to_string(builder ? builder->map_index : -1) +
+           ",\"panel\":" + (panel && panel->ActiveInHierarchy() ? "true" : "false") +
+           ",\"pause_button\":" + (button && button->ActiveInHierarchy() ? "true" : "false") +
+           ",\"japanese\":" + (title && title->ActiveSelf() ? "true" : "false") + "}";
 }
 
 }  // namespace
@@ -130,6 +161,19 @@ int RunGameSession(const CommandLine& cmd) {
     const auto audio_start = std::chrono::steady_clock::now();
 
     engine::Scene scene;
+    const bool b_game = cmd.scene == "game";
+    if (b_game) {
+        std::unique_ptr<engine::SavedData> saved = OpenProgress(cmd);
+        if (cmd.reset_progress && !saved) {
+            std::fprintf(stderr, "spearsquad: --reset-progress: this run keeps no progress (give --save FILE)\n");
+            return 2;
+        }
+        auto& store = scene.Subsystem<content::ProgressStore>();
+        store.Attach(std::move(saved), !cmd.reset_progress);
+        if (cmd.reset_progress && !store.Reset()) return 1;
+        const content::GameSettings& settings = store.Progress().settings;
+        if (cmd.lang.empty() && settings.b_language_chosen) engine::Language::Set(settings.language);
+    }
     if (cmd.scene.rfind("screens:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(8)](engine::Scene& s) { content::BuildScreensTestScene(s, name); });
     } else if (cmd.scene.rfind("models:", 0) == 0) {
@@ -138,7 +182,8 @@ int RunGameSession(const CommandLine& cmd) {
         scene.Load(content::BuildRenderTestScene);
     } else {
         content::GameSceneOptions options;
-        options.map_index = cmd.map_index;
+        const auto& progress = scene.Subsystem<content::ProgressStore>().Progress();
+        options.map_index = cmd.map_index_given ? cmd.map_index : progress.map_index;
         options.b_debug_menu = cmd.debug_menu;
         scene.Load([options](engine::Scene& s) { content::BuildGameScene(s, options); });
     }
@@ -188,9 +233,12 @@ int RunGameSession(const CommandLine& cmd) {
         options.frames = cmd.frames;
         options.screenshot_file = cmd.screenshot_file;
         options.fixed_time = cmd.frames.has_value();
+        options.auto_pause = b_game && !options.fixed_time;
+        if (b_game) options.game_state = [&scene] { return GameState(scene); };
         code = engine::RunWindow(loop, options);
     }
     if (trace && !b_trace_failed && std::fflush(trace.get()) != 0) b_trace_failed = true;
+    if (trace && std::fclose(trace.release()) != 0) b_trace_failed = true;
     if (b_trace_failed) {
         std::fprintf(stderr, "spearsquad: cannot write trace file %s: %s\n", cmd.trace_file.c_str(),
                      errno ? std::strerror(errno) : "write error");

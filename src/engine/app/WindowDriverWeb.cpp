@@ -12,11 +12,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/app/FrameLoop.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 
 #if __has_include("engine/render/Renderer.h")
@@ -52,6 +55,8 @@ struct WebWindow {
     StepAccumulator accumulator;
     PointerDevices devices;
     bool b_fixed_time = false;
+    bool b_auto_pause = false;
+    std::function<std::string()> game_state;
     std::uint64_t max_frames = 0;   // 0: no limit
     double last_tick_ms = -1.0;     // last browser animation frame
     double since_frame_s = 0.0;     // real time since the last rendered frame
@@ -171,13 +176,20 @@ void ReleaseAll(WebWindow& w) {
     PublishPointer(w);
 }
 
+// Hidden pages (another tab, the phone's home screen) and lost focus pause the game when the
+// game wants that; resuming is the game's own choice (its pause screen).
+void LetGo(WebWindow& w) {
+    ReleaseAll(w);
+    if (w.b_auto_pause) w.loop->GetScene().SetPaused(true);
+}
+
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
-    ReleaseAll(*static_cast<WebWindow*>(user));
+    LetGo(*static_cast<WebWindow*>(user));
     return EM_FALSE;
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
-    if (event->hidden) ReleaseAll(*static_cast<WebWindow*>(user));
+    if (event->hidden) LetGo(*static_cast<WebWindow*>(user));
     return EM_FALSE;
 }
 
@@ -240,6 +252,7 @@ void Tick(void* user) {
     w.since_frame_s = 0.0;
 
     FollowPageSize(w);
+    if (w.loop->GetScene().Paused()) w.accumulator.Reset();   // resuming starts afresh
     const int steps = w.b_fixed_time ? Time::kFixedStepsPerSecond / 30 : w.accumulator.Advance(elapsed_s);
     // After a hidden tab the elapsed time is long; frame updates see no more than the steps cap.
     constexpr double kMaxFrameDt = static_cast<double>(StepAccumulator::kMaxStepsPerFrame) / Time::kFixedStepsPerSecond;
@@ -290,6 +303,8 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     state.loop = &loop;
     state.context = context;
     state.b_fixed_time = options.fixed_time;
+    state.b_auto_pause = options.auto_pause;
+    state.game_state = options.game_state;
     state.max_frames = options.frames.value_or(0);
 #ifdef SPEAR_WEB_HAS_RENDERER
     state.renderer = std::make_unique<Renderer>();
@@ -327,7 +342,8 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
 
 // For the browser test: what the engine saw in its last frame, as a JSON text.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
-    static char text[512];
+    static std::string text;
+    char head[640];
     const engine::PointerState& p = engine::Input::Current();
     const engine::WebWindow* w = engine::g_window;
     const engine::ScreenRect safe = engine::Screen::SafeArea();
@@ -341,16 +357,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
         ui_quads = w->renderer->LastStats().ui_quads;
     }
 #endif
-    std::snprintf(text, sizeof text,
+    std::snprintf(head, sizeof head,
                   "{\"frames\":%llu,\"steps\":%llu,\"first_frame_ms\":%.1f,\"width\":%d,\"height\":%d,"
                   "\"safe\":[%.0f,%.0f,%.0f,%.0f],\"renderer_ok\":%s,\"draw_calls\":%d,\"ui_quads\":%d,"
-                  "\"held\":%s,\"x\":%.1f,\"y\":%.1f,\"touch_count\":%d,\"touch_x\":%.1f,\"touch_y\":%.1f}",
+                  "\"held\":%s,\"x\":%.1f,\"y\":%.1f,\"touch_count\":%d,\"touch_x\":%.1f,\"touch_y\":%.1f,"
+                  "\"paused\":%s",
                   static_cast<unsigned long long>(w ? w->loop->Frames() : 0),
                   static_cast<unsigned long long>(engine::Time::FixedStepCount()), w ? w->first_frame_ms : -1.0,
                   engine::Screen::Width(), engine::Screen::Height(), safe.x, safe.y, safe.width, safe.height,
                   renderer_ok, draw_calls, ui_quads, p.held ? "true" : "false", p.position.x, p.position.y,
-                  p.touch_count, p.first_touch.x, p.first_touch.y);
-    return text;
+                  p.touch_count, p.first_touch.x, p.first_touch.y,
+                  w && w->loop->GetScene().Paused() ? "true" : "false");
+    text = head;
+    if (w && w->game_state) text += ",\"game\":" + w->game_state();
+    text += "}";
+    return text.c_str();
 }
 
 #endif  // SPEAR_WEB

@@ -14,7 +14,7 @@
 #include <thread>
 #endif
 
-#include "engine/assets/TextFile.h"
+#include "engine/platform/WholeFile.h"
 
 namespace engine {
 
@@ -51,8 +51,8 @@ std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vecto
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
         std::string text;
-        std::string error;
-        if (!ReadTextFile(file, "asset", text, error)) continue;
+        std::string reason;
+        if (!ReadWholeFile(file, text, reason)) continue;
         return std::make_shared<TextAsset>(path, std::move(text), file);
     }
     return nullptr;

@@ -53,6 +53,9 @@ public:
     // Enabled, on a node active in the hierarchy and not scheduled for destruction.
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
+    // A component that keeps running while the scene is paused (the pause screen itself).
+    bool RunsWhilePaused() const { return runs_while_paused_; }
+    void SetRunsWhilePaused(bool b_runs) { runs_while_paused_ = b_runs; }
 
     // Hooks. Creation runs the first time the node is active in the hierarchy (for a whole
     // built scene: every creation hook before any enable hook); OnStart runs once, before the
@@ -77,7 +80,7 @@ public:
 protected:
     explicit Component(std::uint32_t phases = PHASE_NONE) : phases_(phases) {}
     Component(const Component& other)
-        : Object(other), phases_(other.phases_), enabled_(other.enabled_) {}
+        : Object(other), phases_(other.phases_), enabled_(other.enabled_), runs_while_paused_(other.runs_while_paused_) {}
 
 private:
     friend class Node;
@@ -85,6 +88,7 @@ private:
     Node* node_ = nullptr;
     std::uint32_t phases_;
     bool enabled_ = true;
+    bool runs_while_paused_ = false;
     bool created_ = false;
     bool started_ = false;
     bool start_queued_ = false;
