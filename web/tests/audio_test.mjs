@@ -78,6 +78,13 @@ async function main() {
     check('after the first touch the audio context is running', states.length === 1 && states[0] === 'running',
       `states: ${states.join(',')}`);
 
+    // The built-in player's first ally joins a few seconds into the run (before the page is
+    // hidden below: a hidden page pauses the game).
+    await page.waitForFunction(() => window.__vibrations.length > 0, null, { timeout: 60000, polling: 100 })
+      .catch(() => {});
+    const vibrations = await page.evaluate(() => window.__vibrations);
+    check('an ally joining asks for a short vibration', vibrations.length > 0 && vibrations[0].length === 1 &&
+      vibrations[0][0] > 0 && vibrations[0][0] <= 20, JSON.stringify(vibrations.slice(0, 3)));
     await setHidden(page, true);
     states = await waitForAudio(page, 'suspended');
     check('a hidden page suspends the audio', states[0] === 'suspended', `states: ${states.join(',')}`);
@@ -85,12 +92,6 @@ async function main() {
     states = await waitForAudio(page, 'running');
     check('showing the page again resumes it', states[0] === 'running', `states: ${states.join(',')}`);
 
-    // The built-in player's first ally joins a few seconds into the run.
-    await page.waitForFunction(() => window.__vibrations.length > 0, null, { timeout: 60000, polling: 100 })
-      .catch(() => {});
-    const vibrations = await page.evaluate(() => window.__vibrations);
-    check('an ally joining asks for a short vibration', vibrations.length > 0 && vibrations[0].length === 1 &&
-      vibrations[0][0] > 0 && vibrations[0][0] <= 20, JSON.stringify(vibrations.slice(0, 3)));
     await page.close();
   } finally {
     await browser.close();
