@@ -207,6 +207,12 @@ int RunGameSession(const CommandLine& cmd) {
         if (!watcher.Get()) watcher = engine::Handle<StageEventWatcher>(StageEventWatcher::Find(scene));
         const StageEventLog* events = watcher.Get() ? &watcher.Get()->Log() : nullptr;
         if (!sound_feedback && loop.Frames() >= 2) sound_feedback.emplace(audio, content::BuildGameSounds(audio));
+        // The player's sound and vibration settings (the pause panel's toggles) over the flags.
+        if (const auto* store = scene.FindSubsystem<content::ProgressStore>()) {
+            const content::GameSettings& settings = store->Progress().settings;
+            audio.SetMuted(cmd.mute || !settings.b_sound);
+            engine::Haptics::SetEnabled(!cmd.no_haptics && settings.b_haptics);
+        }
         if (sound_feedback) sound_feedback->Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
         haptic_feedback.Update(events);
         snapshot.step = engine::Time::FixedStepCount();
