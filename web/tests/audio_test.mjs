@@ -5,10 +5,11 @@
 import path from 'node:path';
 
 import { startServer } from '../serve.mjs';
-import { checker, launchBrowser, phoneContext, startPage, watchProblems } from './support/browser.mjs';
+import { checker, launchBrowser, phoneContext, runTest, startPage, watchProblems } from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
-const { results, check, finish } = checker();
+const checks = checker();
+const { check } = checks;
 
 // Before the page's own scripts: remember every audio context made, record vibrations, and
 // let the test say whether the page is hidden.
@@ -97,12 +98,7 @@ async function main() {
     await browser.close();
     await served.close();
   }
-  check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
-  process.exit(finish());
+  return problems;
 }
 
-main().catch((err) => {
-  console.error(`audio test: ${err.stack || err.message}`);
-  console.log(`${results.filter((r) => r.ok).length} passed, ${results.filter((r) => !r.ok).length + 1} failed`);
-  process.exit(1);
-});
+runTest('audio test', checks, main);

@@ -100,3 +100,17 @@ export async function startPage(context, url, problems) {
   return { page, failure };
 }
 
+
+// Runs a test's body, which returns the problems it collected: checks there were none and
+// exits with the result; a thrown error counts as one more failure.
+export async function runTest(name, { results, check, finish }, body) {
+  try {
+    const problems = await body();
+    check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
+    process.exit(finish());
+  } catch (err) {
+    console.error(`${name}: ${err.stack || err.message}`);
+    console.log(`${results.filter((r) => r.ok).length} passed, ${results.filter((r) => !r.ok).length + 1} failed`);
+    process.exit(1);
+  }
+}
