@@ -65,7 +65,10 @@ async function main() {
     const { page, failure } = await startPage(context, `${served.url}/?autoplay`, problems);
     watchProblems(page, problems);
     check('the page starts', !failure, failure ?? '');
+    // The audio opens just after the first frame.
+    await page.waitForFunction(() => window.__audio.length > 0, null, { timeout: 5000, polling: 50 }).catch(() => {});
     let states = await audioStates(page);
+    // (Headless Chromium may let it run before any gesture; a phone keeps it suspended.)
     check('the page makes an audio context', states.length === 1, `contexts: ${states.join(',') || 'none'}`);
 
     const cdp = await context.newCDPSession(page);
