@@ -1,123 +1,198 @@
-// CPU time to submit one frame of 300 meshes (some blended), 3D texts and 30 UI elements to
-// the GL renderer (/0: all of them ahead of the camera; /1: spread 150 units ahead and behind
-// like the road, so that view culling skips most of them), and C++ heap allocations per submitted frame (zero after warm-up). Needs a
-// GL context: opens a hidden GLFW window, e.g. under `xvfb-run -a`; skips without one. The GPU
-// work is finished outside the timed part (glFinish), so the time is the submission alone.
-// Only C++ allocations are reported: the GL driver's own C mallocs are not ours.
+// The renderer over the game's own scene at its fullest moment: a whole stage of the packaged
+// map (/0) and of the fullest map (/1: 36 allies, 100 enemies, the boss) played by the
+// built-in player at 540x960, every frame drawn. The frame that draws the most objects is
+// found in a first run; a second run with the same seed stops there and submits that frame
+// over and over. Reported: draw calls, triangles, objects drawn and culled, CPU time of the
+// submission (the GPU work is finished outside the timed part with glFinish) and C++ heap
+// allocations per frame (the GL driver's own C mallocs are not ours).
+//
+// Needs a GL context: opens a hidden GLFW window, e.g. under `xvfb-run -a`; skips without one.
+// Triangles are also counted by the GL itself (a primitives-generated query, where the context
+// has one) as a cross-check of the renderer's own count.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
-#include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/ShaderGlobals.h"
-#include "engine/render/TextMesh3D.h"
+#include "autoplay/AutoPlayer.h"
+#include "content/GameScene.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/assets/Assets.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/RectLayout.h"
-#include "engine/ui/UiCanvas.h"
-#include "engine/ui/UiImage.h"
-#include "engine/ui/UiText.h"
+#include "stage/RoadScene.h"
 #include "support/AllocationCounter.h"
+#include "support/FullestMap.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
+constexpr int kMaxFrames = 12000;
+#ifndef GL_PRIMITIVES_GENERATED
+#define GL_PRIMITIVES_GENERATED 0x8C87
+#endif
 
-void BuildScene(Scene& scene, bool b_spread) {
-    ShaderGlobals::SetColor("halflight_top", ColorRGBA(1, 1, 0.9f));
-    ShaderGlobals::SetColor("halflight_bot", ColorRGBA(0.3f, 0.3f, 0.4f));
-    ShaderGlobals::SetColor("halflight_side", ColorRGBA(0.7f, 0.7f, 0.8f));
-    ShaderGlobals::SetColor("halflight_fog_color", ColorRGBA(0.6f, 0.7f, 0.9f));
-    ShaderGlobals::SetFloat("halflight_fog_near", 10.0f);
-    ShaderGlobals::SetFloat("halflight_fog_far", 60.0f);
-    Node* cam = scene.CreateNode("camera");
-    cam->SetPosition(Vec3(0, 6, -10));
-    cam->LookAt(Vec3(0, 0, 20));
-    cam->AddComponent<Camera>()->SetMain();
-    const PrimitiveType kinds[] = {PrimitiveType::BOX, PrimitiveType::SPHERE, PrimitiveType::CAPSULE,
-                                   PrimitiveType::CYLINDER, PrimitiveType::CONE};
-    for (int i = 0; i < 300; ++i) {
-        Node* n = scene.CreateNode("mesh");
-        const float z = b_spread ? (i / 10) * 10.0f - 150.0f : (i / 10) * 2.0f;
-        n->SetPosition(Vec3((i % 10) - 4.5f, 0.5f, z));
-        auto* r = n->AddComponent<MeshRenderer>(kinds[i % 5], ColorRGBA(0.2f + (i % 7) * 0.1f, 0.5f, 0.8f));
-        if (i % 10 == 0) r->GetMaterial().color.a = 0.5f;   // 30 blended
-        if (i % 15 == 0) {
-            Node* t = n->CreateChild("number");
-            t->SetLocalPosition(Vec3(0, 1.2f, 0));
-            t->AddComponent<TextMesh3D>(std::to_string(i), 0.5f);
-        }
-    }
-    Node* canvas = scene.CreateNode("canvas");
-    canvas->AddComponent<UiCanvas>();
-    for (int i = 0; i < 30; ++i) {
-        Node* n = canvas->CreateChild("ui");
-        auto* rect = n->AddComponent<RectLayout>();
-        rect->SetAnchors(Vec2(0.5f), Vec2(0.5f));
-        rect->SetAnchoredPosition(Vec2((i % 5) * 200.0f - 400.0f, (i / 5) * 150.0f - 400.0f));
-        rect->SetSizeDelta(Vec2(180, 120));
-        if (i % 3 == 2)
-            n->AddComponent<UiText>("Score 123", 40.0f);
-        else
-            n->AddComponent<UiImage>(ColorRGBA(0.1f, 0.2f, 0.3f + i * 0.01f, 0.9f));
-    }
+int Drawn(const RenderStats& s) { return s.opaque + s.blended + s.texts; }
+
+// The renderer's own triangle count, where it has one.
+template <class S>
+long long StatTriangles(const S& s) {
+    if constexpr (requires { s.triangles; })
+        return s.triangles;
+    else
+        return -1;
 }
 
-void BM_RenderSubmit(benchmark::State& state) {
-    if (!glfwInit()) {
-        state.SkipWithError("no display for a GL context (run under xvfb-run -a)");
-        return;
+class GlWindow {
+public:
+    GlWindow() {
+        if (!glfwInit()) return;
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        glfwWindowHint(GLFW_DEPTH_BITS, 24);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        window_ = glfwCreateWindow(kWidth, kHeight, "bench", nullptr, nullptr);
+        if (window_) glfwMakeContextCurrent(window_);
+        // A context without the query (GLES 3.0 proper) reports an error here: then no cross-check.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glGenQueries(1, &query_);
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query_);
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        b_query_ = glGetError() == GL_NO_ERROR;
     }
-    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "bench", nullptr, nullptr);
-    if (!window) {
+    ~GlWindow() {
+        if (window_) {
+            glDeleteQueries(1, &query_);
+            glfwDestroyWindow(window_);
+        }
         glfwTerminate();
-        state.SkipWithError("cannot open a hidden GLES 3 window");
+    }
+    bool Ok() const { return window_ != nullptr; }
+
+    // Runs `draw` and returns the triangles the GL saw (-1 without the query).
+    template <class F>
+    long long CountTriangles(F&& draw) {
+        if (!b_query_) {
+            draw();
+            return -1;
+        }
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query_);
+        draw();
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        GLuint n = 0;
+        glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &n);
+        return n;
+    }
+
+private:
+    GLFWwindow* window_ = nullptr;
+    GLuint query_ = 0;
+    bool b_query_ = false;
+};
+
+struct Run {
+    Scene scene;
+    FrameLoop loop{scene};
+    autoplay::AutoPlayer player{scene};
+
+    Run() {
+        Random::Seed(1);
+        Input::SetSource(&player);
+        scene.Load([](Scene& s) { content::BuildGameScene(s); });
+    }
+    ~Run() { Input::SetSource(nullptr); }
+
+    bool Over() {
+        Node* root = scene.Find("Game/RoadSceneRoot");
+        RoadScene* c = root ? root->GetComponent<RoadScene>() : nullptr;
+        if (!c) return false;
+        const int phase = c->stateMachine.CurrentState();
+        return phase == static_cast<int>(RoadScene::STATE::BOSS_BATTLE_WIN) ||
+               phase == static_cast<int>(RoadScene::STATE::BOSS_BATTLE_LOSE) ||
+               phase == static_cast<int>(RoadScene::STATE::FAIL);
+    }
+};
+
+void BM_FullestFrame(benchmark::State& state) {
+    SetLogSink([](std::string_view) {});
+    GlWindow gl;
+    if (!gl.Ok()) {
+        state.SkipWithError("no display for a hidden GLES 3 window (run under xvfb-run -a)");
         return;
     }
-    glfwMakeContextCurrent(window);
+    const std::string map_path = "/tmp/bench_render_fullest.json";
+    if (state.range(0) == 1) {
+        std::ofstream(map_path) << bench::FullestMap();
+        Assets::SetOverride("mapdata/mapdata", map_path);
+    }
     Screen::SetSize(kWidth, kHeight);
     {
-        Scene scene;
-        BuildScene(scene, state.range(0) != 0);
+        // Find the fullest frame: the most objects drawn (draw calls depend on batching).
+        int fullest_frame = -1, fullest_drawn = -1, frames = 0;
+        {
+            Run run;
+            Renderer renderer;
+            run.loop.SetDrawer([&] {
+                renderer.Draw(run.scene, kWidth, kHeight);
+                const int drawn = Drawn(renderer.LastStats());
+                if (drawn > fullest_drawn) {
+                    fullest_drawn = drawn;
+                    fullest_frame = static_cast<int>(run.loop.Frames());
+                }
+            });
+            while (frames < kMaxFrames && !run.Over()) {
+                run.loop.RunFrame(2, 1 / 30.f);
+                ++frames;
+            }
+            run.loop.SetDrawer({});
+        }
+
+        Run run;
         Renderer renderer;
-        for (int i = 0; i < 5; ++i) renderer.Draw(scene, kWidth, kHeight);   // warm-up: uploads, glyphs
+        while (static_cast<int>(run.loop.Frames()) < fullest_frame) run.loop.RunFrame(2, 1 / 30.f);
+        for (int i = 0; i < 5; ++i) renderer.Draw(run.scene, kWidth, kHeight);   // warm-up: uploads, glyphs
+        const long long gl_triangles = gl.CountTriangles([&] { renderer.Draw(run.scene, kWidth, kHeight); });
         glFinish();
-        long long news = 0, frames = 0;
+        long long allocations = 0, submitted = 0;
         for (auto _ : state) {
             const long long before = bench::CountedAllocations().cxx;
             const auto t0 = std::chrono::steady_clock::now();
-            renderer.Draw(scene, kWidth, kHeight);
+            renderer.Draw(run.scene, kWidth, kHeight);
             const auto t1 = std::chrono::steady_clock::now();
-            news += bench::CountedAllocations().cxx - before;
-            ++frames;
+            allocations += bench::CountedAllocations().cxx - before;
+            ++submitted;
             glFinish();
             state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         }
         const RenderStats& s = renderer.LastStats();
-        state.counters["cxx_allocs_per_frame"] = frames ? static_cast<double>(news) / frames : 0.0;
+        state.counters["frame"] = fullest_frame;
+        state.counters["run_frames"] = frames;
         state.counters["draw_calls"] = s.draw_calls;
-        state.counters["opaque"] = s.opaque;
-        state.counters["blended"] = s.blended;
-        state.counters["texts"] = s.texts;
+        state.counters["triangles"] = static_cast<double>(StatTriangles(s));
+        state.counters["gl_triangles"] = static_cast<double>(gl_triangles);
+        state.counters["drawn"] = Drawn(s);
         state.counters["culled"] = s.culled;
         state.counters["ui_quads"] = s.ui_quads;
+        state.counters["cxx_allocs_per_frame"] = submitted ? static_cast<double>(allocations) / submitted : 0.0;
+        if (allocations != 0) state.SkipWithError("heap allocations while drawing a frame");
     }
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    Assets::ClearOverrides();
+    std::remove(map_path.c_str());
 }
-BENCHMARK(BM_RenderSubmit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullestFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

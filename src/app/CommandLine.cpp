@@ -6,6 +6,7 @@
 #include "content/ModelsPreviewScene.h"
 #include "content/ScreensTestScene.h"
 #include "engine/audio/AudioSystem.h"
+#include "stage/RoadSceneBuilder.h"
 
 namespace {
 
@@ -32,7 +33,10 @@ const char* CommandLineUsage() {
            "                  [--input FILE] [--autoplay] [--trace FILE] [--screenshot FILE]\n"
            "                  [--size WxH] [--lang ja|en] [--debug-menu]\n"
            "                  [--scene game|render_test|screens:NAME|models:NAME]\n"
-           "                  [--audio none|device|wave:FILE] [--mute] [--no-haptics]\n";
+           "                  [--audio none|device|wave:FILE] [--mute] [--no-haptics]\n"
+           "                  [--balance N [--balance-plot FILE.png]]\n"
+           "                  [--check-map FILE] [--map-preview FILE.png]\n"
+           "                  [--save FILE] [--reset-progress]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -71,10 +75,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             }
         } else if (flag == "--map-index") {
             if (!value(v)) return false;
-            if (!ParseNumber(v, out.map_index) || out.map_index < 0) {
-                error = "--map-index wants a map number of 0 or more, not '" + v + "'";
+            if (!ParseNumber(v, out.map_index) || out.map_index < 0 || out.map_index > RoadSceneBuilder::kMaxMapIndex) {
+                error = "--map-index wants a map number from 0 to " + std::to_string(RoadSceneBuilder::kMaxMapIndex) +
+                        ", not '" + v + "'";
                 return false;
             }
+            out.map_index_given = true;
         } else if (flag == "--size") {
             if (!value(v)) return false;
             if (!ParseSize(v, out.width, out.height)) {
@@ -116,6 +122,26 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.mute = true;
         } else if (flag == "--no-haptics") {
             out.no_haptics = true;
+        } else if (flag == "--balance") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, out.balance_seeds) || out.balance_seeds < 1 || out.balance_seeds > 100000) {
+                error = "--balance wants a number of seeds from 1 to 100000, not '" + v + "'";
+                return false;
+            }
+        } else if (flag == "--balance-plot") {
+            if (!value(out.balance_plot_file)) return false;
+        } else if (flag == "--check-map") {
+            if (!value(out.check_map_file)) return false;
+        } else if (flag == "--map-preview") {
+            if (!value(out.map_preview_file)) return false;
+        } else if (flag == "--save") {
+            if (!value(out.save_file)) return false;
+            if (out.save_file.empty()) {
+                error = "--save wants a file name";
+                return false;
+            }
+        } else if (flag == "--reset-progress") {
+            out.reset_progress = true;
         } else if (flag == "--web") {
             error = "--web is served by ./run, not by the game binary";
             return false;
@@ -123,6 +149,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             error = "unknown option '" + flag + "' (try --help)";
             return false;
         }
+    }
+    if (!out.balance_plot_file.empty() && out.balance_seeds == 0) {
+        error = "--balance-plot needs --balance N";
+        return false;
     }
     return true;
 }

@@ -27,6 +27,13 @@ struct CommandLine {
                                      // device, wave:FILE
     bool mute = false;
     bool no_haptics = false;
+    int balance_seeds = 0;           // --balance N: the balance report over N seeds (0: play)
+    std::string balance_plot_file;   // --balance-plot FILE.png: the report as a picture
+    std::string check_map_file;      // --check-map: report on this map data and exit
+    std::string map_preview_file;    // --map-preview: draw the map --map-index as this PNG and exit
+    bool map_index_given = false;    // --map-index wins over the saved progress
+    std::string save_file;           // --save: the progress file (headless runs use none without it)
+    bool reset_progress = false;     // --reset-progress: forget the saved progress first
 };
 
 // False with a one-line reason in `error`.

@@ -1,11 +1,14 @@
 #include "app/GameSession.h"
 
+#include "app/RunHash.h"
 #include "app/StageTrace.h"
 #include "app/TraceWriter.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -13,39 +16,80 @@
 #include "content/GameSounds.h"
 #include "content/GameScene.h"
 #include "content/ModelsPreviewScene.h"
+#include "content/ProgressStore.h"
 #include "content/RenderTestScene.h"
 #include "content/ScreensTestScene.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/TextFile.h"
 #include "engine/app/WindowDriver.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Language.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/SavedData.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "feedback/HapticFeedback.h"
 #include "feedback/SoundFeedback.h"
 #include "feedback/StageEventWatcher.h"
+#include "engine/ui/UiText.h"
 #include "presentation/HalfLightManager.h"
+#include "stage/RoadSceneBuilder.h"
 
 namespace {
 
-// FNV-1a over the trace lines: the summary's fingerprint of the whole run.
-struct RunHash {
-    std::uint64_t value = 1469598103934665603ull;
-    void Add(const std::string& text) {
-        for (unsigned char c : text) value = (value ^ c) * 1099511628211ull;
+// A screenshot is drawn by GL, which a headless run does not have; a missing folder is
+// found before the run, not after it.
+bool CheckScreenshotFile(const CommandLine& cmd, std::string& error) {
+    if (cmd.screenshot_file.empty()) return true;
+    if (cmd.headless) {
+        error = "--screenshot needs a window (GL); it cannot be taken with --headless";
+        return false;
     }
-};
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(cmd.screenshot_file).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        error = "cannot write screenshot " + cmd.screenshot_file + ": no folder " + folder.string();
+        return false;
+    }
+    return true;
+}
 
 int CountNodes(const engine::Node* node) {
     int count = 1;
     for (int i = 0; i < node->ChildCount(); ++i) count += CountNodes(node->Child(i));
     return count;
+}
+
+// The saved progress of a run: --save FILE, else the user's own (a file on the desktop, the
+// page's storage in the browser). Headless and fixed-time (--frames) runs are tests: they
+// neither read nor write the user's progress.
+std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
+    if (!cmd.save_file.empty()) return engine::MakeFileSavedData(cmd.save_file);
+    if (cmd.headless || cmd.frames) return nullptr;
+    return engine::OpenUserSavedData("spearsquad", "progress");
+}
+
+// For the browser test: the stage number the HUD shows, the map, the pause screen.
+std::string GameState(const engine::Scene& scene) {
+    const engine::Node* face = scene.Find("Game/RoadSceneRoot/Hud/Canvas/Area/Stage/Face");
+    const auto* text = face ? face->GetComponent<engine::UiText>() : nullptr;
+    const engine::Node* stage = scene.Find("Game/RoadSceneRoot");
+    const auto* builder = stage ? stage->GetComponent<RoadSceneBuilder>() : nullptr;
+    const engine::Node* panel = scene.Find("PauseMenu/Canvas/Area/Panel");
+    const engine::Node* button = scene.Find("PauseMenu/Canvas/Area/ButtonPause");
+    const engine::Node* title = scene.Find("PauseMenu/Canvas/Area/Panel/Title/Title-JP");
+    std::string label = text ? text->text : "";
+    for (char& c : label)
+        if (c == '"' || c == '\\') c = ' ';
+    return std::string("{\"hud_stage\":\"") + label + "\",\"map_index\":" + std::to_string(builder ? builder->map_index : -1) +
+           ",\"panel\":" + (panel && panel->ActiveInHierarchy() ? "true" : "false") +
+           ",\"pause_button\":" + (button && button->ActiveInHierarchy() ? "true" : "false") +
+           ",\"japanese\":" + (title && title->ActiveSelf() ? "true" : "false") + "}";
 }
 
 }  // namespace
@@ -73,17 +117,21 @@ int RunGameSession(const CommandLine& cmd) {
     }
 
     if (!cmd.map_data_file.empty()) {
-        std::ifstream probe(cmd.map_data_file, std::ios::binary);
-        if (!probe) {
-            std::fprintf(stderr, "spearsquad: cannot read map data %s\n", cmd.map_data_file.c_str());
+        std::string text, error;
+        if (!engine::ReadTextFile(cmd.map_data_file, "map data", text, error)) {
+            std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
             return 2;
         }
         engine::Assets::SetOverride("mapdata/mapdata", cmd.map_data_file);
     }
+    if (std::string error; !CheckScreenshotFile(cmd, error)) {
+        std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+        return 2;
+    }
 
-    std::ofstream trace;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
     if (!cmd.trace_file.empty()) {
-        trace.open(cmd.trace_file, std::ios::binary | std::ios::trunc);
+        trace.reset(std::fopen(cmd.trace_file.c_str(), "wb"));
         if (!trace) {
             std::fprintf(stderr, "spearsquad: cannot write trace file %s\n", cmd.trace_file.c_str());
             return 2;
@@ -113,6 +161,19 @@ int RunGameSession(const CommandLine& cmd) {
     const auto audio_start = std::chrono::steady_clock::now();
 
     engine::Scene scene;
+    const bool b_game = cmd.scene == "game";
+    if (b_game) {
+        std::unique_ptr<engine::SavedData> saved = OpenProgress(cmd);
+        if (cmd.reset_progress && !saved) {
+            std::fprintf(stderr, "spearsquad: --reset-progress: this run keeps no progress (give --save FILE)\n");
+            return 2;
+        }
+        auto& store = scene.Subsystem<content::ProgressStore>();
+        store.Attach(std::move(saved), !cmd.reset_progress);
+        if (cmd.reset_progress && !store.Reset()) return 1;
+        const content::GameSettings& settings = store.Progress().settings;
+        if (cmd.lang.empty() && settings.b_language_chosen) engine::Language::Set(settings.language);
+    }
     if (cmd.scene.rfind("screens:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(8)](engine::Scene& s) { content::BuildScreensTestScene(s, name); });
     } else if (cmd.scene.rfind("models:", 0) == 0) {
@@ -121,7 +182,8 @@ int RunGameSession(const CommandLine& cmd) {
         scene.Load(content::BuildRenderTestScene);
     } else {
         content::GameSceneOptions options;
-        options.map_index = cmd.map_index;
+        const auto& progress = scene.Subsystem<content::ProgressStore>().Progress();
+        options.map_index = cmd.map_index_given ? cmd.map_index : progress.map_index;
         options.b_debug_menu = cmd.debug_menu;
         scene.Load([options](engine::Scene& s) { content::BuildGameScene(s, options); });
     }
@@ -137,6 +199,7 @@ int RunGameSession(const CommandLine& cmd) {
     RunHash hash;
     std::string line;
     TraceSnapshot snapshot;
+    bool b_trace_failed = false;
     engine::Handle<StageEventWatcher> watcher;
     loop.SetStepObserver([&] {
         if (!watcher.Get()) watcher = engine::Handle<StageEventWatcher>(StageEventWatcher::Find(scene));
@@ -145,10 +208,12 @@ int RunGameSession(const CommandLine& cmd) {
         haptic_feedback.Update(events);
         snapshot.step = engine::Time::FixedStepCount();
         stage_trace.Fill(snapshot);
+        hash.Add(snapshot);
+        if (!trace || b_trace_failed) return;   // the text only when it is written
         line.clear();
         AppendTraceLine(snapshot, line);
-        hash.Add(line);
-        if (trace) trace << line << '\n';
+        line += '\n';
+        if (std::fwrite(line.data(), 1, line.size(), trace.get()) != line.size()) b_trace_failed = true;
     });
 
     int code = 0;
@@ -168,14 +233,23 @@ int RunGameSession(const CommandLine& cmd) {
         options.frames = cmd.frames;
         options.screenshot_file = cmd.screenshot_file;
         options.fixed_time = cmd.frames.has_value();
+        options.auto_pause = b_game && !options.fixed_time;
+        if (b_game) options.game_state = [&scene] { return GameState(scene); };
         code = engine::RunWindow(loop, options);
+    }
+    if (trace && !b_trace_failed && std::fflush(trace.get()) != 0) b_trace_failed = true;
+    if (trace && std::fclose(trace.release()) != 0) b_trace_failed = true;
+    if (b_trace_failed) {
+        std::fprintf(stderr, "spearsquad: cannot write trace file %s: %s\n", cmd.trace_file.c_str(),
+                     errno ? std::strerror(errno) : "write error");
+        code = 1;
     }
     int nodes = 0;
     for (int i = 0; i < scene.RootCount(); ++i) nodes += CountNodes(scene.Root(i));
     std::printf("spearsquad: %llu frames, %llu steps, seed %llu, %d nodes, run %016llx\n",
                 static_cast<unsigned long long>(loop.Frames()),
                 static_cast<unsigned long long>(engine::Time::FixedStepCount()),
-                static_cast<unsigned long long>(cmd.seed), nodes, static_cast<unsigned long long>(hash.value));
+                static_cast<unsigned long long>(cmd.seed), nodes, static_cast<unsigned long long>(hash.Value()));
     engine::Input::SetSource(nullptr);   // the sources die with this function
     return code;
 }

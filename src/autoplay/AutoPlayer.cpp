@@ -1,9 +1,12 @@
 #include "autoplay/AutoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "actors/Enemy.h"
+#include "actors/EnemyAI.h"
 #include "actors/TeamMember.h"
+#include "core/KeyFrameList.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -14,12 +17,39 @@ namespace autoplay {
 
 namespace {
 
-constexpr float kLookAhead = 36.0f;   // enemies and allies further ahead are ignored
-constexpr float kSpread = 2.6f;       // how wide an enemy's threat reaches sideways
+constexpr float kLookAhead = 40.0f;   // enemies further ahead are not yet a concern
+constexpr float kRunSpeed = 4.0f;     // the squad's speed along the course and across it
+constexpr float kChargeSpeed = 2.0f;  // an enemy's charge
+constexpr float kChargeReach = 26.0f; // about how far ahead of the squad an enemy starts its charge
+constexpr float kReach = 1.0f;        // an enemy seizes a member this close
+constexpr float kMargin = 0.9f;       // kept clear on top of the reach
+constexpr float kRoadHalf = 6.0f;     // the steered point's range
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kLag = 0.4f;          // seconds members take to follow a turn
+constexpr float kKeepPlan = 0.15f;    // how much better another offset must be to change plans
 
-// A point in the course centre's frame: x across the road, z ahead.
-engine::Vec3 ToCenter(const engine::Node* center, const engine::Vec3& world) {
-    return glm::inverse(center->Rotation()) * (world - center->Position());
+struct SQUAD {
+    float x = 0;                  // the steered point
+    float left = 0, right = 0;    // how far members run to either side of it
+    float front = 0, back = 0;    // the first and the last row, along the course
+};
+
+// Where the squad is `t` seconds from now when it heads for `goal`.
+float SquadXAt(const SQUAD& s, float goal, float t) {
+    const float reach = kRunSpeed * t;
+    return s.x + std::clamp(goal - s.x, -reach, reach);
+}
+
+// The course line's point at world depth `z` (the course always advances along +z) and its
+// direction there.
+engine::Vec3 CourseAt(const KeyFrameList::List& course, float z, engine::Vec3& ahead) {
+    std::size_t i = 0;
+    while (i + 2 < course.size() && course[i + 1].pos.z <= z) ++i;
+    if (course.size() < 2) return course.empty() ? engine::Vec3(0.0f) : course[0].pos;
+    const engine::Vec3 a = course[i].pos, b = course[i + 1].pos;
+    ahead = glm::normalize(engine::Vec3(b.x - a.x, 0, b.z - a.z));
+    const float f = std::clamp((z - a.z) / std::max(b.z - a.z, 1e-3f), 0.0f, 1.0f);
+    return a + (b - a) * f;
 }
 
 }  // namespace
@@ -32,34 +62,108 @@ RoadScene* AutoPlayer::Stage() {
     return stage;
 }
 
-float AutoPlayer::TargetSteer(const RoadScene& stage) const {
+float AutoPlayer::TargetSteer(const RoadScene& stage) {
     const RoadSceneData* data = stage.roadSceneData.Get();
     if (!data || !data->center || !data->center_points) return 0;
-    const float current = data->center_points->LocalPosition().x;
-    float best_x = current, best_cost = 1e30f;
-    for (int i = 0; i <= 24; ++i) {
-        const float x = -6.0f + 0.5f * static_cast<float>(i);
-        float cost = 0.02f * std::abs(x - current);
-        for (const Enemy* e : data->enemies) {
-            if (e->hit_point <= 0) continue;
-            const engine::Vec3 p = ToCenter(data->center, e->GetNode()->Position());
-            if (p.z < -2.0f || p.z > kLookAhead) continue;
-            const float near = 1.0f + (kLookAhead - p.z) / kLookAhead;   // the closer, the worse
-            const float dx = (x - p.x) / kSpread;
-            cost += near * std::exp(-0.5f * dx * dx);
+    const engine::Quat to_center = glm::inverse(data->center->Rotation());
+    const engine::Vec3 origin = data->center->Position();
+    const KeyFrameList::List* course = data->point_frame_list ? &*data->point_frame_list : nullptr;
+
+    SQUAD squad;
+    squad.x = data->center_points->LocalPosition().x;
+    bool b_any = false;
+    for (const TeamMember* m : data->team_members) {
+        if (!m->IsActiveState() || m->IsTakeAway()) continue;
+        const engine::Vec3 p = to_center * (m->GetNode()->Position() - origin);
+        const float side = p.x - squad.x;
+        if (!b_any) squad.left = squad.right = side, squad.front = squad.back = p.z;
+        squad.left = std::min(squad.left, side);
+        squad.right = std::max(squad.right, side);
+        squad.front = std::max(squad.front, p.z);
+        squad.back = std::min(squad.back, p.z);
+        b_any = true;
+    }
+    squad.left = std::min(squad.left, 0.0f);
+    squad.right = std::max(squad.right, 0.0f);
+
+    // The enemies still fighting, ahead of the squad's last row, placed by the lane of the
+    // road they stand on (the road bends, and the squad follows it); their motion from the
+    // last frame.
+    if (last_seen_.size() != data->enemies.size()) {
+        last_seen_.clear();
+        for (const Enemy* e : data->enemies) last_seen_.push_back(e->GetNode()->Position());
+    }
+    threats_.clear();
+    for (std::size_t i = 0; i < data->enemies.size(); ++i) {
+        Enemy* e = data->enemies[i];
+        const engine::Vec3 world = e->GetNode()->Position();
+        const engine::Vec3 moved = world - last_seen_[i];
+        last_seen_[i] = world;
+        if (e->hit_point <= 0 || (e->enemyAI && !e->enemyAI->IsEnableDamage())) continue;
+        engine::Vec3 p = to_center * (world - origin);
+        if (p.z < squad.back - 2.0f || p.z > kLookAhead) continue;
+        engine::Vec3 right = data->center->Right(), ahead = data->center->Forward();
+        if (course) {
+            const engine::Vec3 at = CourseAt(*course, world.z, ahead);
+            right = glm::normalize(glm::cross(engine::Vec3(0, 1, 0), ahead));
+            p.x = glm::dot(world - at, right);
         }
-        for (const TeamMember* m : data->team_members) {
-            if (m->stateMachine.CurrentState() != static_cast<int>(TeamMember::STATE::HOLD)) continue;
-            const engine::Vec3 p = ToCenter(data->center, m->GetNode()->Position());
-            if (p.z < 0 || p.z > kLookAhead) continue;
-            const float dx = (x - p.x) / 3.0f;
-            cost -= 0.4f * std::exp(-0.5f * dx * dx);
+        const engine::Vec3 v(glm::dot(moved, right) / kFrame, 0, glm::dot(moved, ahead) / kFrame);
+        threats_.push_back({p, v, glm::length(v) < 0.5f});
+    }
+
+    // Each candidate offset: will an enemy pass within reach of the squad's width on the way
+    // there? The sooner the meeting, the more it weighs: later ones can still be dodged.
+    float best_x = target_, best_cost = 1e30f, current_cost = 1e30f;
+    for (int c = 0; c <= 24; ++c) {
+        const float goal = -kRoadHalf + 0.5f * static_cast<float>(c);
+        float cost = 0.01f * std::abs(goal - squad.x) + 0.004f * std::abs(goal);
+        for (const THREAT& t : threats_) {
+            // Lateral speed and closing speed of the enemy, relative to the squad.
+            float vx = t.v.x, closing = kRunSpeed - t.v.z;
+            float t_charge = 0;
+            if (t.b_standing) {
+                t_charge = std::max(0.0f, (t.p.z - squad.front - kChargeReach) / kRunSpeed);
+                const float dx = SquadXAt(squad, goal, t_charge) - t.p.x;
+                const float dz = std::max(t.p.z - squad.front - kRunSpeed * t_charge, 1.0f);
+                const float len = std::sqrt(dx * dx + dz * dz);
+                vx = kChargeSpeed * dx / len;
+                closing = kRunSpeed + kChargeSpeed * dz / len;
+            }
+            if (closing <= 0.1f) continue;   // running off ahead of the squad
+            // While the enemy runs past the squad's rows, how close does it come?
+            float worst = 0, first = -1;
+            for (int k = -1; k <= 5; ++k) {
+                const float row = squad.front + (squad.back - squad.front) * static_cast<float>(k) / 4.0f;
+                float dt;   // time until the enemy is level with this row
+                float ex = t.p.x;
+                if (t.b_standing) {
+                    const float before = std::min(std::max(t.p.z - row, 0.0f), kRunSpeed * t_charge);
+                    dt = before / kRunSpeed + std::max(t.p.z - row - before, 0.0f) / closing;
+                    ex += vx * std::max(dt - t_charge, 0.0f);
+                } else {
+                    dt = std::max(t.p.z - row, 0.0f) / closing;
+                    ex += vx * dt;
+                }
+                if (first < 0) first = dt;
+                // Members trail their slots by a moment when the squad turns.
+                const float sx = SquadXAt(squad, goal, std::max(dt - kLag, 0.0f));
+                const float sx_now = SquadXAt(squad, goal, dt);
+                const float lo = std::min(sx, sx_now) + squad.left, hi = std::max(sx, sx_now) + squad.right;
+                const float gap = std::max({lo - ex, ex - hi, 0.0f});
+                worst = std::max(worst, kReach + kMargin - gap);
+            }
+            if (worst > 0) cost += (1.0f + worst) / (1.0f + 0.6f * std::max(first - 1.0f, 0.0f));
         }
+        if (goal == target_) current_cost = cost;
         if (cost < best_cost) {
             best_cost = cost;
-            best_x = x;
+            best_x = goal;
         }
     }
+    // Keep to the plan unless another one is clearly better.
+    if (current_cost < best_cost + kKeepPlan) best_x = target_;
+    target_ = best_x;
     return best_x;
 }
 
@@ -68,14 +172,17 @@ bool AutoPlayer::Poll(std::uint64_t /*frame*/, engine::PointerState& state) {
     state = engine::PointerState{};
     state.position = origin;
     RoadScene* stage = Stage();
-    if (!stage || stage->stateMachine.CurrentState() != static_cast<int>(RoadScene::STATE::RUN)) return true;
+    if (!stage || stage->stateMachine.CurrentState() != static_cast<int>(RoadScene::STATE::RUN)) {
+        last_seen_.clear();   // a new stage, new enemies
+        return true;
+    }
 
     state.held = true;
     state.touch_count = 1;
+    const float target = TargetSteer(*stage);
     if (stage->b_tap && stage->roadSceneData && stage->roadSceneData->center_points) {
         // The press is tracked: lean towards the wanted offset.
-        const float current = stage->roadSceneData->center_points->LocalPosition().x;
-        const float delta = TargetSteer(*stage) - current;
+        const float delta = target - stage->roadSceneData->center_points->LocalPosition().x;
         if (delta > kDeadBand) state.position.x = stage->tap_start_pos.x + kSteerOffset;
         if (delta < -kDeadBand) state.position.x = stage->tap_start_pos.x - kSteerOffset;
     }

@@ -1,11 +1,15 @@
 #pragma once
 // A built-in player for --autoplay: holds the pointer during the run and keeps it to one
-// side of where the press began, steering the squad away from the enemies ahead and towards
-// the allies waiting on poles. Between runs it lets go, so that every run starts a fresh
-// press. It reads the stage below the scene root "Game".
+// side of where the press began, steering the squad where no enemy will meet it. It reads
+// only what a player sees: where the squad's members run, where each enemy stands or how it
+// moves (from frame to frame), its hit points and whether it is still fighting. Between runs
+// it lets go, so that every run starts a fresh press. It reads the stage below the scene
+// root "Game".
 #include <cstdint>
+#include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/math/Types.h"
 #include "engine/scene/Object.h"
 
 class RoadScene;
@@ -22,7 +26,8 @@ public:
     bool Poll(std::uint64_t frame, engine::PointerState& state) override;
 
     // The sideways offset (the steered point's local x) the player wants, from -6 to 6.
-    float TargetSteer(const RoadScene& stage) const;
+    // Called once a frame: it also remembers where the enemies were, to see them move.
+    float TargetSteer(const RoadScene& stage);
 
     // Pixels to the side of the press origin while steering.
     static constexpr float kSteerOffset = 60.0f;
@@ -30,10 +35,18 @@ public:
     static constexpr float kDeadBand = 0.25f;
 
 private:
+    struct THREAT {
+        engine::Vec3 p;      // in the course centre's frame: x across the road, z ahead
+        engine::Vec3 v;      // its own velocity in that frame, units a second
+        bool b_standing;     // not yet charging
+    };
     RoadScene* Stage();
 
     engine::Scene& scene_;
     engine::Handle<RoadScene> stage_;
+    std::vector<engine::Vec3> last_seen_;   // every enemy's world position one frame ago
+    std::vector<THREAT> threats_;           // this frame's, reused
+    float target_ = 0;
 };
 
 }  // namespace autoplay

@@ -1,6 +1,8 @@
 #include "content/GameScene.h"
 
 #include "content/MeetEffects.h"
+#include "content/PauseMenu.h"
+#include "content/ProgressKeeper.h"
 #include "content/StageTemplates.h"
 #include "core/ResourceLoader.h"
 #include "core/ResourceManager.h"
@@ -52,6 +54,8 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     stage->GetComponent<RoadSceneBuilder>()->map_index = options.map_index;
     if (options.b_debug_menu) root->AddComponent<DebugMenuReveal>();
     root->AddComponent<StageEventWatcher>();   // after the stage: sees each step's outcome
+    root->AddComponent<ProgressKeeper>();
+    BuildPauseMenu(scene);
 }
 
 void BuildGameScene(engine::Scene& scene) { BuildGameScene(scene, GameSceneOptions{}); }

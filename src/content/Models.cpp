@@ -463,20 +463,18 @@ Node* BuildRoadEndPiece(Node* parent, const char* name) {
     return end;
 }
 
+// A low kerb along the course: a stretch of lane divider or road edge, two units long so that
+// borders in every other row of a map column join into one line. It lies flat enough to be
+// stepped over, so the squad is never seen running through an obstacle.
 Node* BuildBorderModel(Node* parent, const char* name) {
     Node* border = parent->CreateChild(name);
-    const ColorRGBA orange{1.0f, 0.45f, 0.08f, 1};
-    for (int side = 0; side < 2; ++side) {
-        Node* cone = AddJoint(border, side == 0 ? "cone_r" : "cone_l", Vec3(side == 0 ? 1.1f : -1.1f, 0, 0));
-        AddPart(cone, "base", BOX, ColorRGBA(0.2f, 0.2f, 0.24f, 1), Vec3(0, 0.04f, 0), Vec3(0.6f, 0.08f, 0.6f));
-        AddPart(cone, "body", CONE, orange, Vec3(0, 0.5f, 0), Vec3(0.46f, 0.9f, 0.46f));
-        AddPart(cone, "band", CYL, kWhite, Vec3(0, 0.5f, 0), Vec3(0.3f, 0.06f, 0.3f));
+    AddPart(border, "line", BOX, kWhite, Vec3(0, 0.012f, 0), Vec3(0.56f, 0.02f, 2.0f));
+    AddPart(border, "kerb", BOX, ColorRGBA(0.78f, 0.78f, 0.76f, 1), Vec3(0, 0.07f, 0), Vec3(0.34f, 0.14f, 1.7f));
+    AddPart(border, "stripe", BOX, ColorRGBA(0.98f, 0.78f, 0.12f, 1), Vec3(0, 0.145f, 0), Vec3(0.18f, 0.012f, 1.7f));
+    for (int i = 0; i < 2; ++i) {
+        static const char* kStuds[] = {"stud_a", "stud_b"};
+        Glow(border, kStuds[i], SPH, ColorRGBA(1.0f, 0.62f, 0.1f, 1), Vec3(0, 0.16f, i ? 0.62f : -0.62f), Vec3(0.11f));
     }
-    for (int i = 0; i < 4; ++i) {
-        static const char* kPanels[] = {"p0", "p1", "p2", "p3"};
-        AddPart(border, kPanels[i], BOX, i % 2 ? kWhite : kRed, Vec3(-0.75f + 0.5f * i, 0.62f, 0), Vec3(0.5f, 0.16f, 0.08f));
-    }
-    Glow(border, "lamp", SPH, ColorRGBA(1.0f, 0.75f, 0.1f, 1), Vec3(1.1f, 1.0f, 0), Vec3(0.14f));
     return border;
 }
 

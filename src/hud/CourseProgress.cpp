@@ -68,7 +68,7 @@ void CourseProgress::LateUpdate() {
     const int map = builder ? builder->map_index : 0;
     if (map != shown_map_) {
         shown_map_ = map;
-        const std::string label = "STAGE " + std::to_string(map + 1);
+        const std::string label = "STAGE " + std::to_string(static_cast<long long>(map) + 1);
         for (Node* n : {stage_face_.Get(), stage_shadow_.Get()})
             if (auto* text = n ? n->GetComponent<engine::UiText>() : nullptr) text->text = label;
     }

@@ -468,7 +468,7 @@ void RoadScene::Update_BOSS_BATTLE_WIN() {
         });
         if (effect2D)
             effect2D->Show_COMPLETE(Guarded([](RoadScene& stage) {
-                if (stage.roadSceneBuilder) stage.roadSceneBuilder->map_index += 1;
+                if (stage.roadSceneBuilder) stage.roadSceneBuilder->NextMap();
                 stage.stateMachine.SetState(STATE::INIT);
             }));
         wineff_next_cnt = 0;

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
-#include <string_view>
-#include <unordered_set>
 
 #include "actors/Enemy.h"
 #include "actors/EnemyAI_Boss.h"
@@ -17,6 +14,8 @@
 #include "engine/assets/Json.h"
 #include "engine/scene/Node.h"
 #include "presentation/Effect3D.h"
+#include "engine/platform/Log.h"
+#include "stage/MapDataReader.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
 #include "startup/GlobalObject.h"
@@ -26,43 +25,14 @@ namespace {
 constexpr float kLaneWidth = 3.0f;   // world units between two map columns
 constexpr int kLaneZeroColumn = 3;   // columns after the header column to the course line
 
-struct ENEMY_KIND {
-    std::string_view key;
-    const char* source;
-    std::int32_t hit_point;
-};
-// Enemy keys with a template; any other enemy number places nothing.
-constexpr ENEMY_KIND kEnemyKinds[] = {
-    {"敵1", "enemy_001", 4},
-    {"敵2", "enemy_002", 6},
-};
-
-const std::string* FindMapDataText() {
+const engine::TextAsset* FindMapDataText() {
     GlobalObject* core = GlobalObject::GetInstance("SystemCore");
     if (!core || !core->GetNode()) return nullptr;
     auto* manager = core->GetNode()->GetComponent<ResourceManager>();
     if (!manager) return nullptr;
     const ResourceManager::RESOURCE* res = manager->GetResource("mapdata", "no group");
     if (!res) return nullptr;
-    const auto* text = dynamic_cast<const engine::TextAsset*>(res->asset.get());
-    return text ? &text->Text() : nullptr;
-}
-
-// Reads the sheets of `text`. False (and no sheets) for a text that does not read as sheet
-// data or that repeats a sheet name. The repeat is found before CommonSheetData sees the
-// text, so ordinary map data never depends on catching an exception: the browser build
-// cannot catch one.
-bool ReadSheets(const std::string& text, CommonSheetData& sheets) {
-    CommonSheetData::SHEETDATA_LIST list;
-    if (!engine::ReadJson(text, list)) return false;
-    std::unordered_set<std::string_view> names;
-    for (const CommonSheetData::SHEETDATA& sheet : list.data_list)
-        if (!names.insert(sheet.name).second) return false;
-    try {
-        return sheets.Create(text);
-    } catch (const std::invalid_argument&) {
-        return false;
-    }
+    return dynamic_cast<const engine::TextAsset*>(res->asset.get());
 }
 
 engine::Node* CloneUnder(engine::Node* source, engine::Node* parent) {
@@ -76,14 +46,21 @@ void RoadSceneBuilder::ReadSheet() {
     if (!roadSceneData) return;
     RoadSceneData& data = *roadSceneData;
 
-    // A missing or unreadable map, or one without the chosen sheet, leaves no cells: the
-    // stage is then the course of the two start points with the boss at its end.
+    // A missing or unreadable map, one without the chosen sheet or one beyond the limits
+    // leaves no cells: the stage is then the course of the two start points with the boss at
+    // its end. The problem is logged once, not on every replay.
     CommonSheetData sheets;
-    const char* sheet_name = SheetName(map_index);
-    const std::string* text = FindMapDataText();
-    if (sheet_name && text && ReadSheets(*text, sheets)) {
-        if (const CommonSheetData::TableData* table = sheets.GetTableData(sheet_name))
-            table->Each([this](int x, int y, const std::string& k) { return FncCreate(x, y, k); });
+    std::string problem;
+    if (const engine::TextAsset* text = FindMapDataText()) {
+        if (MapDataReader::ReadSheets(text->Text(), sheets, problem)) {
+            if (const CommonSheetData::TableData* table = MapDataReader::FindMap(sheets, map_index, problem))
+                table->Each([this](int x, int y, const std::string& k) { return FncCreate(x, y, k); });
+        }
+        if (!problem.empty()) problem = "map data " + text->File() + ": " + problem;
+    }
+    if (problem != logged_problem) {
+        if (!problem.empty()) engine::LogError("spearsquad: " + problem + "; the stage is empty");
+        logged_problem = problem;
     }
 
     int min_x = 9999;
@@ -96,9 +73,11 @@ void RoadSceneBuilder::ReadSheet() {
     }
 
     engine::Node* border_source = data.enemy_sources ? data.enemy_sources->Find("border") : nullptr;
-    engine::Node* enemy_source[std::size(kEnemyKinds)] = {};
-    for (std::size_t i = 0; i < std::size(kEnemyKinds); ++i)
-        enemy_source[i] = data.enemy_sources ? data.enemy_sources->Find(kEnemyKinds[i].source) : nullptr;
+    constexpr std::size_t kWordCount = std::size(MapDataReader::kWords);
+    engine::Node* sources[kWordCount] = {};
+    for (std::size_t i = 0; i < kWordCount; ++i)
+        if (const char* source = MapDataReader::kWords[i].source)
+            sources[i] = data.enemy_sources ? data.enemy_sources->Find(source) : nullptr;
 
     // The run ends just past the top data row; an empty map ends it at the start.
     if (roadScene) roadScene->max_move_distance = static_cast<float>(std::max(max_y, 0));
@@ -116,31 +95,29 @@ void RoadSceneBuilder::ReadSheet() {
         const engine::Vec3 p = KeyFrameList::LerpKeyFrame(d, frames, KeyFrameList::DefaultLerpFunc);
         const engine::Vec3 side = glm::normalize(glm::cross(dir, engine::Vec3(0, 1, 0)));
 
+        const MapDataReader::WORD* word = MapDataReader::FindWord(cell.s);
+        if (!word) continue;
         engine::Node* placed = nullptr;
-        if (cell.s == "border") {
+        if (word->kind == MapDataReader::KIND::BORDER) {
             placed = CloneUnder(border_source, data.enemy_clones);
-        } else if (cell.s == "味方") {
+        } else if (word->kind == MapDataReader::KIND::ALLY) {
             TeamMember* member = AddTeamMember(false);
             if (!member) continue;
             member->StartHold();
             placed = member->GetNode();
             placed->SetRotation(glm::angleAxis(glm::pi<float>(), engine::Vec3(0, 1, 0)));
-        } else {
-            for (std::size_t k = 0; k < std::size(kEnemyKinds); ++k) {
-                if (cell.s != kEnemyKinds[k].key) continue;
-                engine::Node* node = CloneUnder(enemy_source[k], data.enemy_clones);
-                Enemy* enemy = node ? node->GetComponent<Enemy>() : nullptr;
-                if (!enemy) break;
-                enemy->hit_point = kEnemyKinds[k].hit_point;
-                enemy->point_distance = d;
-                auto ai = std::make_unique<EnemyAI_Default>();
-                ai->callback_meet = [this](Enemy* e) { CallbackEnemyMeet(e); };
-                enemy->enemyAI = std::move(ai);
-                enemy->InitParam();
-                data.enemies.push_back(enemy);
-                placed = node;
-                break;
-            }
+        } else if (word->kind == MapDataReader::KIND::ENEMY) {
+            engine::Node* node = CloneUnder(sources[word - MapDataReader::kWords], data.enemy_clones);
+            Enemy* enemy = node ? node->GetComponent<Enemy>() : nullptr;
+            if (!enemy) continue;
+            enemy->hit_point = word->hit_point;
+            enemy->point_distance = d;
+            auto ai = std::make_unique<EnemyAI_Default>();
+            ai->callback_meet = [this](Enemy* e) { CallbackEnemyMeet(e); };
+            enemy->enemyAI = std::move(ai);
+            enemy->InitParam();
+            data.enemies.push_back(enemy);
+            placed = node;
         }
         if (placed)
             placed->SetPosition(p + side * (kLaneWidth * static_cast<float>(cell.x - min_x - kLaneZeroColumn)));
@@ -172,10 +149,7 @@ void RoadSceneBuilder::CallbackEnemyMeet(Enemy* enemy) {
     if (Effect3D* effect = effect3D.Get()) effect->AddMeet1(enemy->GetNode()->Position());
 }
 
-const char* RoadSceneBuilder::SheetName(int index) {
-    if (index < 0) return nullptr;
-    return index % 2 == 0 ? "Sheet2" : "Sheet3";
-}
+const char* RoadSceneBuilder::SheetName(int index) { return MapDataReader::SheetName(index); }
 
 void RoadSceneBuilder::RemapClone(const engine::CloneMap& map) {
     roadScene = map.Map(roadScene);

@@ -32,7 +32,10 @@ public:
     // that is missing or unreadable, or lacks the chosen sheet, gives an empty stage: the
     // course of the two start points, no enemies, no allies.
     void ReadSheet();
-    void NextMap() { ++map_index; }
+    // The map after a win. Past kMaxMapIndex it starts over at 0 (never overflows); the
+    // sheets keep alternating, kMaxMapIndex being odd.
+    static constexpr int kMaxMapIndex = 999999;
+    void NextMap() { map_index = map_index >= 0 && map_index < kMaxMapIndex ? map_index + 1 : 0; }
     // Cell visitor: records a non-empty cell; always goes on.
     bool FncCreate(int x, int y, const std::string& k);
     // Meeting effect at a defeated enemy's position.
@@ -61,5 +64,6 @@ public:
     std::vector<CELL_DATA> cell_datas;
 
 private:
+    std::string logged_problem;          // the map-data problem last logged ("" none)
     engine::Handle<Effect3D> effect3D;   // "SystemCore/Effect3D", found on the first meeting
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "actors/Enemy.h"
 #include "autoplay/AutoPlayer.h"
 #include "engine/platform/Screen.h"
@@ -39,25 +41,43 @@ protected:
 
 }  // namespace
 
-TEST_F(AutoPlayerTest, SteersAwayFromLiveEnemiesAheadOnly) {
+// A lone runner at the centre: an enemy about to run into it is dodged by more than its
+// reach; enemies that will pass by, are gone, behind or still far leave the runner alone.
+TEST_F(AutoPlayerTest, DodgesOnlyTheEnemiesThatWouldMeetTheSquad) {
     struct CASE {
+        const char* name;
         float enemy_x, enemy_z;
         int hp;
         float min_target, max_target;
     } cases[] = {
-        {3, 15, 4, -6, -1},     // ahead on the right: go left
-        {-3, 15, 4, 1, 6},      // ahead on the left: go right
-        {3, 15, 0, -0.5f, 0.5f},   // dead: stay
-        {3, -10, 4, -0.5f, 0.5f},  // behind: stay
-        {3, 60, 4, -0.5f, 0.5f},   // beyond the look-ahead: stay
+        {"ahead, a little right: go left", 0.5f, 15, 4, -6, -1.5f},
+        {"ahead, a little left: go right", -0.5f, 15, 4, 1.5f, 6},
+        {"two lanes over: stay", 6, 15, 4, -0.5f, 0.5f},
+        {"no hit points left: stay", 0.5f, 15, 0, -0.5f, 0.5f},
+        {"behind: stay", 0.5f, -10, 4, -0.5f, 0.5f},
+        {"beyond the look-ahead: stay", 0.5f, 60, 4, -0.5f, 0.5f},
     };
     for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
         data->enemies.clear();
+        autoplay::AutoPlayer player{scene};
         AddEnemy(c.enemy_x, c.enemy_z, c.hp);
         const float target = player.TargetSteer(*stage);
-        EXPECT_GE(target, c.min_target) << c.enemy_x << "," << c.enemy_z << " hp " << c.hp;
-        EXPECT_LE(target, c.max_target) << c.enemy_x << "," << c.enemy_z << " hp " << c.hp;
+        EXPECT_GE(target, c.min_target);
+        EXPECT_LE(target, c.max_target);
     }
+}
+
+// An enemy seen running across the road is met where it will be, not where it stands now.
+TEST_F(AutoPlayerTest, LeadsAnEnemyThatIsSeenMoving) {
+    Enemy* e = AddEnemy(4, 12);
+    EXPECT_NEAR(player.TargetSteer(*stage), 0.0f, 0.5f);   // standing there, it would pass by
+    // One frame later it has moved 2 units a second across and 1 back: closing at 5 units a
+    // second it is level with the runner in 2.4 s, at x = 4 - 2 * 2.4.
+    e->GetNode()->SetPosition(Vec3(4.0f - 2.0f / 30.0f, 0, 12.0f - 1.0f / 30.0f));
+    const float target = player.TargetSteer(*stage);
+    EXPECT_GT(std::abs(target), 0.5f);
+    EXPECT_GE(std::abs(target - (4.0f - 2.0f * 2.4f)), 1.5f) << target;
 }
 
 // The pointer is held only during the run; once the press is tracked it sits to the side of

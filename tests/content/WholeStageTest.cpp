@@ -142,6 +142,38 @@ TEST(WholeStageTest, AutoplayPlaysEachMapToItsEndAndRestarts) {
     }
 }
 
+// A player who never touches the screen: on the first map the squad still reaches the boss
+// with enough throwers and wins; on the second one the enemies in the middle lane thin it out
+// and the boss battle is lost, so the same map is played again.
+TEST(WholeStageTest, IdlePlayerWinsTheFirstMapAndLosesTheSecond) {
+    struct CASE {
+        int map;
+        const char* lap;
+        int next_map;
+    } cases[] = {
+        {0, "- START RUN BOSS_BATTLE_START BOSS_BATTLE BOSS_BATTLE_WIN_PRE BOSS_BATTLE_WIN", 1},
+        {1, "- START RUN BOSS_BATTLE_START BOSS_BATTLE BOSS_BATTLE_LOSE", 1},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE("map " + std::to_string(c.map));
+        const RUN run = Play("--frames 1800 --seed 1 --map-index " + std::to_string(c.map));
+        ASSERT_EQ(run.exit_code, 0) << run.summary;
+        std::size_t restart = 0;
+        for (std::size_t i = 1; i < run.steps.size() && !restart; ++i)
+            if (run.steps[i].phase == "START" && run.steps[i - 1].phase != "START" && run.steps[i - 1].phase != "")
+                restart = i;
+        ASSERT_GT(restart, 0u) << Join(Phases(run));
+        EXPECT_EQ(Join(Phases(run, restart)), c.lap);
+        EXPECT_EQ(run.steps[restart].map_index, c.next_map);
+        for (std::size_t i = 1; i < restart; ++i)
+            if (run.steps[i].phase == "BOSS_BATTLE_START" && run.steps[i - 1].phase == "RUN") {
+                // The boss needs about six live throwers.
+                if (c.map == 0) EXPECT_GE(run.steps[i].live, 6);
+                if (c.map == 1) EXPECT_LT(run.steps[i].live, 6);
+            }
+    }
+}
+
 // A road packed with enemies right at the start takes the lone runner away: the run fails
 // and the same map is built again.
 TEST(WholeStageTest, LostRunnerFailsAndReplaysTheSameMap) {

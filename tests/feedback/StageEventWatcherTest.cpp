@@ -58,6 +58,7 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
     int joins_seen_by_test = 0;
     bool b_won = false;
     loop.SetStepObserver([&] {
+        if (b_won) return;   // a frame's second step may already show the next banner
         const StageEventWatcher* watcher = StageEventWatcher::Find(scene);
         ASSERT_NE(watcher, nullptr);
         engine::Node* root = scene.Find("Game/RoadSceneRoot");

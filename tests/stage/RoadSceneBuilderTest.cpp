@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,9 +15,11 @@
 #include "actors/TeamMember.h"
 #include "core/ResourceManager.h"
 #include "engine/assets/Assets.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Scene.h"
 #include "presentation/Effect3D.h"
+#include "stage/MapDataReader.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
 #include "stage/RoadSceneData.h"
@@ -238,30 +241,48 @@ TEST_F(RoadSceneBuilderTest, MapsAlternateBetweenTheTwoSheets) {
     EXPECT_EQ(builder->map_index, 4);
 }
 
+// Bad map data builds an empty stage and says so in one line naming the file and the problem.
 TEST_F(RoadSceneBuilderTest, UnreadableOrMissingMapGivesAnEmptyStage) {
+    std::vector<std::string> log;
+    const engine::LogSink previous = engine::SetLogSink([&log](std::string_view line) { log.emplace_back(line); });
     const std::string good = SheetJson("Sheet2", 10, {{3, 5, "敵1"}});
+    std::string many_rows = "{\"data_list\":[{\"name\":\"Sheet2\",\"data\":[";
+    for (int y = 0; y <= MapDataReader::kMaxRows; ++y) many_rows += y ? ",\"1,敵1\"" : "\"1,敵1\"";
+    many_rows += "]}]}";
+    std::vector<CELL> crowd;
+    for (int i = 0; i <= MapDataReader::kMaxPlaced; ++i) crowd.push_back({1 + i % 5, 1 + i / 5, "border"});
     struct Case {
         const char* what;
         std::string text;
         int map_index;
+        const char* problem;   // "" when nothing is logged
     };
     const Case cases[] = {
-        {"not json", "{\"data_list\": [", 0},
-        {"wrong shape", "{\"data_list\": 3}", 0},
-        {"empty document", "{}", 0},
-        {"duplicate sheet names", MapJson({good, good}), 0},
-        {"duplicate of another sheet", MapJson({good, SheetJson("Sheet3", 4, {}), SheetJson("Sheet3", 4, {})}), 0},
-        {"chosen sheet missing", MapJson({good}), 1},
-        {"sheet without cells", MapJson({"{\"name\":\"Sheet2\",\"data\":[\",,\",\"\"]}"}), 0},
-        {"negative map number", MapJson({good}), -1},
+        {"not json", "{\"data_list\": [", 0, "not JSON: "},
+        {"wrong shape", "{\"data_list\": 3}", 0, "not a document of sheets: "},
+        {"empty document", "{}", 0, "no sheet \"Sheet2\""},
+        {"duplicate sheet names", MapJson({good, good}), 0, "repeated sheet name \"Sheet2\" (sheets 1 and 2)"},
+        {"duplicate of another sheet", MapJson({good, SheetJson("Sheet3", 4, {}), SheetJson("Sheet3", 4, {})}), 0,
+         "repeated sheet name \"Sheet3\" (sheets 2 and 3)"},
+        {"chosen sheet missing", MapJson({good}), 1, "no sheet \"Sheet3\""},
+        {"sheet without cells", MapJson({"{\"name\":\"Sheet2\",\"data\":[\",,\",\"\"]}"}), 0,
+         "sheet \"Sheet2\" is empty"},
+        {"negative map number", MapJson({good}), -1, "no map numbered -1"},
+        {"too many rows", many_rows, 0, "sheet \"Sheet2\" has 2001 rows, at most 2000"},
+        {"too many objects", MapJson({SheetJson("Sheet2", 1 + MapDataReader::kMaxPlaced / 5, crowd)}), 0,
+         "sheet \"Sheet2\" places 1001 objects, at most 1000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        log.clear();
         data->ClearData();
         SetMapData(c.text);
         builder->map_index = c.map_index;
         builder->ReadSheet();
         ExpectEmptyStage();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("map data mapdata/mapdata: "), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find(c.problem), std::string::npos) << log[0];
     }
 
     SCOPED_TRACE("no map data stored");
@@ -276,6 +297,35 @@ TEST_F(RoadSceneBuilderTest, UnreadableOrMissingMapGivesAnEmptyStage) {
     manager->resource_map["no group"]["mapdata"] = ResourceManager::RESOURCE{ResourceManager::RESOURCE::SUCCESS, nullptr};
     builder->ReadSheet();
     ExpectEmptyStage();
+    engine::SetLogSink(previous);
+}
+
+// A replay of the same bad map stays quiet; a good map in between clears the memory.
+TEST_F(RoadSceneBuilderTest, MapProblemIsLoggedOncePerChange) {
+    std::vector<std::string> log;
+    const engine::LogSink previous = engine::SetLogSink([&log](std::string_view line) { log.emplace_back(line); });
+    const std::string bad = "{\"data_list\": [";
+    const std::string good = MapJson({SheetJson("Sheet2", 10, {{3, 5, "敵1"}})});
+    for (const std::string* text : {&bad, &bad, &good, &good, &bad}) {
+        data->ClearData();
+        SetMapData(*text);
+        builder->ReadSheet();
+    }
+    EXPECT_EQ(log.size(), 2u);
+    engine::SetLogSink(previous);
+}
+
+// The map after a win never overflows and keeps alternating the two sheets.
+TEST_F(RoadSceneBuilderTest, NextMapStartsOverPastTheLastNumber) {
+    builder->map_index = RoadSceneBuilder::kMaxMapIndex - 1;
+    builder->NextMap();
+    EXPECT_EQ(builder->map_index, RoadSceneBuilder::kMaxMapIndex);
+    EXPECT_STREQ(RoadSceneBuilder::SheetName(builder->map_index), "Sheet3");
+    builder->NextMap();
+    EXPECT_EQ(builder->map_index, 0);
+    builder->map_index = std::numeric_limits<int>::max();
+    builder->NextMap();
+    EXPECT_EQ(builder->map_index, 0);
 }
 
 TEST_F(RoadSceneBuilderTest, BossGetsItsBehaviourAndKeepsItsHitPoints) {

@@ -132,6 +132,7 @@ async function main() {
       const res = (file) => performance.getEntriesByType('resource').find((e) => e.name.endsWith(file))?.responseEnd ?? -1;
       return {
         load_ms: nav ? nav.loadEventEnd || nav.domContentLoadedEventEnd : 0,
+        runtime_ms: mark('spear-runtime-ready'),
         detail: `js ${res('spearsquad.js').toFixed(0)}, wasm ${res('spearsquad.wasm').toFixed(0)}, ` +
           `data ${res('spearsquad.data').toFixed(0)}, compiled ${mark('spear-code-ready').toFixed(0)}, ` +
           `runtime ${mark('spear-runtime-ready').toFixed(0)} ms`,
@@ -185,6 +186,7 @@ async function main() {
     state = await debugState(page);
     console.log(`screenshot: ${phoneShot}`);
     console.log(`first frame: ${state.first_frame_ms.toFixed(0)} ms after navigation (page load event at ${timing.load_ms.toFixed(0)} ms; ${timing.detail})`);
+    console.log(`runtime ready to first frame: ${(state.first_frame_ms - timing.runtime_ms).toFixed(0)} ms`);
 
     await testCommandLine(context, served.url, problems);
   } finally {

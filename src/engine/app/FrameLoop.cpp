@@ -8,6 +8,12 @@
 namespace engine {
 
 void FrameLoop::RunFrame(int fixed_steps, float frame_dt) {
+    const bool b_paused = scene_.Paused();
+    if (b_paused != b_was_paused_) {
+        b_was_paused_ = b_paused;
+        Input::ReleaseUntilUp();
+    }
+    if (b_paused) fixed_steps = 0;
     Input::BeginFrame(frames_);
     Assets::Poll();
     ++frames_;

@@ -15,6 +15,8 @@ public:
     void SetStepObserver(std::function<void()> observer) { step_observer_ = std::move(observer); }
     void SetDrawer(std::function<void()> drawer) { drawer_ = std::move(drawer); }
 
+    // A paused scene runs no fixed steps whatever the driver asks; when a pause begins or ends
+    // the held pointer is let go (Input::ReleaseUntilUp).
     void RunFrame(int fixed_steps, float frame_dt);
     std::uint64_t Frames() const { return frames_; }
     Scene& GetScene() { return scene_; }
@@ -24,6 +26,7 @@ private:
     std::function<void()> step_observer_;
     std::function<void()> drawer_;
     std::uint64_t frames_ = 0;
+    bool b_was_paused_ = false;
 };
 
 // "Fix your timestep": real time in, fixed steps out, at most kMaxStepsPerFrame per frame so
@@ -33,6 +36,7 @@ public:
     static constexpr int kMaxStepsPerFrame = 8;
     int Advance(double real_seconds);
     double Pending() const { return pending_; }
+    void Reset() { pending_ = 0.0; }   // a pause: time then is never made up afterwards
 
 private:
     double pending_ = 0.0;

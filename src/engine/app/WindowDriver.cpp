@@ -31,6 +31,17 @@ void OnKey(GLFWwindow* window, int key, int, int action, int) {
     if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);
 }
 
+// The scene to pause when the window loses focus or is minimised (null: no automatic pause).
+Scene* g_auto_pause_scene = nullptr;
+
+void OnFocus(GLFWwindow*, int focused) {
+    if (!focused && g_auto_pause_scene) g_auto_pause_scene->SetPaused(true);
+}
+
+void OnIconify(GLFWwindow*, int iconified) {
+    if (iconified && g_auto_pause_scene) g_auto_pause_scene->SetPaused(true);
+}
+
 struct FramebufferSize {
     int width = 0, height = 0;
 };
@@ -83,6 +94,9 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);   // paced below at the target frame rate
     glfwSetKeyCallback(window, OnKey);
+    g_auto_pause_scene = options.auto_pause ? &loop.GetScene() : nullptr;
+    glfwSetWindowFocusCallback(window, OnFocus);
+    glfwSetWindowIconifyCallback(window, OnIconify);
 
     int code = 0;
     {
@@ -112,6 +126,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
                 steps = kFixedSteps;
                 frame_dt = 1.0f / 30.0f;
             } else {
+                if (loop.GetScene().Paused()) accumulator.Reset();   // resuming starts afresh
                 steps = accumulator.Advance(real_dt);
                 frame_dt = static_cast<float>(std::min(real_dt, 8.0 / Time::kFixedStepsPerSecond));
             }
@@ -142,6 +157,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
         }
         loop.SetDrawer({});
     }
+    g_auto_pause_scene = nullptr;
     glfwDestroyWindow(window);
     glfwTerminate();
     return code;

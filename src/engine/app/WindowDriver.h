@@ -3,6 +3,7 @@
 // the frame loop on real time through a StepAccumulator, draws the scene and can save the
 // last frame as PNG.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,9 @@ struct WindowOptions {
     std::optional<std::uint64_t> frames;   // stop after this many frames of game time
     std::string screenshot_file;           // written from the last frame at exit
     bool fixed_time = false;               // advance exactly 1/30 s per frame (deterministic runs)
+    bool auto_pause = false;               // pause the scene when the window loses focus, is
+                                           // minimised or (browser) the page is hidden
+    std::function<std::string()> game_state;   // browser tests: a JSON object the game adds
 };
 
 // Returns the process exit code; a window that cannot be opened is a one-line error.

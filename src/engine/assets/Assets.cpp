@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <vector>
 
@@ -15,6 +13,8 @@
 #include <mutex>
 #include <thread>
 #endif
+
+#include "engine/platform/WholeFile.h"
 
 namespace engine {
 
@@ -50,11 +50,10 @@ std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vecto
     for (const std::string& file : candidates) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) continue;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) continue;
-        return std::make_shared<TextAsset>(path, std::move(text));
+        std::string text;
+        std::string reason;
+        if (!ReadWholeFile(file, text, reason)) continue;
+        return std::make_shared<TextAsset>(path, std::move(text), file);
     }
     return nullptr;
 }
@@ -141,7 +140,8 @@ public:
         auto* holder = static_cast<std::shared_ptr<Job>*>(arg);
         Job& job = **holder;
         job.result = std::make_shared<TextAsset>(job.load->Path(),
-                                                 std::string(static_cast<const char*>(buffer), size > 0 ? size : 0));
+                                                 std::string(static_cast<const char*>(buffer), size > 0 ? size : 0),
+                                                 job.candidates[job.next]);
         job.b_done = true;
         delete holder;
     }

@@ -36,11 +36,15 @@ private:
 // Any packaged file read whole: its bytes, unchanged.
 class TextAsset : public Asset {
 public:
-    TextAsset(std::string path, std::string text) : Asset(std::move(path)), text_(std::move(text)) {}
+    TextAsset(std::string path, std::string text, std::string file = {})
+        : Asset(std::move(path)), text_(std::move(text)), file_(std::move(file)) {}
     const std::string& Text() const { return text_; }
+    // The file it was read from (for messages); the asset path when it was not a file.
+    const std::string& File() const { return file_.empty() ? Path() : file_; }
 
 private:
     std::string text_;
+    std::string file_;
 };
 
 class AssetLoad : public RoutineWait {

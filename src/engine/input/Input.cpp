@@ -6,6 +6,7 @@ PointerState g_device;
 PointerState g_current;
 bool g_previous_held = false;
 PointerSource* g_source = nullptr;
+bool g_release_until_up = false;
 }  // namespace
 
 bool Input::GetMouseButton(int button) { return button == 0 && g_current.held; }
@@ -23,14 +24,25 @@ void Input::BeginFrame(std::uint64_t frame) {
     g_previous_held = g_current.held;
     PointerState next = g_device;
     if (g_source) g_source->Poll(frame, next);
+    if (g_release_until_up) {
+        if (next.held) {
+            next.held = false;
+            next.touch_count = 0;
+        } else {
+            g_release_until_up = false;
+        }
+    }
     g_current = next;
 }
+
+void Input::ReleaseUntilUp() { g_release_until_up = true; }
 
 void Input::Reset() {
     g_device = {};
     g_current = {};
     g_previous_held = false;
     g_source = nullptr;
+    g_release_until_up = false;
 }
 
 const PointerState& Input::Current() { return g_current; }

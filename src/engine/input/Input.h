@@ -39,6 +39,9 @@ public:
     static PointerSource* Source();
     // Latches this frame's state: called once per rendered frame before the fixed steps.
     static void BeginFrame(std::uint64_t frame);
+    // The pointer reads as up until the device (or source) really lets go, so a press held
+    // across a pause never carries on as if it had never stopped.
+    static void ReleaseUntilUp();
     static void Reset();
 
     static const PointerState& Current();

@@ -20,6 +20,15 @@ void LogLine(std::string_view line) {
     std::fflush(stdout);
 }
 
+void LogError(std::string_view line) {
+    if (Sink()) {
+        Sink()(line);
+        return;
+    }
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
 LogSink SetLogSink(LogSink sink) {
     LogSink previous = std::move(Sink());
     Sink() = std::move(sink);

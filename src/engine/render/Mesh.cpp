@@ -196,14 +196,52 @@ std::shared_ptr<Mesh> Mesh::MakePlane(float width, float depth) {
     return mesh;
 }
 
+const Mesh& Mesh::ForPixelsPerUnit(float pixels_per_unit) const {
+    for (const Lod& lod : lods)
+        if (pixels_per_unit <= lod.max_pixels_per_unit) return *lod.mesh;
+    return *this;
+}
+
+std::shared_ptr<Mesh> Mesh::MakePrimitive(PrimitiveType type, int segments) {
+    // Rings follow the segments as in the full sphere (24 around, 16 from pole to pole), even
+    // and at least 4 so that both hemispheres keep a ring between pole and equator.
+    const int rings = std::max(4, (segments * 2 / 3 + 1) / 2 * 2);
+    switch (type) {
+        case PrimitiveType::BOX: return MakeBox(Vec3(1.0f));
+        case PrimitiveType::SPHERE: return MakeSphere(0.5f, segments, rings);
+        case PrimitiveType::CAPSULE: return MakeCapsule(0.5f, 2.0f, segments, rings);
+        case PrimitiveType::CYLINDER: return MakeCylinder(0.5f, 2.0f, segments);
+        case PrimitiveType::CONE: return MakeCone(0.5f, 1.0f, segments);
+        case PrimitiveType::PLANE: return MakePlane(1.0f, 1.0f);
+    }
+    return MakeBox(Vec3(1.0f));
+}
+
+namespace {
+
+constexpr int kFullSegments = 24;
+constexpr int kLodSegments[] = {6, 8, 12, 16};   // coarsest first
+constexpr float kSilhouetteError = 0.4f;         // pixels
+
+std::shared_ptr<const Mesh> BuildPrimitive(PrimitiveType type) {
+    std::shared_ptr<Mesh> mesh = Mesh::MakePrimitive(type, kFullSegments);
+    if (type == PrimitiveType::BOX || type == PrimitiveType::PLANE) return mesh;
+    // A circle of radius r pixels drawn with n segments strays r * (1 - cos(pi / n)) from the
+    // true outline; every round primitive has radius 0.5 in its own units.
+    for (int segments : kLodSegments) {
+        const float max_radius = kSilhouetteError / (1.0f - std::cos(kPi / segments));
+        mesh->lods.push_back({max_radius / 0.5f, Mesh::MakePrimitive(type, segments)});
+    }
+    return mesh;
+}
+
+}  // namespace
+
 std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
     static const std::shared_ptr<const Mesh> meshes[] = {
-        MakeBox(Vec3(1.0f)),
-        MakeSphere(0.5f, 24, 16),
-        MakeCapsule(0.5f, 2.0f, 24, 16),
-        MakeCylinder(0.5f, 2.0f, 24),
-        MakeCone(0.5f, 1.0f, 24),
-        MakePlane(1.0f, 1.0f),
+        BuildPrimitive(PrimitiveType::BOX),     BuildPrimitive(PrimitiveType::SPHERE),
+        BuildPrimitive(PrimitiveType::CAPSULE), BuildPrimitive(PrimitiveType::CYLINDER),
+        BuildPrimitive(PrimitiveType::CONE),    BuildPrimitive(PrimitiveType::PLANE),
     };
     return meshes[static_cast<int>(type)];
 }

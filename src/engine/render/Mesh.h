@@ -36,7 +36,19 @@ public:
     void Changed();
     std::uint32_t Version() const { return version_; }
 
-    // Shared primitives, centred on the origin:
+    // Lighter versions of the mesh for when it is small on screen, coarsest first. Each serves
+    // while one local unit of the mesh covers at most `max_pixels_per_unit` pixels; above the
+    // last one the mesh itself is drawn.
+    struct Lod {
+        float max_pixels_per_unit;
+        std::shared_ptr<const Mesh> mesh;
+    };
+    std::vector<Lod> lods;
+    // The version to draw at `pixels_per_unit` pixels per local unit (this mesh or a lod).
+    const Mesh& ForPixelsPerUnit(float pixels_per_unit) const;
+
+    // Shared primitives, centred on the origin. The round ones carry lods whose silhouette
+    // stays within about 0.4 pixels of the full mesh's at the size they serve:
     //   BOX       1 x 1 x 1
     //   SPHERE    diameter 1
     //   CAPSULE   height 2 along y, diameter 1
@@ -52,12 +64,15 @@ public:
     static std::shared_ptr<Mesh> MakeCylinder(float radius, float height, int segments);
     static std::shared_ptr<Mesh> MakeCone(float radius, float height, int segments);
     static std::shared_ptr<Mesh> MakePlane(float width, float depth);
+    // The primitive with `segments` around (24 for the shared one); box and plane have one form.
+    static std::shared_ptr<Mesh> MakePrimitive(PrimitiveType type, int segments);
 
     // Renderer-side state: GL object names of the upload and the context that made them.
     struct Gpu {
         std::uint32_t vao = 0, vbo = 0, ibo = 0;
         std::uint32_t context = 0;   // 0: not uploaded
         std::uint32_t version = 0;   // data version of the upload
+        std::uint32_t serial = 0;    // upload order in its context: a stable key for batching
     };
     mutable Gpu gpu;
 

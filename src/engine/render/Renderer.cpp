@@ -14,6 +14,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ScreenScale.h"
 #include "engine/render/ShaderGlobals.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/TextMesh3D.h"
@@ -45,6 +46,14 @@ constexpr GlobalDefault kGlobalDefaults[] = {
     {"horizon_haze_top", Vec4(-1e6f + 1.0f, 0, 0, 0), false},
 };
 
+// Per-instance attributes of a scene draw, as the scene shader reads them.
+struct Instance {
+    Mat4 model;
+    glm::mat3 normal_matrix;
+    Vec4 color;
+};
+static_assert(sizeof(Instance) == 29 * sizeof(float), "instance attributes are tightly packed");
+
 struct UiVertex {
     Vec2 position;
     Vec2 uv;
@@ -66,8 +75,7 @@ struct Renderer::Impl {
 
     struct SceneProgram {
         GLuint program = 0;
-        GLint model = -1, view_proj = -1, normal_matrix = -1, color = -1, mode = -1, lit = -1, fog = -1,
-              texture = -1, camera_position = -1;
+        GLint view_proj = -1, mode = -1, lit = -1, fog = -1, texture = -1, camera_position = -1;
         std::vector<GLint> global_locations;   // by ShaderGlobals slot
     } scene;
     struct UiProgram {
@@ -81,20 +89,28 @@ struct Renderer::Impl {
     int font_width = 0, font_height = 0;
 
     GLuint text_vao = 0, text_vbo = 0;
+    GLuint instance_vbo = 0;
+    std::size_t instance_vbo_bytes = 0;
+    std::uint32_t next_mesh_serial = 0;
     std::size_t text_vbo_bytes = 0;
     GLuint ui_vao = 0, ui_vbo = 0, ui_ibo = 0;
     std::size_t ui_vbo_bytes = 0;
     std::size_t ui_index_quads = 0;
 
-    // Per-frame lists, reused.
-    struct Blended {
-        float depth;          // distance along the view axis
-        MeshRenderer* mesh;   // or null for a text
+    // Per-frame lists, reused. A mesh item is one mesh renderer; equal neighbours after sorting
+    // (same mesh, same material state) go out as one instanced draw.
+    struct Item {
+        float depth;                  // distance along the view axis
+        const MeshRenderer* mesh;     // or null for a text
+        const Mesh* drawn;            // the mesh drawn for it
         TextMesh3D* text;
-        GLint first, count;   // text vertices
+        GLint first, count;           // text vertices
+        std::uint32_t order;          // position among the gathered, for ties
     };
-    std::vector<MeshRenderer*> opaque;
-    std::vector<Blended> blended;
+    std::vector<Item> opaque;
+    std::vector<Item> blended;
+    std::vector<Instance> instances;
+    int bound_mode = -1, bound_lit = -1, bound_fog = -1;
     std::vector<MeshVertex> text_vertices;
     std::vector<UiVertex> ui_vertices;
     UiDrawList* canvas_list = nullptr;
@@ -109,10 +125,7 @@ struct Renderer::Impl {
         b_ok = scene.program && ui.program;
         if (scene.program) {
             auto& s = scene;
-            s.model = glGetUniformLocation(s.program, "u_model");
             s.view_proj = glGetUniformLocation(s.program, "u_view_proj");
-            s.normal_matrix = glGetUniformLocation(s.program, "u_normal_matrix");
-            s.color = glGetUniformLocation(s.program, "u_color");
             s.mode = glGetUniformLocation(s.program, "u_mode");
             s.lit = glGetUniformLocation(s.program, "u_lit");
             s.fog = glGetUniformLocation(s.program, "u_fog");
@@ -149,6 +162,7 @@ struct Renderer::Impl {
         glBindVertexArray(text_vao);
         glBindBuffer(GL_ARRAY_BUFFER, text_vbo);
         MeshAttributes();
+        glGenBuffers(1, &instance_vbo);
 
         glGenVertexArrays(1, &ui_vao);
         glGenBuffers(1, &ui_vbo);
@@ -174,6 +188,7 @@ struct Renderer::Impl {
         if (font_texture) glDeleteTextures(1, &font_texture);
         glDeleteVertexArrays(1, &text_vao);
         glDeleteBuffers(1, &text_vbo);
+        glDeleteBuffers(1, &instance_vbo);
         glDeleteVertexArrays(1, &ui_vao);
         glDeleteBuffers(1, &ui_vbo);
         glDeleteBuffers(1, &ui_ibo);
@@ -200,6 +215,31 @@ struct Renderer::Impl {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     }
 
+    // The per-instance attributes of a mesh's vertex array: on, one value per instance. Where
+    // they read from is set for each draw (PointInstances).
+    static void InstanceAttributes() {
+        for (int i = 0; i < 8; ++i) {
+            glEnableVertexAttribArray(static_cast<GLuint>(shaders::kAttribModel + i));
+            glVertexAttribDivisor(static_cast<GLuint>(shaders::kAttribModel + i), 1);
+        }
+    }
+
+    // Points the bound vertex array's instance attributes at the instances from `first` on
+    // (GLES 3 has no base instance for a draw).
+    void PointInstances(int first) {
+        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+        const std::size_t base = static_cast<std::size_t>(first) * sizeof(Instance);
+        const auto at = [base](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
+        constexpr GLsizei stride = sizeof(Instance);
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(static_cast<GLuint>(shaders::kAttribModel + c), 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, model) + c * sizeof(Vec4)));
+        for (int c = 0; c < 3; ++c)
+            glVertexAttribPointer(static_cast<GLuint>(shaders::kAttribNormalMatrix + c), 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, normal_matrix) + c * sizeof(Vec3)));
+        glVertexAttribPointer(shaders::kAttribColor, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    }
+
     // ---- resources, made or refreshed on first use in this context
 
     void Upload(const Mesh& mesh) {
@@ -210,6 +250,7 @@ struct Renderer::Impl {
             glGenBuffers(1, &gpu.vbo);
             glGenBuffers(1, &gpu.ibo);
             gpu.context = context;
+            gpu.serial = ++next_mesh_serial;
         }
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -219,6 +260,7 @@ struct Renderer::Impl {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
                      mesh.indices.data(), GL_STATIC_DRAW);
         MeshAttributes();
+        InstanceAttributes();
         gpu.version = mesh.Version();
     }
 
@@ -286,27 +328,61 @@ struct Renderer::Impl {
     static bool SlotExists(int slot) { return ShaderGlobals::SlotName(slot) != nullptr; }
     static const char* SlotName(int slot) { return ShaderGlobals::SlotName(slot); }
 
-    void DrawMesh(const MeshRenderer& r, bool blended) {
-        const Mesh& mesh = *r.GetMesh();
-        if (mesh.indices.empty()) return;
-        Upload(mesh);
-        const Material& m = r.GetMaterial();
-        const Mat4& model = r.GetNode()->WorldMatrix();
-        const glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(model));
-        glUniformMatrix4fv(scene.model, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(scene.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-        glUniform4f(scene.color, m.color.r, m.color.g, m.color.b, blended ? m.color.a : 1.0f);
-        glUniform1i(scene.lit, m.b_lit ? 1 : 0);
-        glUniform1i(scene.fog, m.b_fog ? 1 : 0);
+    // Mode, lighting and fog of the scene program, set only where they change.
+    void SetMaterialState(int mode, bool b_lit, bool b_fog) {
+        if (mode != bound_mode) glUniform1i(scene.mode, bound_mode = mode);
+        if (int(b_lit) != bound_lit) glUniform1i(scene.lit, bound_lit = b_lit);
+        if (int(b_fog) != bound_fog) glUniform1i(scene.fog, bound_fog = b_fog);
+    }
+
+    // Items drawn together: the same mesh and the same material apart from its colour.
+    static bool SameBatch(const Item& a, const Item& b) {
+        if (!a.mesh || !b.mesh || a.drawn != b.drawn) return false;
+        const Material& ma = a.mesh->GetMaterial();
+        const Material& mb = b.mesh->GetMaterial();
+        return ma.texture == mb.texture && ma.b_lit == mb.b_lit && ma.b_fog == mb.b_fog;
+    }
+
+    // The opaque pass's order: batches by mesh and material state, in the order gathered inside
+    // one (coplanar faces then resolve as they did one draw at a time).
+    static bool OpaqueOrder(const Item& a, const Item& b) {
+        if (a.drawn->gpu.serial != b.drawn->gpu.serial) return a.drawn->gpu.serial < b.drawn->gpu.serial;
+        const Material& ma = a.mesh->GetMaterial();
+        const Material& mb = b.mesh->GetMaterial();
+        if (ma.texture != mb.texture) return ma.texture < mb.texture;
+        if (ma.b_lit != mb.b_lit) return mb.b_lit;
+        if (ma.b_fog != mb.b_fog) return mb.b_fog;
+        return a.order < b.order;
+    }
+
+    void AddInstance(const Item& item, bool b_blended) {
+        const Mat4& model = item.mesh->GetNode()->WorldMatrix();
+        const ColorRGBA& c = item.mesh->GetMaterial().color;
+        instances.push_back(Instance{model, glm::inverseTranspose(glm::mat3(model)),
+                                     Vec4(c.r, c.g, c.b, b_blended ? c.a : 1.0f)});
+    }
+
+    // Draws `items[k]` and the equal batch members after it; returns the index past them.
+    // Their instances start at `first_instance`.
+    std::size_t DrawBatch(const std::vector<Item>& items, std::size_t k, int first_instance) {
+        std::size_t end = k + 1;
+        while (end < items.size() && SameBatch(items[k], items[end])) ++end;
+        const Mesh& mesh = *items[k].drawn;
+        const Material& m = items[k].mesh->GetMaterial();
+        const int count = static_cast<int>(end - k);
         if (m.texture) {
-            glUniform1i(scene.mode, shaders::kModeTexture);
+            SetMaterialState(shaders::kModeTexture, m.b_lit, m.b_fog);
             TextureName(m.texture);
         } else {
-            glUniform1i(scene.mode, shaders::kModeColor);
+            SetMaterialState(shaders::kModeColor, m.b_lit, m.b_fog);
         }
         glBindVertexArray(mesh.gpu.vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        PointInstances(first_instance);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_SHORT, nullptr,
+                                count);
         ++stats.draw_calls;
+        stats.triangles += mesh.TriangleCount() * count;
+        return end;
     }
 
     void GatherText(TextMesh3D& text, const Mat4& view, const Frustum& frustum) {
@@ -327,7 +403,19 @@ struct Renderer::Impl {
             for (int k : {0, 1, 2, 0, 2, 3}) text_vertices.push_back(MeshVertex{c[k], normal, uv[k]});
         }
         const float depth = -(view * model[3]).z;
-        blended.push_back(Blended{depth, nullptr, &text, first, static_cast<GLint>(text_vertices.size()) - first});
+        blended.push_back(Item{depth, nullptr, nullptr, &text, first, static_cast<GLint>(text_vertices.size()) - first,
+                               static_cast<std::uint32_t>(blended.size())});
+    }
+
+    void UploadInstances() {
+        if (instances.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+        const std::size_t bytes = instances.size() * sizeof(Instance);
+        if (bytes > instance_vbo_bytes) {
+            instance_vbo_bytes = std::max(bytes, instance_vbo_bytes * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_vbo_bytes), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
     }
 
     void Draw3D(Scene& scene_ref, Camera& camera, int width, int height) {
@@ -341,33 +429,45 @@ struct Renderer::Impl {
         opaque.clear();
         blended.clear();
         text_vertices.clear();
+        instances.clear();
+        std::uint32_t order = 0;
         for (MeshRenderer* r : MeshRenderer::Enabled()) {
             if (r->GetScene() != &scene_ref || !r->GetMesh()) continue;
             const bool b_blended = r->GetMaterial().IsBlended();
             if (b_blended && r->GetMaterial().color.a <= 0.0f) continue;
             const Mesh& mesh = *r->GetMesh();
+            if (mesh.indices.empty()) continue;
             const Mat4& model = r->GetNode()->WorldMatrix();
-            if (mesh.HasBounds() &&
-                frustum.Outside(TransformSphere(model, mesh.BoundingCenter(), mesh.BoundingRadius()))) {
-                ++stats.culled;
-                continue;
+            const Mesh* drawn = &mesh;
+            if (mesh.HasBounds()) {
+                const Sphere bounds = TransformSphere(model, mesh.BoundingCenter(), mesh.BoundingRadius());
+                if (frustum.Outside(bounds)) {
+                    ++stats.culled;
+                    continue;
+                }
+                // The lighter versions serve what is small on screen.
+                if (!mesh.lods.empty())
+                    drawn = &mesh.ForPixelsPerUnit(PixelsPerUnit(view_proj, bounds, static_cast<float>(height)) *
+                                                   MaxScale(model));
             }
-            if (b_blended) {
-                const float depth = -(view * model[3]).z;
-                blended.push_back(Blended{depth, r, nullptr, 0, 0});
-            } else {
-                opaque.push_back(r);
-            }
+            const float depth = -(view * model[3]).z;
+            Upload(*drawn);
+            (b_blended ? blended : opaque).push_back(Item{depth, r, drawn, nullptr, 0, 0, order++});
         }
         for (TextMesh3D* t : TextMesh3D::Enabled())
             if (t->GetScene() == &scene_ref && t->TintColor().a > 0.0f) GatherText(*t, view, frustum);
+        std::sort(opaque.begin(), opaque.end(), OpaqueOrder);
         // Back to front; ties keep a fixed order so that overlapping blends do not flicker.
-        std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+        std::sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
             if (a.depth != b.depth) return a.depth > b.depth;
             const void* pa = a.mesh ? static_cast<const void*>(a.mesh) : a.text;
             const void* pb = b.mesh ? static_cast<const void*>(b.mesh) : b.text;
             return std::less<const void*>()(pa, pb);
         });
+        for (const Item& item : opaque) AddInstance(item, false);
+        for (const Item& item : blended)
+            if (item.mesh) AddInstance(item, true);
+        UploadInstances();
 
         glUseProgram(scene.program);
         SetGlobals();
@@ -375,6 +475,7 @@ struct Renderer::Impl {
         const Vec3 eye = camera.GetNode() ? camera.GetNode()->Position() : Vec3(0.0f);
         glUniform3f(scene.camera_position, eye.x, eye.y, eye.z);
         glActiveTexture(GL_TEXTURE0);
+        bound_mode = bound_lit = bound_fog = -1;
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -385,7 +486,12 @@ struct Renderer::Impl {
         // wound counter-clockwise about their outward normal appear clockwise on screen.
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
-        for (MeshRenderer* r : opaque) DrawMesh(*r, false);
+        int next_instance = 0;
+        for (std::size_t k = 0; k < opaque.size();) {
+            const std::size_t end = DrawBatch(opaque, k, next_instance);
+            next_instance += static_cast<int>(end - k);
+            k = end;
+        }
         stats.opaque = static_cast<int>(opaque.size());
 
         if (blended.empty()) return;
@@ -401,28 +507,34 @@ struct Renderer::Impl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        // Texts are single draws without instance arrays: their matrices and colour are the
+        // constant attribute values.
         const Mat4 identity(1.0f);
-        const glm::mat3 identity3(1.0f);
-        for (const Blended& b : blended) {
+        for (std::size_t k = 0; k < blended.size();) {
+            const Item& b = blended[k];
             if (b.mesh) {
                 glEnable(GL_CULL_FACE);
-                DrawMesh(*b.mesh, true);
-                ++stats.blended;
+                const std::size_t end = DrawBatch(blended, k, next_instance);
+                stats.blended += static_cast<int>(end - k);
+                next_instance += static_cast<int>(end - k);
+                k = end;
                 continue;
             }
+            ++k;
             glDisable(GL_CULL_FACE);   // texts read from both sides
             const ColorRGBA c = b.text->TintColor();
-            glUniformMatrix4fv(scene.model, 1, GL_FALSE, glm::value_ptr(identity));
-            glUniformMatrix3fv(scene.normal_matrix, 1, GL_FALSE, glm::value_ptr(identity3));
-            glUniform4f(scene.color, c.r, c.g, c.b, c.a);
-            glUniform1i(scene.lit, 0);
-            glUniform1i(scene.fog, 1);
-            glUniform1i(scene.mode, shaders::kModeSdf);
+            for (int col = 0; col < 4; ++col)
+                glVertexAttrib4fv(static_cast<GLuint>(shaders::kAttribModel + col), glm::value_ptr(identity[col]));
+            for (int col = 0; col < 3; ++col)
+                glVertexAttrib3fv(static_cast<GLuint>(shaders::kAttribNormalMatrix + col), glm::value_ptr(identity[col]));
+            glVertexAttrib4f(shaders::kAttribColor, c.r, c.g, c.b, c.a);
+            SetMaterialState(shaders::kModeSdf, false, true);
             FontTexture();
             glBindVertexArray(text_vao);
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
             ++stats.draw_calls;
             ++stats.texts;
+            stats.triangles += b.count / 3;
         }
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
@@ -443,6 +555,7 @@ struct Renderer::Impl {
             if (lists[i]) AppendUi(*lists[i]);
         const std::size_t quad_count = ui_vertices.size() / 4;
         stats.ui_quads = static_cast<int>(quad_count);
+        stats.triangles += static_cast<int>(quad_count) * 2;
         if (quad_count == 0) return;
 
         glBindVertexArray(ui_vao);

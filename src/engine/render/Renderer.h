@@ -3,6 +3,9 @@
 // enabled mesh renderers (opaque first, then blended ones and 3D texts back to front), lit by
 // the half-light shader globals and fogged by view distance, then the UI on top. Meshes and
 // texts whose bounding sphere lies wholly outside the view frustum are not submitted.
+// Renderers of one mesh whose materials differ only in colour are drawn together, one
+// instanced draw per mesh and material state (blended ones where they are neighbours in the
+// back-to-front order, so the order holds).
 //
 // Construct only with a current GL context; headless runs never make one, and nothing else in
 // the render folder touches GL. After the first frames, drawing a frame allocates nothing.
@@ -21,6 +24,7 @@ struct RenderStats {
     int culled = 0;        // mesh renderers and 3D texts skipped as outside the view
     int ui_quads = 0;
     int draw_calls = 0;    // scene and UI draws actually issued
+    int triangles = 0;     // triangles of those draws, every instance counted
 };
 
 class Renderer {

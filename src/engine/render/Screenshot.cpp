@@ -49,4 +49,18 @@ bool SaveFramebufferPng(const std::string& path, int width, int height, std::str
     return true;
 }
 
+bool SavePixelsPng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+                   std::string& error) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+        error = "nothing to save: the picture's pixels do not match its size";
+        return false;
+    }
+    stbi_flip_vertically_on_write(0);
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        error = "cannot write picture " + path;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace engine

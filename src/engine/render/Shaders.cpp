@@ -4,21 +4,26 @@
 
 namespace engine::shaders {
 
+// One instanced draw per mesh and material: the model matrix, its normal matrix and the tint
+// come per instance. A draw of one thing (a text) sets them as constant attributes.
 const char* const kSceneVs = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
+layout(location = 3) in mat4 a_model;
+layout(location = 7) in mat3 a_normal_matrix;
+layout(location = 10) in vec4 a_color;
 uniform mat4 u_view_proj;
-uniform mat3 u_normal_matrix;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+flat out vec4 v_color;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = a_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = u_normal_matrix * a_normal;
+    v_normal = a_normal_matrix * a_normal;
     v_uv = a_uv;
+    v_color = a_color;
     gl_Position = u_view_proj * world;
 }
 )";
@@ -32,7 +37,7 @@ precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
-uniform vec4 u_color;
+flat in vec4 v_color;
 uniform int u_mode;
 uniform bool u_lit;
 uniform bool u_fog;
@@ -48,7 +53,7 @@ uniform float horizon_haze_bottom;
 uniform float horizon_haze_top;
 out vec4 o_color;
 void main() {
-    vec4 base = u_color;
+    vec4 base = v_color;
     if (u_mode == 1) {
         base *= texture(u_texture, v_uv);
     } else if (u_mode == 2) {

@@ -11,6 +11,11 @@ constexpr int kModeTexture = 1;
 constexpr int kModeSdf = 2;   // font atlas: distance field, edge at 0.5
 
 // Lit scene meshes and 3D texts: half-light shading and linear fog from the shader globals.
+// Vertex attributes by location: the mesh's position, normal and uv, then per instance the
+// model matrix (four columns), the normal matrix (three columns) and the colour.
+constexpr int kAttribModel = 3;
+constexpr int kAttribNormalMatrix = 7;
+constexpr int kAttribColor = 10;
 extern const char* const kSceneVs;
 extern const char* const kSceneFs;
 // Screen-space UI quads.

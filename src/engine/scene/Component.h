@@ -54,6 +54,9 @@ public:
     // Enabled, on a node active in the hierarchy and not scheduled for destruction.
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
+    // A component that keeps running while the scene is paused (the pause screen itself).
+    bool RunsWhilePaused() const { return runs_while_paused_; }
+    void SetRunsWhilePaused(bool b_runs) { runs_while_paused_ = b_runs; }
 
     // Hooks. Creation runs the first time the node is active in the hierarchy (for a whole
     // built scene: every creation hook before any enable hook); OnStart runs once, before the
@@ -81,7 +84,7 @@ public:
 protected:
     explicit Component(std::uint32_t phases = PHASE_NONE) : phases_(phases) {}
     Component(const Component& other)
-        : Object(other), phases_(other.phases_), enabled_(other.enabled_) {}
+        : Object(other), phases_(other.phases_), enabled_(other.enabled_), runs_while_paused_(other.runs_while_paused_) {}
 
 private:
     friend class Node;
@@ -93,6 +96,7 @@ private:
     std::uint32_t list_index_[PHASE_COUNT] = {kNotListed, kNotListed, kNotListed, kNotListed, kNotListed};
     std::uint32_t start_index_ = kNotListed;   // place in the scene's pending starts
     bool enabled_ = true;
+    bool runs_while_paused_ = false;
     bool created_ = false;
     bool started_ = false;
     bool listed_ = false;         // entered into the scene's phase lists (when first active)

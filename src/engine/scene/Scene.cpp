@@ -197,15 +197,21 @@ void Scene::TidyPhaseList(int p) {
 }
 
 void Scene::RunPendingStarts() {
+    std::size_t kept = 0;   // starts held back by a pause, in their order
     for (std::size_t i = 0; i < pending_starts_.size(); ++i) {
         Component* c = pending_starts_[i];
         if (!c) continue;
+        if (paused_ && !c->runs_while_paused_) {
+            c->start_index_ = static_cast<std::uint32_t>(kept);
+            pending_starts_[kept++] = c;
+            continue;
+        }
         c->start_index_ = Component::kNotListed;
         if (c->started_ || !c->IsActiveAndEnabled()) continue;   // queued again when enabled
         c->started_ = true;
         c->OnStart();
     }
-    pending_starts_.clear();
+    pending_starts_.resize(kept);
 }
 
 // ---- frame
@@ -220,6 +226,7 @@ void Scene::RunPhase(Phase phase, float dt) {
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
         if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
+        if (paused_ && !c->runs_while_paused_) continue;
         switch (phase) {
             case PHASE_FIXED: c->FixedUpdate(); break;
             case PHASE_UPDATE: c->Update(); break;
@@ -233,6 +240,7 @@ void Scene::RunPhase(Phase phase, float dt) {
 }
 
 void Scene::FixedStep() {
+    if (paused_) return;
     const bool outer = !in_frame_;
     in_frame_ = true;
     RunPendingStarts();
@@ -247,7 +255,7 @@ void Scene::FrameUpdate(float frame_dt) {
     g_frame_delta = frame_dt;
     RunPendingStarts();
     RunPhase(PHASE_UPDATE, frame_dt);
-    ResumeRoutines();
+    if (!paused_) ResumeRoutines();
     RunPhase(PHASE_ANIMATE, frame_dt);
     RunPhase(PHASE_LATE, frame_dt);
     RunPhase(PHASE_UI, frame_dt);

@@ -7,6 +7,10 @@
 //   -> Update -> resumed routines -> Animate (animation events fire here) -> LateUpdate
 //   -> UIEvents (clicks) -> draw -> end-of-frame destruction.
 // Pending OnStart calls run before each fixed step and before Update.
+//
+// A paused scene runs no fixed steps, no routines and, of the frame phases, only the
+// components that run while paused; the others neither start nor update, so everything
+// they drive stays exactly where it was and carries on from there when the pause ends.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +61,8 @@ public:
     // FixedStep `fixed_steps` times, FrameUpdate, EndFrame (no drawing): the headless frame.
     void Frame(int fixed_steps, float frame_dt);
     bool InFrame() const { return in_frame_; }
+    void SetPaused(bool b_paused) { paused_ = b_paused; }
+    bool Paused() const { return paused_; }
 
     // ---- routines: the first step runs now; stopped when the owner is destroyed or inactive.
     void StartRoutine(Node* owner, Routine routine);
@@ -128,6 +134,7 @@ private:
     bool has_pending_load_ = false;
     int build_depth_ = 0;
     bool in_frame_ = false;
+    bool paused_ = false;
     int running_phase_ = -1;   // the phase list being walked, never tidied meanwhile
 };
 

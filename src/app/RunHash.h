@@ -1,0 +1,22 @@
+#pragma once
+// The summary's fingerprint of a whole run: every step's snapshot mixed in field by field,
+// over the values' own bits, so that a run without --trace never formats text. The same
+// run (seed, map data, input) gives the same value; any difference in a traced field
+// changes it.
+#include <cstdint>
+#include <string>
+
+struct TraceSnapshot;
+
+class RunHash {
+public:
+    void Add(const TraceSnapshot& snapshot);
+    std::uint64_t Value() const { return value_; }
+
+private:
+    void Mix(std::uint64_t word) { value_ = (value_ ^ word) * 0x100000001b3ull + (value_ >> 29); }
+    void Mix(float value);
+    void Mix(const std::string& text);
+
+    std::uint64_t value_ = 0xcbf29ce484222325ull;
+};

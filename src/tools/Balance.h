@@ -1,0 +1,50 @@
+#pragma once
+// The balance report (`--balance N`): each map played with N seeds by each player (idle,
+// random steering, the built-in player), headless on all cores; per map and player the win
+// rate, the members alive at the boss and lost on the road, and the stage's length; last,
+// one line of win rates. Optionally a picture of it (`--balance-plot FILE.png`).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/StageSession.h"
+
+namespace tools {
+
+constexpr int kBalanceMaps = 2;   // the two map sheets, map numbers 0 and 1
+
+struct SPREAD {
+    float min = 0, median = 0, max = 0;
+};
+SPREAD Spread(std::vector<float> values);   // all 0 for no values
+
+struct PLAYER_SUMMARY {
+    int stages = 0, wins = 0;
+    SPREAD alive_at_boss, lost_on_road, seconds;
+    std::array<float, kCurveBins> median_curve{};   // median live members along the course
+    float WinRate() const { return stages ? static_cast<float>(wins) / static_cast<float>(stages) : 0.0f; }
+};
+
+struct BALANCE {
+    int seeds = 0;
+    std::array<std::array<PLAYER_SUMMARY, kPlayerCount>, kBalanceMaps> maps;   // [map][player]
+};
+
+// Sums up the stages of one map and player.
+PLAYER_SUMMARY Summarize(const std::vector<STAGE_RESULT>& stages);
+
+// Plays every map, player and seed 1..seeds (in worker processes).
+BALANCE PlayBalance(int seeds, int workers);
+
+// The printed report: a block per map, then one line of win rates.
+std::string FormatBalance(const BALANCE& balance);
+
+// One stage result as one line of text and back (how the workers send them).
+std::string EncodeResult(const STAGE_RESULT& r);
+bool DecodeResult(const std::string& text, STAGE_RESULT& r);
+
+// `--balance`: prints the report, writes the picture when `plot_file` is given. Exit code.
+int RunBalance(int seeds, const std::string& plot_file);
+
+}  // namespace tools

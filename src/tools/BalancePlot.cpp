@@ -1,0 +1,89 @@
+#include "tools/BalancePlot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "tools/PlotCanvas.h"
+
+namespace tools {
+
+namespace {
+
+constexpr RGB kBackground{250, 250, 247}, kInk{40, 40, 48}, kGrid{215, 215, 212};
+constexpr RGB kPlayerColors[kPlayerCount] = {{150, 150, 158}, {232, 145, 52}, {52, 110, 200}};
+constexpr RGB kMapColors[kBalanceMaps] = {{60, 160, 90}, {200, 60, 60}};
+
+constexpr float kTop = 70, kBottom = 400;   // the plot areas' vertical extent
+
+void WinRates(PlotCanvas& c, const BALANCE& b, float left, float right) {
+    c.Text("wins per map and player", left, 18, 20, kInk);
+    for (int pct = 0; pct <= 100; pct += 20) {
+        const float y = kBottom - (kBottom - kTop) * static_cast<float>(pct) / 100.0f;
+        c.Line(left, y, right, y, 1, kGrid);
+        c.Text(std::to_string(pct) + "%", left - 6, y - 8, 14, kInk, 1.0f);
+    }
+    const float group = (right - left) / kBalanceMaps;
+    const float bar = group / (kPlayerCount + 1.5f);
+    for (int map = 0; map < kBalanceMaps; ++map) {
+        const float g0 = left + group * static_cast<float>(map) + bar * 0.75f;
+        for (int p = 0; p < kPlayerCount; ++p) {
+            const float rate = b.maps[map][p].WinRate();
+            const float x0 = g0 + bar * static_cast<float>(p), x1 = x0 + bar * 0.85f;
+            const float y = kBottom - (kBottom - kTop) * rate;
+            c.FillRect(x0, y, x1, kBottom, kPlayerColors[p]);
+            c.Text(std::to_string(static_cast<int>(rate * 100 + 0.5f)) + "%", (x0 + x1) * 0.5f, y - 18, 14, kInk, 0.5f);
+        }
+        c.Text("map " + std::to_string(map), g0 + bar * kPlayerCount * 0.5f, kBottom + 8, 16, kInk, 0.5f);
+    }
+    c.Line(left, kBottom, right, kBottom, 2, kInk);
+    float x = left;
+    for (int p = 0; p < kPlayerCount; ++p) {
+        c.FillRect(x, 440, x + 14, 454, kPlayerColors[p]);
+        x += 20 + c.Text(PlayerName(static_cast<PLAYER>(p)), x + 20, 438, 15, kInk) + 18;
+    }
+}
+
+void LiveCurves(PlotCanvas& c, const BALANCE& b, float left, float right) {
+    c.Text("live members along the course (built-in player, median)", left, 20, 17, kInk);
+    float top_value = 10;
+    for (const auto& map : b.maps)
+        for (float v : map[static_cast<int>(PLAYER::BUILT_IN)].median_curve) top_value = std::max(top_value, v);
+    top_value = std::ceil(top_value / 5.0f) * 5.0f;
+    auto y_of = [&](float v) { return kBottom - (kBottom - kTop) * v / top_value; };
+    for (int v = 0; v <= static_cast<int>(top_value); v += 5) {
+        c.Line(left, y_of(static_cast<float>(v)), right, y_of(static_cast<float>(v)), 1, kGrid);
+        c.Text(std::to_string(v), left - 6, y_of(static_cast<float>(v)) - 8, 14, kInk, 1.0f);
+    }
+    // About six live members are what the boss battle needs.
+    for (float x = left; x < right; x += 12) c.Line(x, y_of(6), std::min(x + 6, right), y_of(6), 1.5f, kInk);
+    c.Text("boss needs ~6", right - 4, y_of(6) - 18, 13, kInk, 1.0f);
+    for (int map = 0; map < kBalanceMaps; ++map) {
+        const auto& curve = b.maps[map][static_cast<int>(PLAYER::BUILT_IN)].median_curve;
+        for (int i = 0; i + 1 < kCurveBins; ++i) {
+            const float x0 = left + (right - left) * (static_cast<float>(i) + 0.5f) / kCurveBins;
+            const float x1 = left + (right - left) * (static_cast<float>(i) + 1.5f) / kCurveBins;
+            c.Line(x0, y_of(curve[i]), x1, y_of(curve[i + 1]), 3, kMapColors[map]);
+        }
+    }
+    c.Line(left, kBottom, right, kBottom, 2, kInk);
+    c.Text("start", left, kBottom + 8, 14, kInk);
+    c.Text("course", (left + right) * 0.5f, kBottom + 8, 14, kInk, 0.5f);
+    c.Text("boss", right, kBottom + 8, 14, kInk, 1.0f);
+    float x = left;
+    for (int map = 0; map < kBalanceMaps; ++map) {
+        c.FillRect(x, 440, x + 14, 454, kMapColors[map]);
+        x += 20 + c.Text("map " + std::to_string(map), x + 20, 438, 15, kInk) + 18;
+    }
+}
+
+}  // namespace
+
+bool SaveBalancePlot(const BALANCE& balance, const std::string& path, std::string& error) {
+    PlotCanvas canvas(1040, 480, kBackground);
+    WinRates(canvas, balance, 60, 440);
+    LiveCurves(canvas, balance, 540, 1010);
+    return canvas.Save(path, error);
+}
+
+}  // namespace tools

@@ -1,0 +1,79 @@
+#pragma once
+// One game scene played headless by a chosen player, watched stage by stage: the balance
+// report and the soak tool drive the game through it exactly as `--headless` would (same
+// seed, screen size and map data give the same run as the game binary).
+//
+// The engine keeps process-wide state (generator, pointer source, clocks), so only one
+// session may exist in a process at a time; the balance report runs its stages in worker
+// processes for that reason.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
+
+class RoadScene;
+
+namespace engine {
+class Scene;
+class FrameLoop;
+}  // namespace engine
+
+namespace tools {
+
+enum class PLAYER : std::int32_t {
+    IDLE = 0,       // never touches the screen
+    RANDOM = 1,     // a seeded script of random holds and slides
+    BUILT_IN = 2,   // the --autoplay player
+};
+constexpr int kPlayerCount = 3;
+const char* PlayerName(PLAYER player);   // "idle", "random", "built-in"
+
+constexpr int kCurveBins = 40;   // the live-member curve samples the course in this many parts
+
+struct STAGE_RESULT {
+    bool b_win = false;
+    bool b_reached_boss = false;   // false: the squad was lost on the road
+    int live_at_boss = 0;          // live members when the road ended (0 when lost on it)
+    int lost_on_road = 0;          // members (runners and waiting allies) carried off on the road
+    float seconds = 0;             // from the stage's build to its outcome
+    // Live members at each part of the course, from its start to its end (0 once lost).
+    std::array<std::uint8_t, kCurveBins> live_curve{};
+};
+
+struct SESSION_SETUP {
+    int map_index = 0;
+    std::uint64_t seed = 0;
+    PLAYER player = PLAYER::BUILT_IN;
+    int width = 540, height = 960;
+};
+
+class StageSession {
+public:
+    explicit StageSession(const SESSION_SETUP& setup);
+    ~StageSession();
+    StageSession(const StageSession&) = delete;
+    StageSession& operator=(const StageSession&) = delete;
+
+    // Plays on until the current (or next) stage ends in a win, a lost battle or a failure on
+    // the road. False when no outcome came within `max_seconds` of game time.
+    bool PlayToOutcome(STAGE_RESULT& out, float max_seconds = 600.0f);
+    engine::Scene& GetScene();
+
+private:
+    RoadScene* Stage();
+    void Observe();
+
+    std::unique_ptr<engine::Scene> scene_;
+    std::unique_ptr<engine::FrameLoop> loop_;
+    std::unique_ptr<engine::PointerSource> source_;
+    engine::Handle<RoadScene> stage_;
+    int last_phase_ = -1;
+    int last_bin_ = 0;
+    std::uint64_t build_step_ = 0, steps_ = 0;
+    STAGE_RESULT current_;
+    bool b_outcome_ = false;
+};
+
+}  // namespace tools

@@ -1,0 +1,105 @@
+// The game binary with saved progress: a won map is saved and the next run starts there,
+// --map-index and --reset-progress win over the save, an unusable save costs one log line,
+// and headless runs without --save leave the user's data alone.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RUN {
+    std::string out;   // standard output
+    int exit_code = -1;
+    int first_map = -1;   // map_index of the first trace line
+};
+
+class SavedProgressRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("saved_run_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        save_ = (dir_ / "progress.json").string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    RUN Play(const std::string& args, const std::string& env = "") {
+        const std::string trace = (dir_ / "trace.jsonl").string();
+        const std::string cmd = env + " " + SPEAR_GAME_BINARY + " --headless --trace " + trace + " " + args + " 2>&1";
+        RUN run;
+        if (FILE* out = popen(cmd.c_str(), "r")) {
+            char buf[512];
+            while (std::fgets(buf, sizeof buf, out)) run.out += buf;
+            run.exit_code = pclose(out);
+        }
+        std::ifstream in(trace);
+        std::string line;
+        if (std::getline(in, line)) {
+            const std::size_t at = line.find("\"map_index\":");
+            if (at != std::string::npos) run.first_map = std::atoi(line.c_str() + at + 12);
+        }
+        return run;
+    }
+    std::string Saved() {
+        std::ifstream in(save_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return in ? text.str() : "<none>";
+    }
+    static int Count(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+
+    fs::path dir_;
+    std::string save_;
+};
+
+}  // namespace
+
+TEST_F(SavedProgressRunTest, AWonMapIsSavedAndTheNextRunStartsThere) {
+    const std::string skip = (dir_ / "skip.txt").string();
+    std::ofstream(skip) << "200 1 160 913\n203 0 160 913\n";   // the debug menu's Skip
+    RUN won = Play("--debug-menu --input " + skip + " --frames 1300 --save " + save_);
+    ASSERT_EQ(won.exit_code, 0) << won.out;
+    EXPECT_NE(Saved().find("\"map_index\":1,\"stage\":2"), std::string::npos) << Saved();
+
+    EXPECT_EQ(Play("--frames 3 --save " + save_).first_map, 1);
+    EXPECT_EQ(Play("--frames 3 --map-index 0 --save " + save_).first_map, 0) << "--map-index wins";
+    EXPECT_NE(Saved().find("\"map_index\":1"), std::string::npos) << "and changes nothing saved";
+
+    RUN reset = Play("--frames 3 --reset-progress --save " + save_);
+    EXPECT_EQ(reset.first_map, 0);
+    EXPECT_EQ(Saved(), "<none>");
+}
+
+TEST_F(SavedProgressRunTest, GarbageSaveStartsAtStageOneWithOneLogLine) {
+    std::ofstream(save_) << "{\"version\":1,\"map_index\":\"three\"";
+    RUN run = Play("--frames 3 --save " + save_);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.first_map, 0);
+    EXPECT_EQ(Count(run.out, "saved progress"), 1) << run.out;
+}
+
+TEST_F(SavedProgressRunTest, HeadlessRunsWithoutSaveTouchNoUserData) {
+    const std::string env = "XDG_DATA_HOME=" + (dir_ / "data").string() + " HOME=" + (dir_ / "home").string();
+    fs::create_directories(dir_ / "data" / "spearsquad");
+    std::ofstream(dir_ / "data" / "spearsquad" / "progress.json")
+        << R"({"version":1,"map_index":5,"stage":6,"settings":{"sound":true,"haptics":true,"language":""}})";
+    EXPECT_EQ(Play("--frames 3", env).first_map, 0);
+    RUN reset = Play("--frames 3 --reset-progress", env);
+    EXPECT_NE(reset.exit_code, 0);
+    EXPECT_NE(reset.out.find("--save"), std::string::npos) << reset.out;
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "spearsquad" / "progress.json"));
+    EXPECT_FALSE(fs::exists(dir_ / "home"));
+}
