@@ -6,8 +6,6 @@
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #ifndef SPEAR_WEB
-#include "engine/assets/Assets.h"
-#include "engine/assets/TextFile.h"
 #include "mapcheck/MapCheck.h"
 #include "mapcheck/MapPreview.h"
 #include "tools/Balance.h"
@@ -43,15 +41,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "spearsquad: --balance runs in the desktop build only\n");
         return 2;
 #else
-        if (!cmd.map_data_file.empty()) {
-            std::string text;
-            if (!engine::ReadTextFile(cmd.map_data_file, "map data", text, error)) {
-                std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
-                return 2;
-            }
-            engine::Assets::SetOverride("mapdata/mapdata", cmd.map_data_file);
-        }
-        return tools::RunBalance(cmd.balance_seeds, cmd.balance_plot_file);
+        return tools::RunBalance(cmd.balance_seeds, cmd.map_data_file, cmd.balance_plot_file);
 #endif
     }
     return RunGameSession(cmd);
