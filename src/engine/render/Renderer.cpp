@@ -77,7 +77,7 @@ struct Renderer::Impl {
 
     struct SceneProgram {
         GLuint program = 0;
-        GLint view_proj = -1, mode = -1, lit = -1, fog = -1, texture = -1, camera_position = -1;
+        GLint view_proj = -1, mode = -1, lit = -1, fog = -1, effect = -1, texture = -1, camera_position = -1;
         std::vector<GLint> global_locations;   // by ShaderGlobals slot
     } scene;
     struct UiProgram {
@@ -116,6 +116,7 @@ struct Renderer::Impl {
     std::vector<BlendGroup> blend_groups;
     std::vector<Instance> instances;
     int bound_mode = -1, bound_lit = -1, bound_fog = -1;
+    Vec2 bound_effect{-1.0f};
     std::vector<MeshVertex> text_vertices;
     std::vector<UiVertex> ui_vertices;
     UiDrawList* canvas_list = nullptr;
@@ -134,6 +135,7 @@ struct Renderer::Impl {
             s.mode = glGetUniformLocation(s.program, "u_mode");
             s.lit = glGetUniformLocation(s.program, "u_lit");
             s.fog = glGetUniformLocation(s.program, "u_fog");
+            s.effect = glGetUniformLocation(s.program, "u_effect");
             s.texture = glGetUniformLocation(s.program, "u_texture");
             s.camera_position = glGetUniformLocation(s.program, "u_camera_position");
             glUseProgram(s.program);
@@ -336,11 +338,20 @@ struct Renderer::Impl {
     static bool SlotExists(int slot) { return ShaderGlobals::SlotName(slot) != nullptr; }
     static const char* SlotName(int slot) { return ShaderGlobals::SlotName(slot); }
 
-    // Mode, lighting and fog of the scene program, set only where they change.
-    void SetMaterialState(int mode, bool b_lit, bool b_fog) {
+    // Mode, lighting, fog and effect (flash, least fog) of the scene program, set only where
+    // they change.
+    void SetMaterialState(int mode, bool b_lit, bool b_fog, Vec2 effect) {
         if (mode != bound_mode) glUniform1i(scene.mode, bound_mode = mode);
         if (int(b_lit) != bound_lit) glUniform1i(scene.lit, bound_lit = b_lit);
         if (int(b_fog) != bound_fog) glUniform1i(scene.fog, bound_fog = b_fog);
+        if (effect != bound_effect) {
+            glUniform2f(scene.effect, effect.x, effect.y);
+            bound_effect = effect;
+        }
+    }
+
+    static bool OnTop(const Item& item) {
+        return item.mesh ? item.mesh->GetMaterial().b_on_top : item.text && item.text->b_on_top;
     }
 
     // Items drawn together: the same mesh and the same material apart from its colour.
@@ -348,7 +359,8 @@ struct Renderer::Impl {
         if (!a.mesh || !b.mesh || a.drawn != b.drawn) return false;
         const Material& ma = a.mesh->GetMaterial();
         const Material& mb = b.mesh->GetMaterial();
-        return ma.texture == mb.texture && ma.b_lit == mb.b_lit && ma.b_fog == mb.b_fog;
+        return ma.texture == mb.texture && ma.b_lit == mb.b_lit && ma.b_fog == mb.b_fog && ma.flash == mb.flash &&
+               ma.fog_at_least == mb.fog_at_least && ma.b_on_top == mb.b_on_top;
     }
 
     // The opaque pass's order: batches by mesh and material state, in the order gathered inside
@@ -360,6 +372,8 @@ struct Renderer::Impl {
         if (ma.texture != mb.texture) return ma.texture < mb.texture;
         if (ma.b_lit != mb.b_lit) return mb.b_lit;
         if (ma.b_fog != mb.b_fog) return mb.b_fog;
+        if (ma.flash != mb.flash) return ma.flash < mb.flash;
+        if (ma.fog_at_least != mb.fog_at_least) return ma.fog_at_least < mb.fog_at_least;
         return a.order < b.order;
     }
 
@@ -378,11 +392,12 @@ struct Renderer::Impl {
         const Mesh& mesh = *items[k].drawn;
         const Material& m = items[k].mesh->GetMaterial();
         const int count = static_cast<int>(end - k);
+        const Vec2 effect(m.flash, m.fog_at_least);
         if (m.texture) {
-            SetMaterialState(shaders::kModeTexture, m.b_lit, m.b_fog);
+            SetMaterialState(shaders::kModeTexture, m.b_lit, m.b_fog, effect);
             TextureName(m.texture);
         } else {
-            SetMaterialState(shaders::kModeColor, m.b_lit, m.b_fog);
+            SetMaterialState(shaders::kModeColor, m.b_lit, m.b_fog, effect);
         }
         glBindVertexArray(mesh.gpu.vao);
         PointInstances(first_instance);
@@ -456,7 +471,7 @@ struct Renderer::Impl {
         // drawn. The far plane also covers fog: past it nothing shows, fogged or not.
         const Frustum frustum = Frustum::FromViewProjection(view_proj);
 
-        const Vec3 eye = camera.GetNode() ? camera.GetNode()->Position() : Vec3(0.0f);
+        const Vec3 eye = camera.GetNode() ? camera.GetNode()->Position() + camera.view_offset : Vec3(0.0f);
         const float fog_cutoff = FogCutoff();
         opaque.clear();
         blended.clear();
@@ -492,7 +507,9 @@ struct Renderer::Impl {
             if (t->GetScene() == &scene_ref && t->TintColor().a > 0.0f) GatherText(*t, view, view_proj, frustum, eye, fog_cutoff);
         std::sort(opaque.begin(), opaque.end(), OpaqueOrder);
         // Back to front; ties keep a fixed order so that overlapping blends do not flicker.
+        // Those marked on top come last of all.
         std::sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
+            if (OnTop(a) != OnTop(b)) return OnTop(b);
             if (a.depth != b.depth) return a.depth > b.depth;
             const void* pa = a.mesh ? static_cast<const void*>(a.mesh) : a.text;
             const void* pb = b.mesh ? static_cast<const void*>(b.mesh) : b.text;
@@ -520,6 +537,7 @@ struct Renderer::Impl {
         glUniform3f(scene.camera_position, eye.x, eye.y, eye.z);
         glActiveTexture(GL_TEXTURE0);
         bound_mode = bound_lit = bound_fog = -1;
+        bound_effect = Vec2(-1.0f);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -549,6 +567,7 @@ struct Renderer::Impl {
         GLint next_text_vertex = 0;
         for (std::size_t k = 0; k < blended.size();) {
             const Item& b = blended[k];
+            if (OnTop(b)) glDisable(GL_DEPTH_TEST);
             if (b.mesh) {
                 glEnable(GL_CULL_FACE);
                 const std::size_t end = DrawBatch(blended, k, next_instance);
@@ -568,7 +587,7 @@ struct Renderer::Impl {
             for (int col = 0; col < 3; ++col)
                 glVertexAttrib3fv(static_cast<GLuint>(shaders::kAttribNormalMatrix + col), glm::value_ptr(identity[col]));
             glVertexAttrib4f(shaders::kAttribColor, 1.0f, 1.0f, 1.0f, 1.0f);   // the tint is in the vertices
-            SetMaterialState(shaders::kModeSdf, false, true);
+            SetMaterialState(shaders::kModeSdf, false, true, Vec2(0.0f));
             FontTexture();
             glBindVertexArray(text_vao);
             glDrawArrays(GL_TRIANGLES, next_text_vertex, count);
@@ -578,6 +597,7 @@ struct Renderer::Impl {
         }
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
     }
 
     void AppendUi(const UiDrawList& list) {

@@ -42,6 +42,7 @@ flat in vec4 v_color;
 uniform int u_mode;
 uniform bool u_lit;
 uniform bool u_fog;
+uniform vec2 u_effect;   // x: flash towards white, y: the least fog
 uniform sampler2D u_texture;
 uniform vec3 u_camera_position;
 uniform vec4 halflight_top;
@@ -70,11 +71,13 @@ void main() {
                                : mix(halflight_side.rgb, halflight_bot.rgb, -up);
         rgb *= light;
     }
+    rgb = mix(rgb, vec3(1.0), u_effect.x);
     if (u_fog) {
         float dist = length(v_world - u_camera_position);
         float span = halflight_fog_far - halflight_fog_near;
         float f = span > 1e-4 ? clamp((dist - halflight_fog_near) / span, 0.0, 1.0)
                               : step(halflight_fog_near, dist);
+        f = max(f, u_effect.y);
         if (f >= 1.0) discard;
         rgb = mix(rgb, halflight_fog_color.rgb, f);
     } else {
