@@ -496,7 +496,7 @@ struct Renderer::Impl {
                 // The lighter versions serve what is small on screen.
                 if (!mesh.lods.empty())
                     drawn = &mesh.ForPixelsPerUnit(PixelsPerUnit(view_proj, bounds, static_cast<float>(height)) *
-                                                   MaxScale(model));
+                                                   MaxScale(model, mesh.lod_axes));
                 if (b_blended) box = ProjectSphere(view_proj, bounds);
             }
             const float depth = -(view * model[3]).z;
