@@ -99,7 +99,7 @@ void SquadBadge::ReadEvents() {
     });
 }
 
-void SquadBadge::Animate(float dt) {
+void SquadBadge::PlayEffects(float dt) {
     engine::Node* sign = sign_.Get();
     if (bounce_t_ >= 0) {
         bounce_t_ += dt;
@@ -150,7 +150,7 @@ void SquadBadge::LateUpdate() {
         bounce_t_ = plus_t_ = red_t_ = -1.0f;
         return;
     }
-    Animate(engine::Time::FrameDelta());
+    PlayEffects(engine::Time::FrameDelta());
     const int count = CountFighters(*stage);
     if (count == shown_count_) return;
     shown_count_ = count;

@@ -43,7 +43,7 @@ private:
     RoadScene* Stage();
     bool BindSign();
     void ReadEvents();
-    void Animate(float dt);
+    void PlayEffects(float dt);
 
     engine::Handle<RoadScene> stage_;
     engine::Handle<engine::Node> sign_;

@@ -13,6 +13,7 @@ layout(location = 2) in vec2 a_uv;
 layout(location = 3) in mat4 a_model;
 layout(location = 7) in mat3 a_normal_matrix;
 layout(location = 10) in vec4 a_color;
+layout(location = 11) in vec4 a_vertex_color;
 uniform mat4 u_view_proj;
 out vec3 v_world;
 out vec3 v_normal;
@@ -23,7 +24,7 @@ void main() {
     v_world = world.xyz;
     v_normal = a_normal_matrix * a_normal;
     v_uv = a_uv;
-    v_color = a_color;
+    v_color = a_color * a_vertex_color;
     gl_Position = u_view_proj * world;
 }
 )";
