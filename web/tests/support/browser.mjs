@@ -81,12 +81,8 @@ export function checker() {
   return { results, check, finish };
 }
 
-// Waits for the first frame or for the page's failure message, whichever comes first.
-export async function startPage(context, url, problems) {
-  const page = await context.newPage();
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  await page.goto(url, { waitUntil: 'load' });
+// Waits until the loaded page has drawn its first frame or shown its failure message.
+export async function waitForFirstFrame(page) {
   await page.waitForFunction(() => {
     if (document.getElementById('status').classList.contains('failed')) return true;
     try {
@@ -95,6 +91,15 @@ export async function startPage(context, url, problems) {
       return false;
     }
   }, null, { timeout: 30000, polling: 20 });
+}
+
+// Waits for the first frame or for the page's failure message, whichever comes first.
+export async function startPage(context, url, problems) {
+  const page = await context.newPage();
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  await page.goto(url, { waitUntil: 'load' });
+  await waitForFirstFrame(page);
   const failure = await page.evaluate(() =>
     document.getElementById('status').classList.contains('failed') ? document.getElementById('text').textContent : null);
   return { page, failure };
