@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "autoplay/AutoPlayer.h"
@@ -133,9 +133,9 @@ int RunGameSession(const CommandLine& cmd) {
         return 2;
     }
 
-    std::ofstream trace;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
     if (!cmd.trace_file.empty()) {
-        trace.open(cmd.trace_file, std::ios::binary | std::ios::trunc);
+        trace.reset(std::fopen(cmd.trace_file.c_str(), "wb"));
         if (!trace) {
             std::fprintf(stderr, "spearsquad: cannot write trace file %s\n", cmd.trace_file.c_str());
             return 2;
@@ -160,7 +160,8 @@ int RunGameSession(const CommandLine& cmd) {
     }
     audio.SetMuted(cmd.mute);
     engine::Haptics::SetEnabled(!cmd.no_haptics);
-    SoundFeedback sound_feedback(audio, content::BuildGameSounds(audio));
+    // The sounds are made in the second frame, so that making them never delays the first.
+    std::optional<SoundFeedback> sound_feedback;
     HapticFeedback haptic_feedback;
     const auto audio_start = std::chrono::steady_clock::now();
 
@@ -215,16 +216,17 @@ int RunGameSession(const CommandLine& cmd) {
     loop.SetStepObserver([&] {
         if (!watcher.Get()) watcher = engine::Handle<StageEventWatcher>(StageEventWatcher::Find(scene));
         const StageEventLog* events = watcher.Get() ? &watcher.Get()->Log() : nullptr;
-        sound_feedback.Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
+        if (!sound_feedback && loop.Frames() >= 2) sound_feedback.emplace(audio, content::BuildGameSounds(audio));
+        if (sound_feedback) sound_feedback->Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
         haptic_feedback.Update(events);
         snapshot.step = engine::Time::FixedStepCount();
         stage_trace.Fill(snapshot);
         hash.Add(snapshot);
-        if (!trace.is_open() || b_trace_failed) return;   // the text only when it is written
+        if (!trace || b_trace_failed) return;   // the text only when it is written
         line.clear();
         AppendTraceLine(snapshot, line);
         line += '\n';
-        if (!trace.write(line.data(), static_cast<std::streamsize>(line.size()))) b_trace_failed = true;
+        if (std::fwrite(line.data(), 1, line.size(), trace.get()) != line.size()) b_trace_failed = true;
     });
 
     int code = 0;
@@ -248,7 +250,8 @@ int RunGameSession(const CommandLine& cmd) {
         if (b_game) options.game_state = [&scene] { return GameState(scene); };
         code = engine::RunWindow(loop, options);
     }
-    if (trace.is_open() && !b_trace_failed && !trace.flush()) b_trace_failed = true;
+    if (trace && !b_trace_failed && std::fflush(trace.get()) != 0) b_trace_failed = true;
+    if (trace && std::fclose(trace.release()) != 0) b_trace_failed = true;
     if (b_trace_failed) {
         std::fprintf(stderr, "spearsquad: cannot write trace file %s: %s\n", cmd.trace_file.c_str(),
                      errno ? std::strerror(errno) : "write error");

@@ -3,7 +3,6 @@
 // balancing tools read it. The snapshot is filled by the game; fields keep their defaults
 // ("" / 0 / empty / null) before the stage runs.
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 

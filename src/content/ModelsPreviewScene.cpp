@@ -27,6 +27,7 @@ const PREVIEW kPreviews[] = {
     {"pole", {0, 1.5f, 5.0f}, {0, 0.5f, 0}},       {"road", {0, 10, -12}, {0, 0, 8}},
     {"end", {0, 14, -14}, {0, 0, 12}},             {"start", {0, 4, 10}, {0, 2, -4}},
     {"border", {1.6f, 1.2f, 2.6f}, {0, 0.1f, 0}},
+    {"icon", {0.55f, 1.6f, 3.1f}, {0.05f, 0.85f, 0}},   // the app icon: a thrower, close up
 };
 
 const PREVIEW* Find(const std::string& name) {
@@ -60,7 +61,7 @@ void BuildModelsPreviewScene(engine::Scene& scene, const std::string& name) {
     }
     Node* model = nullptr;
     const char* parameter = "state";
-    if (base == "thrower") {
+    if (base == "thrower" || base == "icon") {
         model = BuildThrowerModel(root, "thrower_man", {});
         AddAnimator(model, ThrowerClips());
     } else if (base == "enemy" || base == "knight") {

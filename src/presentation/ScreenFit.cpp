@@ -1,6 +1,6 @@
 #include "presentation/ScreenFit.h"
 
-#include <sstream>
+#include <cstdio>
 
 #include "engine/platform/Screen.h"
 #include "engine/scene/Node.h"
@@ -22,10 +22,11 @@ bool NearlyEqual(const engine::Vec2& a, const engine::Vec2& b) {
     return glm::dot(d, d) < 1e-10f;
 }
 
+// As a stream prints a float by default: six significant digits, %g.
 std::string DefaultNumber(float value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
 }
 
 }  // namespace

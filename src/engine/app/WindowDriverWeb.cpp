@@ -1,4 +1,4 @@
-// The browser window driver: the page's canvas with a WebGL2 context (Emscripten's GLFW),
+// The browser window driver: the page's canvas with a WebGL2 context,
 // the browser's animation frames as the loop, mouse and touches from the canvas as the
 // pointer. The canvas's drawing buffer follows its CSS size times the device pixel ratio.
 #ifdef SPEAR_WEB
@@ -6,9 +6,9 @@
 #include "engine/app/WindowDriver.h"
 
 #include <GLES3/gl3.h>
-#include <GLFW/glfw3.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 
 #include <cmath>
 #include <cstdio>
@@ -48,7 +48,7 @@ struct PointerDevices {
 
 struct WebWindow {
     FrameLoop* loop = nullptr;
-    GLFWwindow* window = nullptr;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
 #ifdef SPEAR_WEB_HAS_RENDERER
     std::unique_ptr<Renderer> renderer;
 #endif
@@ -86,6 +86,11 @@ EM_JS(void, ReadSafeInsets, (float* out), {
     put(1, parseFloat(style.paddingRight) - (vw - r.right));
     put(2, parseFloat(style.paddingBottom) - (vh - r.bottom));
     put(3, parseFloat(style.paddingLeft) - r.left);
+});
+
+// Tells the page that the first frame is on screen (its start-up timing, its service worker).
+EM_JS(void, NotifyFirstFrame, (), {
+    if (Module["onFirstFrame"]) Module["onFirstFrame"]();
 });
 
 // Canvas CSS pixels -> drawing-buffer pixels, origin top left.
@@ -201,7 +206,10 @@ void FollowPageSize(WebWindow& w) {
     if (width == w.width && height == w.height) return;
     w.width = width;
     w.height = height;
-    emscripten_set_canvas_element_size(kCanvas, width, height);
+    // Setting a canvas's size reallocates its buffer even when it is unchanged.
+    int buffer_w = 0, buffer_h = 0;
+    emscripten_get_canvas_element_size(kCanvas, &buffer_w, &buffer_h);
+    if (buffer_w != width || buffer_h != height) emscripten_set_canvas_element_size(kCanvas, width, height);
     Screen::SetSize(width, height);
     Screen::SetOrientation(width > height ? Orientation::LANDSCAPE : Orientation::PORTRAIT);
 
@@ -251,34 +259,49 @@ void Tick(void* user) {
     const float frame_dt =
         w.b_fixed_time ? 1.0f / 30.0f : static_cast<float>(elapsed_s < kMaxFrameDt ? elapsed_s : kMaxFrameDt);
     w.loop->RunFrame(steps, frame_dt);
-    if (b_first) w.first_frame_ms = emscripten_get_now();
+    if (b_first) {
+        w.first_frame_ms = emscripten_get_now();
+        NotifyFirstFrame();
+    }
     if (w.max_frames != 0 && w.loop->Frames() >= w.max_frames) emscripten_cancel_main_loop();
+}
+
+// The context that starts fastest (web/index.html asks for the same one early, while the game
+// downloads): no multisampled buffers to allocate and resolve (a phone's high pixel ratio keeps
+// edges fine, and the desktop window has none either), no stencil, an opaque canvas (the page
+// never shows through), no copy of the buffer kept between frames, the power-saving GPU of a
+// laptop (a discrete one takes long to wake and the scene needs little), and no refusal on
+// software rendering, which some phones and the test browser have.
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE CreateContext() {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.premultipliedAlpha = EM_FALSE;
+    attributes.preserveDrawingBuffer = EM_FALSE;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_LOW_POWER;
+    attributes.failIfMajorPerformanceCaveat = EM_FALSE;
+    attributes.enableExtensionsByDefault = EM_FALSE;   // the renderer needs none; enabling all takes long
+    return emscripten_webgl_create_context(kCanvas, &attributes);
 }
 
 }  // namespace
 
 int RunWindow(FrameLoop& loop, const WindowOptions& options) {
-    if (!glfwInit()) {
-        std::fprintf(stderr, "spearsquad: cannot start the browser window\n");
-        return 1;
-    }
-    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    glfwWindowHint(GLFW_ALPHA_BITS, 0);   // an opaque canvas: the page never shows through
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_SAMPLES, 4);
-    GLFWwindow* window = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
-    if (!window) {
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = CreateContext();
+    if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
         std::fprintf(stderr, "spearsquad: this browser gives no WebGL2 context\n");
         return 1;
     }
-    glfwMakeContextCurrent(window);
 
     // Lives as long as the page: the main loop never returns to the caller's frame.
     static WebWindow state;
     state.loop = &loop;
-    state.window = window;
+    state.context = context;
     state.b_fixed_time = options.fixed_time;
     state.b_auto_pause = options.auto_pause;
     state.game_state = options.game_state;
@@ -326,23 +349,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
     const engine::ScreenRect safe = engine::Screen::SafeArea();
     // The renderer: whether its shaders built ("null" before it exists), last frame's counts.
     const char* renderer_ok = "null";
-    int draw_calls = -1, ui_quads = -1;
+    int draw_calls = -1, ui_quads = -1, triangles = -1;
 #ifdef SPEAR_WEB_HAS_RENDERER
     if (w && w->renderer) {
         renderer_ok = w->renderer->Ok() ? "true" : "false";
         draw_calls = w->renderer->LastStats().draw_calls;
         ui_quads = w->renderer->LastStats().ui_quads;
+        triangles = w->renderer->LastStats().triangles;
     }
 #endif
     std::snprintf(head, sizeof head,
                   "{\"frames\":%llu,\"steps\":%llu,\"first_frame_ms\":%.1f,\"width\":%d,\"height\":%d,"
-                  "\"safe\":[%.0f,%.0f,%.0f,%.0f],\"renderer_ok\":%s,\"draw_calls\":%d,\"ui_quads\":%d,"
+                  "\"safe\":[%.0f,%.0f,%.0f,%.0f],\"renderer_ok\":%s,\"draw_calls\":%d,\"ui_quads\":%d,\"triangles\":%d,"
                   "\"held\":%s,\"x\":%.1f,\"y\":%.1f,\"touch_count\":%d,\"touch_x\":%.1f,\"touch_y\":%.1f,"
                   "\"paused\":%s",
                   static_cast<unsigned long long>(w ? w->loop->Frames() : 0),
                   static_cast<unsigned long long>(engine::Time::FixedStepCount()), w ? w->first_frame_ms : -1.0,
                   engine::Screen::Width(), engine::Screen::Height(), safe.x, safe.y, safe.width, safe.height,
-                  renderer_ok, draw_calls, ui_quads, p.held ? "true" : "false", p.position.x, p.position.y,
+                  renderer_ok, draw_calls, ui_quads, triangles, p.held ? "true" : "false", p.position.x, p.position.y,
                   p.touch_count, p.first_touch.x, p.first_touch.y,
                   w && w->loop->GetScene().Paused() ? "true" : "false");
     text = head;

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <vector>
 
@@ -15,6 +13,8 @@
 #include <mutex>
 #include <thread>
 #endif
+
+#include "engine/platform/WholeFile.h"
 
 namespace engine {
 
@@ -50,10 +50,9 @@ std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vecto
     for (const std::string& file : candidates) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) continue;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) continue;
+        std::string text;
+        std::string reason;
+        if (!ReadWholeFile(file, text, reason)) continue;
         return std::make_shared<TextAsset>(path, std::move(text), file);
     }
     return nullptr;

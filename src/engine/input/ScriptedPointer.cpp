@@ -1,32 +1,68 @@
 #include "engine/input/ScriptedPointer.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
 #include "engine/assets/TextFile.h"
 
-#include <sstream>
-
 namespace engine {
+namespace {
+
+// Splits `line` at spaces and tabs into at most `max` fields; false when there are more.
+int SplitFields(std::string_view line, std::string_view* fields, int max) {
+    int count = 0;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        if (i == line.size()) break;
+        std::size_t end = i;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
+        if (count == max) return max + 1;
+        fields[count++] = line.substr(i, end - i);
+        i = end;
+    }
+    return count;
+}
+
+template <typename T>
+bool ParseWhole(std::string_view field, T& value) {
+    const char* end = field.data() + field.size();
+    const auto result = std::from_chars(field.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+// A finite decimal number, the whole field.
+bool ParseWholeFloat(std::string_view field, float& value) {
+    const std::string text(field);
+    char* end = nullptr;
+    value = std::strtof(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+}  // namespace
 
 bool ScriptedPointer::Parse(const std::string& text, std::string& error) {
     lines_.clear();
     next_ = 0;
     state_ = {};
-    std::istringstream in(text);
-    std::string raw;
+    std::string_view rest(text);
     int number = 0;
-    while (std::getline(in, raw)) {
+    while (!rest.empty()) {
+        const std::size_t newline = rest.find('\n');
+        std::string_view raw = rest.substr(0, newline);
+        rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
         ++number;
-        const std::size_t hash = raw.find('#');
-        if (hash != std::string::npos) raw.erase(hash);
-        std::istringstream fields(raw);
-        std::string first;
-        if (!(fields >> first)) continue;
-        std::istringstream frame_in(first);
+        raw = raw.substr(0, raw.find('#'));
+        std::string_view fields[4];
+        const int count = SplitFields(raw, fields, 4);
+        if (count == 0) continue;
         long long frame = -1;
         int held = -1;
         float x = 0, y = 0;
-        std::string extra;
-        if (!(frame_in >> frame) || !frame_in.eof() || !(fields >> held >> x >> y) || (fields >> extra) ||
-            frame < 0 || (held != 0 && held != 1)) {
+        if (count != 4 || !ParseWhole(fields[0], frame) || !ParseWhole(fields[1], held) ||
+            !ParseWholeFloat(fields[2], x) || !ParseWholeFloat(fields[3], y) || frame < 0 || (held != 0 && held != 1)) {
             error = "line " + std::to_string(number) + ": expected FRAME HELD X Y (HELD 0 or 1)";
             lines_.clear();
             return false;

@@ -30,11 +30,27 @@ TEST(ScriptedPointerTest, HoldsEachLineUntilTheNext) {
 }
 
 TEST(ScriptedPointerTest, RejectsMalformedLinesWithTheLineNumber) {
-    const char* bad[] = {"0 1 10", "x 1 10 10", "0 2 10 10", "-1 1 0 0", "0 1 1 1 extra", "5 1 0 0\n3 0 0 0"};
+    const char* bad[] = {"0 1 10", "x 1 10 10", "0 2 10 10", "-1 1 0 0", "0 1 1 1 extra", "5 1 0 0\n3 0 0 0",
+                         "0 1 nan 10", "0 1 10 1e99", "0x1 1 0 0", "0 1.5 0 0", "1 1 2x 0"};
     for (const char* text : bad) {
         ScriptedPointer script;
         std::string error;
         EXPECT_FALSE(script.Parse(text, error)) << text;
         EXPECT_NE(error.find("line"), std::string::npos) << error;
+    }
+}
+
+TEST(ScriptedPointerTest, AcceptsTabsAndWindowsLineEnds) {
+    ScriptedPointer script;
+    std::string error;
+    EXPECT_TRUE(script.Parse("0\t1\t5.5\t-2\r\n\r\n3 0 1 1\r\n", error)) << error;
+}
+
+TEST(ScriptedPointerTest, LoadFileRefusesFoldersAndMissingFiles) {
+    for (const char* path : {".", "no/such/script.txt"}) {
+        ScriptedPointer script;
+        std::string error;
+        EXPECT_FALSE(script.LoadFile(path, error)) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
     }
 }

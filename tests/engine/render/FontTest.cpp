@@ -122,9 +122,13 @@ TEST(FontFileTest, UnreadableFilesLayOutNothing) {
 }
 
 TEST(FontFileTest, PackagedFontsHaveTheGameCharacters) {
-    // the Japanese face alone must cover kana, digits and the enemy and ally words
+    // the Japanese face alone covers the kana and kanji of the game's words (the Latin face,
+    // tried first, has the digits)
     auto ja = LoadFont({DefaultFontFiles()[1]});
     TextLayout layout;
-    ja->Layout("あア敵味方0123456789", 32.0f, layout);
+    ja->Layout("スタート！敵味方", 32.0f, layout);
+    EXPECT_EQ(layout.quads.size(), 8u);
+    auto latin = LoadFont({DefaultFontFiles()[0]});
+    latin->Layout("STAGE 0123456789", 32.0f, layout);
     EXPECT_EQ(layout.quads.size(), 15u);
 }

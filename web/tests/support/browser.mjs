@@ -105,3 +105,31 @@ export async function startPage(context, url, problems) {
   return { page, failure };
 }
 
+
+// Watches a page that plays by itself for `seconds`: frames and fixed steps per second of real
+// time, and the largest draw and triangle counts of the frames sampled (every 100 ms). A build
+// without a triangle count reports -1.
+export async function measurePlay(page, seconds) {
+  const first = await debugState(page);
+  const start = Date.now();
+  let last = first;
+  let drawCalls = first.draw_calls;
+  let triangles = first.triangles ?? -1;
+  while (Date.now() - start < seconds * 1000) {
+    await page.waitForTimeout(100);
+    last = await debugState(page);
+    drawCalls = Math.max(drawCalls, last.draw_calls);
+    triangles = Math.max(triangles, last.triangles ?? -1);
+  }
+  const elapsed = (Date.now() - start) / 1000;
+  return {
+    fps: (last.frames - first.frames) / elapsed,
+    steps_per_second: (last.steps - first.steps) / elapsed,
+    draw_calls: drawCalls,
+    triangles,
+  };
+}
+
+export const describePlay = (m) =>
+  `${m.fps.toFixed(1)} fps, ${m.steps_per_second.toFixed(1)} steps/s, up to ${m.draw_calls} draws and ` +
+  `${m.triangles < 0 ? 'n/a' : m.triangles} triangles a frame`;

@@ -1,0 +1,80 @@
+// Finishes an assembled site folder: writes the service worker with the build's name and file
+// list, then puts a .br and a .gz beside every compressible file (only where smaller).
+//   node web/finish_site.mjs SITE_DIR
+import { createHash } from 'node:crypto';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+
+const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.data', '.json', '.webmanifest', '.txt', '.svg', '.ttf']);
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+function listFiles(dir, prefix = '') {
+  const files = [];
+  for (const entry of readdirSync(path.join(dir, prefix), { withFileTypes: true })) {
+    const rel = prefix ? `${prefix}/${entry.name}` : entry.name;
+    if (entry.isDirectory()) files.push(...listFiles(dir, rel));
+    else if (entry.isFile()) files.push(rel);
+  }
+  return files.sort();
+}
+
+function hasZopfli() {
+  try {
+    execFileSync('zopfli', ['-h'], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// gzip as small as it gets: zopfli where installed (about 5 % smaller), zlib's best otherwise.
+function gzip(file, zopfli) {
+  if (zopfli) return execFileSync('zopfli', ['-c', file], { maxBuffer: 1 << 30 });
+  return gzipSync(readFileSync(file), { level: 9 });
+}
+
+function brotli(data) {
+  return brotliCompressSync(data, {
+    params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: data.length },
+  });
+}
+
+export function finishSite(site) {
+  // Old compressed siblings and worker go first: they are rebuilt from what is there now.
+  for (const rel of listFiles(site)) {
+    if (/\.(br|gz)$/.test(rel) || rel === 'sw.js') rmSync(path.join(site, rel));
+  }
+  const files = listFiles(site);
+  const hash = createHash('sha256');
+  for (const rel of files) hash.update(rel).update('\0').update(readFileSync(path.join(site, rel)));
+  const build = hash.digest('hex').slice(0, 16);
+  const worker = readFileSync(path.join(here, 'sw.js'), 'utf8')
+    .replace("'__BUILD__'", JSON.stringify(build))
+    .replace('__FILES__', JSON.stringify(['./', ...files]));
+  writeFileSync(path.join(site, 'sw.js'), worker);
+
+  const zopfli = hasZopfli();
+  if (!zopfli) console.log('finish_site: no zopfli, gzip through zlib');
+  for (const rel of [...files, 'sw.js']) {
+    if (!COMPRESSIBLE.has(path.extname(rel).toLowerCase())) continue;
+    const file = path.join(site, rel);
+    const size = statSync(file).size;
+    const gz = gzip(file, zopfli);
+    if (gz.length < size) writeFileSync(`${file}.gz`, gz);
+    const br = brotli(readFileSync(file));
+    if (br.length < size) writeFileSync(`${file}.br`, br);
+  }
+  console.log(`finish_site: build ${build}, ${files.length + 1} files`);
+  return build;
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  if (!process.argv[2]) {
+    console.error('usage: node web/finish_site.mjs SITE_DIR');
+    process.exit(2);
+  }
+  finishSite(path.resolve(process.argv[2]));
+}

@@ -1,0 +1,156 @@
+// Installing and offline play in Chromium: the files come compressed, the manifest is valid
+// with icons that exist, the service worker caches every file of the site under the build's
+// name, a new build replaces the old cache, the page plays from the cache with the server gone,
+// and where service workers are not allowed (plain http on a network name) it plays online.
+//   node web/tests/offline_test.mjs SITE_DIR
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+
+import { finishSite } from '../finish_site.mjs';
+import { startServer } from '../serve.mjs';
+import { checker, debugState, launchBrowser, phoneContext, waitForEngine, watchProblems } from './support/browser.mjs';
+
+const site = path.resolve(process.argv[2] ?? '../build-web/site');
+const { results, check, finish } = checker();
+
+async function firstFrame(page) {
+  await page.waitForFunction(() => {
+    try {
+      return JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], [])).frames > 0;
+    } catch {
+      return false;
+    }
+  }, null, { timeout: 30000, polling: 20 });
+}
+
+// The caches of the page's origin and the number of entries in each.
+function cacheState(page) {
+  return page.evaluate(async () => {
+    const out = {};
+    for (const key of await caches.keys()) out[key] = (await (await caches.open(key)).keys()).length;
+    return out;
+  });
+}
+
+async function waitForCaches(page, predicate, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  let state = await cacheState(page);
+  while (!predicate(state) && Date.now() < deadline) {
+    await page.waitForTimeout(100);
+    state = await cacheState(page);
+  }
+  return state;
+}
+
+async function workerBuild(dir) {
+  return /const BUILD = "([0-9a-f]+)"/.exec(await readFile(path.join(dir, 'sw.js'), 'utf8'))?.[1];
+}
+
+function pngSize(buffer) {
+  return buffer.length > 24 && buffer.toString('latin1', 1, 4) === 'PNG'
+    ? `${buffer.readUInt32BE(16)}x${buffer.readUInt32BE(20)}` : 'not a PNG';
+}
+
+async function testManifest(page, url) {
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    return link ? (await fetch(link.href)).json() : null;
+  });
+  check('the page links a manifest', manifest !== null);
+  if (!manifest) return;
+  check('the manifest names the game, standalone and portrait',
+    manifest.name === 'Spear Squad' && manifest.display === 'standalone' && manifest.orientation === 'portrait' &&
+    /^#[0-9a-f]{6}$/i.test(manifest.theme_color ?? ''),
+    `name=${manifest.name} display=${manifest.display} orientation=${manifest.orientation} theme=${manifest.theme_color}`);
+  const wanted = ['192x192', '512x512'];
+  for (const size of wanted) {
+    const icon = (manifest.icons ?? []).find((i) => i.sizes === size);
+    let got = 'missing';
+    if (icon) {
+      const response = await fetch(new URL(icon.src, url));
+      got = response.ok ? pngSize(Buffer.from(await response.arrayBuffer())) : `HTTP ${response.status}`;
+    }
+    check(`the ${size} icon exists and is that size`, got === size, got);
+  }
+}
+
+async function main() {
+  // A private copy of the site: the test rebuilds it to make a "new build".
+  const tmp = await mkdtemp(path.join(os.tmpdir(), 'offline-test-'));
+  const copy = path.join(tmp, 'site');
+  await cp(site, copy, { recursive: true });
+  let served = await startServer(copy, { port: 0 });
+  const port = served.port;
+  const browser = await launchBrowser(['--host-resolver-rules=MAP spearsquad.test 127.0.0.1']);
+  const problems = [];
+  try {
+    const context = await phoneContext(browser);
+    const page = await context.newPage();
+    const encodings = {};
+    page.on('response', (r) => {
+      const name = new URL(r.url()).pathname.split('/').pop();
+      if (/^spearsquad\.(wasm|js|data)$/.test(name)) encodings[name] = r.headers()['content-encoding'] ?? 'none';
+    });
+    await page.goto(served.url, { waitUntil: 'load' });
+    await firstFrame(page);
+    check('the game\'s files come compressed', ['spearsquad.wasm', 'spearsquad.js', 'spearsquad.data'].every(
+      (f) => encodings[f] === 'br' || encodings[f] === 'gzip'), JSON.stringify(encodings));
+    await testManifest(page, served.url);
+
+    const first = await workerBuild(copy);
+    const files = JSON.parse(/const FILES = (\[.*\]);/.exec(await readFile(path.join(copy, 'sw.js'), 'utf8'))[1]);
+    let caches = await waitForCaches(page, (s) => s[`spearsquad-${first}`] === files.length);
+    check('the first load caches every file of the site under the build\'s name',
+      caches[`spearsquad-${first}`] === files.length, `${JSON.stringify(caches)}, ${files.length} files`);
+
+    // A new build: another index.html, the site finished again.
+    const index = path.join(copy, 'index.html');
+    await writeFile(index, (await readFile(index, 'utf8')).replace('</title>', '</title><meta name="rebuilt">'));
+    finishSite(copy);
+    const second = await workerBuild(copy);
+    await page.reload({ waitUntil: 'load' });
+    await firstFrame(page);
+    caches = await waitForCaches(page, (s) => Object.keys(s).length === 1 && s[`spearsquad-${second}`] === files.length);
+    check('a new build replaces the old cache', second !== first && Object.keys(caches).length === 1 &&
+      caches[`spearsquad-${second}`] === files.length, `${first} -> ${second}: ${JSON.stringify(caches)}`);
+
+    // The server goes away; the page reloads and plays from the cache.
+    served.server.closeAllConnections();
+    await served.close();
+    served = null;
+    watchProblems(page, problems);
+    await page.reload({ waitUntil: 'load' });
+    await firstFrame(page);
+    const offline = await waitForEngine(page, (s) => s.frames > 20, 10000);
+    const rebuilt = await page.evaluate(() => document.querySelector('meta[name="rebuilt"]') !== null);
+    check('with the server stopped the page reloads and plays from the cache', offline.ok && rebuilt,
+      `${offline.state.frames} frames, ${offline.state.steps} steps, new page ${rebuilt}`);
+    await page.close();
+
+    // Plain http on a network name: no service worker is allowed, the game still plays.
+    served = await startServer(copy, { port });
+    const insecure = await context.newPage();
+    watchProblems(insecure, problems);
+    await insecure.goto(`http://spearsquad.test:${port}/`, { waitUntil: 'load' });
+    await firstFrame(insecure);
+    const plain = await waitForEngine(insecure, (s) => s.frames > 10, 10000);
+    const worker = await insecure.evaluate(() => ({ secure: window.isSecureContext, sw: 'serviceWorker' in navigator }));
+    check('without service workers (plain http on a network name) the page plays', plain.ok && !worker.secure,
+      `secure=${worker.secure} serviceWorker=${worker.sw}, ${plain.state.frames} frames`);
+    const state = await debugState(insecure);
+    check('that page draws', state.renderer_ok === true, `ok=${state.renderer_ok}`);
+  } finally {
+    await browser.close();
+    if (served) await served.close();
+    await rm(tmp, { recursive: true, force: true });
+  }
+  check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
+  process.exit(finish());
+}
+
+main().catch((err) => {
+  console.error(`offline test: ${err.stack || err.message}`);
+  console.log(`${results.filter((r) => r.ok).length} passed, ${results.filter((r) => !r.ok).length + 1} failed`);
+  process.exit(1);
+});
