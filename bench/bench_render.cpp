@@ -1,8 +1,8 @@
 // The renderer over the game's own scene at its fullest moment: a whole stage of the packaged
 // map (/0) and of the fullest map (/1: 36 allies, 100 enemies, the boss) played by the
-// built-in player at 540x960, every frame drawn. The frame that draws the most objects is
-// found in a first run; a second run with the same seed stops there and submits that frame
-// over and over. Reported: draw calls, triangles, objects drawn and culled, CPU time of the
+// built-in player at 540x960. The fullest frame (the most members in the formation, spears in
+// flight and enemies near the camera) is found in a first run; a second run with the same seed
+// stops there and submits that frame over and over. Reported: draw calls, triangles, objects drawn and culled, CPU time of the
 // submission (the GPU work is finished outside the timed part with glFinish) and C++ heap
 // allocations per frame (the GL driver's own C mallocs are not ours).
 //
@@ -29,7 +29,13 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "actors/Enemy.h"
+#include "actors/Spear.h"
+#include "actors/TeamMember.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
 #include "stage/RoadScene.h"
+#include "stage/RoadSceneData.h"
 #include "support/AllocationCounter.h"
 #include "support/FullestMap.h"
 
@@ -44,6 +50,23 @@ constexpr int kMaxFrames = 12000;
 #endif
 
 int Drawn(const RenderStats& s) { return s.opaque + s.blended + s.texts; }
+
+// How full the stage is, independent of how it is drawn: members in the formation, spears in
+// flight and enemies shown within the fog's reach of the camera.
+int Fullness(Scene& scene) {
+    Node* root = scene.Find("Game/RoadSceneRoot");
+    RoadScene* c = root ? root->GetComponent<RoadScene>() : nullptr;
+    const Camera* camera = Camera::Main();
+    if (!c || !c->roadSceneData || !camera) return 0;
+    const RoadSceneData& data = *c->roadSceneData;
+    const Vec3 eye = camera->GetNode()->Position();
+    int n = 0;
+    for (const TeamMember* m : data.team_slots) n += m != nullptr;
+    for (const Spear* spear : data.weapons) n += spear->move_t >= 0 && spear->GetNode()->ActiveSelf();
+    for (const Enemy* e : data.enemies)
+        n += e->GetNode()->ActiveInHierarchy() && glm::distance(e->GetNode()->Position(), eye) < 60.0f;
+    return n;
+}
 
 // The renderer's own triangle count, where it has one.
 template <class S>
@@ -140,24 +163,19 @@ void BM_FullestFrame(benchmark::State& state) {
     }
     Screen::SetSize(kWidth, kHeight);
     {
-        // Find the fullest frame: the most objects drawn (draw calls depend on batching).
-        int fullest_frame = -1, fullest_drawn = -1, frames = 0;
+        // Find the fullest frame (the first of the fullest).
+        int fullest_frame = -1, fullest = -1, frames = 0;
         {
             Run run;
-            Renderer renderer;
-            run.loop.SetDrawer([&] {
-                renderer.Draw(run.scene, kWidth, kHeight);
-                const int drawn = Drawn(renderer.LastStats());
-                if (drawn > fullest_drawn) {
-                    fullest_drawn = drawn;
-                    fullest_frame = static_cast<int>(run.loop.Frames());
-                }
-            });
             while (frames < kMaxFrames && !run.Over()) {
                 run.loop.RunFrame(2, 1 / 30.f);
                 ++frames;
+                const int n = Fullness(run.scene);
+                if (n > fullest) {
+                    fullest = n;
+                    fullest_frame = frames;
+                }
             }
-            run.loop.SetDrawer({});
         }
 
         Run run;
@@ -179,6 +197,7 @@ void BM_FullestFrame(benchmark::State& state) {
         }
         const RenderStats& s = renderer.LastStats();
         state.counters["frame"] = fullest_frame;
+        state.counters["fullness"] = fullest;
         state.counters["run_frames"] = frames;
         state.counters["draw_calls"] = s.draw_calls;
         state.counters["triangles"] = static_cast<double>(StatTriangles(s));

@@ -4,6 +4,7 @@
 // allocation functions; the "allocs_per_step" counter must read 0.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -77,6 +78,39 @@ void BM_SceneFixedStep(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SceneFixedStep)->Unit(benchmark::kMicrosecond);
+
+// Tearing a stage down: n nodes as a stage holds them, actors of five nodes (a stepping
+// component on the actor, a collider and a model below it) in one list, each destroyed and
+// the list detached, then the end of the frame. The time per node must not grow with n.
+void BM_StageTeardown(benchmark::State& state) {
+    const int actors = static_cast<int>(state.range(0)) / 5;
+    for (auto _ : state) {
+        Scene scene;
+        scene.BeginBuild();
+        Node* clones = scene.CreateNode("Clones");
+        for (int i = 0; i < actors; ++i) {
+            Node* actor = clones->CreateChild("actor");
+            actor->SetLocalPosition(Vec3(0, 0, static_cast<float>(i)));
+            actor->AddComponent<Walker>(static_cast<float>(i));
+            Node* srt = actor->CreateChild("srt");
+            Node* model = srt->CreateChild("model");
+            model->CreateChild("body")->AddComponent<CapsuleCollider>(Vec3(0.0f), 0.3f, 1.6f, 1);
+            model->CreateChild("head");
+        }
+        scene.EndBuild();
+        scene.Frame(1, 1.0f / 30.0f);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < clones->ChildCount(); ++i) clones->Child(i)->Destroy();
+        clones->DetachChildren();
+        scene.EndFrame();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(scene.RootCount());
+    }
+    state.counters["ns_per_node"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StageTeardown)->Arg(2500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,11 +1,14 @@
 // The fullest stage: 37 members with their spears, 100 enemies and the boss. One logic step
-// must stay under 100 us with no heap allocation once the stage is built (the steps that copy
-// a meeting effect are reported apart); a whole stage of the packaged map, played by the
-// built-in player, must simulate in under 0.5 s.
+// must take at most 50 us (the median of the steps, "median_step_us"; compare with the same
+// program built from older code in the same run) with no heap allocation once the stage is
+// built (the steps that copy a meeting effect are reported apart); a whole stage of the
+// packaged map, played by the built-in player, must simulate in under 0.5 s.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 #include <fstream>
 #include <string>
 
@@ -13,12 +16,16 @@
 #include "support/FullestMap.h"
 #include "autoplay/AutoPlayer.h"
 #include "content/GameScene.h"
+#include "content/GameSounds.h"
 #include "engine/app/FrameLoop.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/assets/Assets.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Scene.h"
+#include "feedback/SoundFeedback.h"
+#include "feedback/StageEventWatcher.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
 
@@ -55,12 +62,31 @@ void BM_FullestStageStep(benchmark::State& state) {
     // An enemy's meeting effect is a fresh copy of its template by design (copies are kept
     // until the stage is cleared): steps that spawn one are counted apart.
     engine::Node* effect_clones = stage.scene.Find("SystemCore/Effect3D/Clones");
+    // Sound on, as in a real run: the stage's events played through OpenAL (its wave writer,
+    // which needs no sound card).
+    const std::string wav = "/tmp/bench_stage_sound.wav";
+    engine::AudioSystem audio;
+    std::string audio_error;
+    if (!audio.Open(engine::AudioOutput{engine::AudioOutput::KIND::WAVE, wav}, audio_error)) {
+        state.SkipWithError(audio_error.c_str());
+        return;
+    }
+    SoundFeedback sound(audio, content::BuildGameSounds(audio));
+    const StageEventWatcher* watcher = StageEventWatcher::Find(stage.scene);
     long long steps = 0, allocations = 0, spawn_steps = 0, spawn_allocations = 0;
+    std::vector<double> step_us;
+    step_us.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         const int effects_before = effect_clones ? effect_clones->ChildCount() : 0;
-        const bench::AllocationScope counted;   // around the step alone, not the benchmark's loop
-        stage.scene.FixedStep();
-        const long long n = counted.Counted().Total();
+        const auto start = std::chrono::steady_clock::now();
+        long long n = 0;
+        {
+            const bench::AllocationScope counted;   // around the step alone, not the benchmark's loop
+            stage.scene.FixedStep();
+            sound.Update(watcher ? &watcher->Log() : nullptr, 1.0f / 60.0f);
+            n = counted.Counted().Total();
+        }
+        step_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         if (effect_clones && effect_clones->ChildCount() != effects_before) {
             ++spawn_steps;
             spawn_allocations += n;
@@ -76,12 +102,18 @@ void BM_FullestStageStep(benchmark::State& state) {
     state.counters["effect_spawn_steps"] = static_cast<double>(spawn_steps);
     state.counters["allocs_per_spawn"] =
         static_cast<double>(spawn_allocations) / static_cast<double>(spawn_steps ? spawn_steps : 1);
+    std::nth_element(step_us.begin(), step_us.begin() + static_cast<std::ptrdiff_t>(step_us.size() / 2), step_us.end());
+    state.counters["median_step_us"] = step_us.empty() ? 0.0 : step_us[step_us.size() / 2];
     state.counters["members_in_slots"] = members;
     state.counters["enemies"] = static_cast<double>(controller->roadSceneData->enemies.size());
     state.counters["spears"] = static_cast<double>(controller->roadSceneData->weapons.size());
+    state.counters["sounds_started"] = static_cast<double>(audio.PlaysStarted());
+    state.counters["sounds_merged"] = static_cast<double>(audio.PlaysMerged());
     if (allocations != 0) state.SkipWithError("heap allocations during stage steps");
     engine::Assets::ClearOverrides();
     std::remove(path.c_str());
+    audio.Close();
+    std::remove(wav.c_str());
 }
 // A fixed number of steps keeps the measured part inside the run (about 40 units of road).
 BENCHMARK(BM_FullestStageStep)->Iterations(600)->Unit(benchmark::kMicrosecond);

@@ -35,5 +35,6 @@ target_link_options(spearsquad PRIVATE
   -sENVIRONMENT=web
   -sFILESYSTEM=0
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
-  -sEXPORTED_FUNCTIONS=_main,_spear_debug_state)
+  -sEXPORTED_FUNCTIONS=_main,_spear_debug_state
+  -lopenal)   # Emscripten's own OpenAL over WebAudio
 

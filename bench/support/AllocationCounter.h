@@ -17,12 +17,19 @@
 //     for (auto _ : state) scene.FixedStep();
 //     const long long allocations = scope.Counted().Total();
 // The counters are atomic: driver and worker threads allocate too.
+//
+// A program that defines BENCH_COUNT_LIVE_BYTES before including this file also keeps the
+// bytes allocated and not yet released (LiveBytes(), as the allocator sizes the blocks), for
+// memory that must stay flat over a long run. Others pay nothing for it.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#ifdef BENCH_COUNT_LIVE_BYTES
+#include <malloc.h>
+#endif
 
 namespace bench {
 
@@ -44,7 +51,25 @@ inline void CountCxx() {
 inline void CountC() {
     if (g_counting.load(std::memory_order_relaxed)) g_c_allocations.fetch_add(1, std::memory_order_relaxed);
 }
+inline constinit std::atomic<long long> g_live_bytes{0};
+// Live bytes: every block counts, whether counting is on or not, so that releases match.
+inline void* Gained(void* p) {
+#ifdef BENCH_COUNT_LIVE_BYTES
+    if (p) g_live_bytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+#endif
+    return p;
+}
+inline void Releasing(void* p) {
+#ifdef BENCH_COUNT_LIVE_BYTES
+    if (p) g_live_bytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+#else
+    (void)p;
+#endif
+}
 }  // namespace detail
+
+// Bytes allocated and not yet released (0 unless BENCH_COUNT_LIVE_BYTES is defined).
+inline long long LiveBytes() { return detail::g_live_bytes.load(std::memory_order_relaxed); }
 
 // Allocations counted so far (only those made while counting was on).
 inline AllocationCount CountedAllocations() {
@@ -88,17 +113,31 @@ void __libc_free(void*);
 
 void* malloc(std::size_t n) noexcept {
     bench::detail::CountC();
-    return __libc_malloc(n);
+    return bench::detail::Gained(__libc_malloc(n));
 }
 void* calloc(std::size_t count, std::size_t n) noexcept {
     bench::detail::CountC();
-    return __libc_calloc(count, n);
+    return bench::detail::Gained(__libc_calloc(count, n));
 }
 void* realloc(void* p, std::size_t n) noexcept {
     bench::detail::CountC();
+#ifdef BENCH_COUNT_LIVE_BYTES
+    // The old block's size is only known before the call; a failed realloc keeps the block.
+    const long long before = p ? static_cast<long long>(malloc_usable_size(p)) : 0;
+    void* q = __libc_realloc(p, n);
+    if (q || n == 0) {
+        bench::detail::g_live_bytes.fetch_sub(before, std::memory_order_relaxed);
+        bench::detail::Gained(q);
+    }
+    return q;
+#else
     return __libc_realloc(p, n);
+#endif
 }
-void free(void* p) noexcept { __libc_free(p); }
+void free(void* p) noexcept {
+    bench::detail::Releasing(p);
+    __libc_free(p);
+}
 }
 
 namespace bench::detail {
@@ -106,7 +145,7 @@ namespace bench::detail {
 // allocation is tried again, as the standard operator new does; without one, bad_alloc.
 inline void* NewOrThrow(std::size_t n) {
     for (;;) {
-        if (void* p = __libc_malloc(n ? n : 1)) return p;
+        if (void* p = __libc_malloc(n ? n : 1)) return Gained(p);
         std::new_handler handler = std::get_new_handler();
         if (!handler) throw std::bad_alloc();
         handler();
@@ -114,7 +153,7 @@ inline void* NewOrThrow(std::size_t n) {
 }
 inline void* NewAlignedOrThrow(std::size_t n, std::align_val_t align) {
     for (;;) {
-        if (void* p = __libc_memalign(static_cast<std::size_t>(align), n ? n : 1)) return p;
+        if (void* p = __libc_memalign(static_cast<std::size_t>(align), n ? n : 1)) return Gained(p);
         std::new_handler handler = std::get_new_handler();
         if (!handler) throw std::bad_alloc();
         handler();
@@ -173,15 +212,51 @@ void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) n
 }
 
 // ---- C++ release: all of it came from glibc's heap
-void operator delete(void* p) noexcept { __libc_free(p); }
-void operator delete[](void* p) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free(p); }
+void operator delete(void* p) noexcept {
+    bench::detail::Releasing(p);
+    __libc_free(p);
+}
+void operator delete[](void* p) noexcept {
+    bench::detail::Releasing(p);
+    __libc_free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    bench::detail::Releasing(p);
+    __libc_free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    bench::detail::Releasing(p);
+    __libc_free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    bench::detail::Releasing(p);
+    __libc_free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    bench::detail::Releasing(p);
+    __libc_free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    bench::detail::Releasing(p);
+    __libc_free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    bench::detail::Releasing(p);
+    __libc_free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    bench::detail::Releasing(p);
+    __libc_free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    bench::detail::Releasing(p);
+    __libc_free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    bench::detail::Releasing(p);
+    __libc_free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    bench::detail::Releasing(p);
+    __libc_free(p);
+}

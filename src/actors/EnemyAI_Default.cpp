@@ -62,12 +62,19 @@ TeamMember* EnemyAI_Default::FindNear(const std::vector<TeamMember*>& team_membe
     const engine::Vec3 pos = enemy->GetNode()->Position();
     TeamMember* best = nullptr;
     float best_d = -1.0f;
+    float best_d2 = 0.0f;
     for (TeamMember* tm : team_members) {
         if (!tm || !_is_target(*tm)) continue;
-        const float d = glm::distance(tm->GetNode()->Position(), pos);
+        // The distance is compared as the square root of the squared one, taken only for a
+        // candidate whose square is smaller (a larger square never has a smaller root).
+        const engine::Vec3 v = pos - tm->GetNode()->Position();
+        const float d2 = glm::dot(v, v);
+        if (best_d >= 0.0f && d2 >= best_d2) continue;
+        const float d = std::sqrt(d2);
         if (best_d < 0.0f || d < best_d) {
             best = tm;
             best_d = d;
+            best_d2 = d2;
         }
     }
     return best;

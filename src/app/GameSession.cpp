@@ -16,6 +16,7 @@
 #include "content/GameSounds.h"
 #include "content/GameScene.h"
 #include "content/ModelsPreviewScene.h"
+#include "content/GameSettings.h"
 #include "content/ProgressStore.h"
 #include "content/RenderTestScene.h"
 #include "content/ScreensTestScene.h"
@@ -83,10 +84,12 @@ std::string GameState(const engine::Scene& scene) {
     const engine::Node* panel = scene.Find("PauseMenu/Canvas/Area/Panel");
     const engine::Node* button = scene.Find("PauseMenu/Canvas/Area/ButtonPause");
     const engine::Node* title = scene.Find("PauseMenu/Canvas/Area/Panel/Title/Title-JP");
+    const engine::Node* hud = scene.Find("Game/RoadSceneRoot/Hud/Canvas");
     std::string label = text ? text->text : "";
     for (char& c : label)
         if (c == '"' || c == '\\') c = ' ';
-    return std::string("{\"hud_stage\":\"") + label + "\",\"map_index\":" + std::to_string(builder ? builder->map_index : -1) +
+    return std::string("{\"hud_stage\":\"") + label + "\",\"hud_shown\":" +
+           (hud && hud->ActiveInHierarchy() ? "true" : "false") + ",\"map_index\":" + std::to_string(builder ? builder->map_index : -1) +
            ",\"panel\":" + (panel && panel->ActiveInHierarchy() ? "true" : "false") +
            ",\"pause_button\":" + (button && button->ActiveInHierarchy() ? "true" : "false") +
            ",\"japanese\":" + (title && title->ActiveSelf() ? "true" : "false") + "}";
@@ -182,6 +185,13 @@ int RunGameSession(const CommandLine& cmd) {
         if (cmd.reset_progress && !store.Reset()) return 1;
         const content::GameSettings& settings = store.Progress().settings;
         if (cmd.lang.empty() && settings.b_language_chosen) engine::Language::Set(settings.language);
+        // --mute and --no-haptics hold whatever the pause screen says.
+        auto apply = [&audio, &cmd](const content::GameSettings& s) {
+            audio.SetMuted(cmd.mute || !s.b_sound);
+            engine::Haptics::SetEnabled(!cmd.no_haptics && s.b_haptics);
+        };
+        apply(settings);
+        scene.Subsystem<content::SettingsOutlet>().apply = apply;
     }
     if (cmd.scene.rfind("screens:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(8)](engine::Scene& s) { content::BuildScreensTestScene(s, name); });

@@ -84,8 +84,11 @@ void StageTrace::Fill(TraceSnapshot& s) {
         TraceActor& a = s.members[i];
         a.state = TeamMember::StateName(static_cast<TeamMember::STATE>(m->stateMachine.CurrentState()));
         a.slot = -1;
-        for (std::size_t k = 0; k < data->team_slots.size(); ++k)
-            if (data->team_slots[k] == m) a.slot = static_cast<int>(k);
+        for (std::size_t k = data->team_slots.size(); k-- > 0;)   // the last slot that holds it
+            if (data->team_slots[k] == m) {
+                a.slot = static_cast<int>(k);
+                break;
+            }
         SetPosition(a, m->GetNode());
         if (m->IsActiveState() && !m->IsTakeAway()) ++run_live;
     }

@@ -5,11 +5,9 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
-#include "mapcheck/MapCheck.h"
 #ifndef SPEAR_WEB
-#include <fstream>
-
-#include "engine/assets/Assets.h"
+#include "mapcheck/MapCheck.h"
+#include "mapcheck/MapPreview.h"
 #include "tools/Balance.h"
 #endif
 
@@ -25,20 +23,25 @@ int main(int argc, char** argv) {
         std::fputs(CommandLineUsage(), stdout);
         return 0;
     }
+#ifndef SPEAR_WEB
     if (!cmd.check_map_file.empty()) return mapcheck::RunMapCheck(cmd.check_map_file, stdout);
+    if (!cmd.map_preview_file.empty()) {
+        mapcheck::PREVIEW_SETUP setup;
+        setup.picture_file = cmd.map_preview_file;
+        setup.map_data_file = cmd.map_data_file;
+        setup.map_index = cmd.map_index;
+        setup.seed = cmd.seed;
+        setup.width = cmd.width;
+        setup.height = cmd.height;
+        return mapcheck::RunMapPreview(setup);
+    }
+#endif
     if (cmd.balance_seeds > 0) {
 #ifdef SPEAR_WEB
         std::fprintf(stderr, "spearsquad: --balance runs in the desktop build only\n");
         return 2;
 #else
-        if (!cmd.map_data_file.empty()) {
-            if (!std::ifstream(cmd.map_data_file, std::ios::binary)) {
-                std::fprintf(stderr, "spearsquad: cannot read map data %s\n", cmd.map_data_file.c_str());
-                return 2;
-            }
-            engine::Assets::SetOverride("mapdata/mapdata", cmd.map_data_file);
-        }
-        return tools::RunBalance(cmd.balance_seeds, cmd.balance_plot_file);
+        return tools::RunBalance(cmd.balance_seeds, cmd.map_data_file, cmd.balance_plot_file);
 #endif
     }
     return RunGameSession(cmd);

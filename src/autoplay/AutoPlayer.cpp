@@ -89,9 +89,10 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
     // The enemies still fighting, ahead of the squad's last row, placed by the lane of the
     // road they stand on (the road bends, and the squad follows it); their motion from the
     // last frame.
-    if (last_seen_.size() != data->enemies.size()) {
+    if (last_seen_.size() != data->enemies.size()) {   // a new stage: sized once, then reused
         last_seen_.clear();
         for (const Enemy* e : data->enemies) last_seen_.push_back(e->GetNode()->Position());
+        threats_.reserve(data->enemies.size());
     }
     threats_.clear();
     for (std::size_t i = 0; i < data->enemies.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "content/GameScene.h"
 
+#include "content/FeedbackEffects.h"
 #include "content/MeetEffects.h"
 #include "content/PauseMenu.h"
 #include "content/ProgressKeeper.h"
@@ -54,6 +55,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     stage->GetComponent<RoadSceneBuilder>()->map_index = options.map_index;
     if (options.b_debug_menu) root->AddComponent<DebugMenuReveal>();
     root->AddComponent<StageEventWatcher>();   // after the stage: sees each step's outcome
+    BuildFeedback(root);
     root->AddComponent<ProgressKeeper>();
     BuildPauseMenu(scene);
 }

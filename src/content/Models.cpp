@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh3D.h"
 #include "engine/scene/Node.h"
+#include "presentation/UILang.h"
 
 namespace content {
 
@@ -331,8 +332,11 @@ Node* BuildHelpSign(Node* parent, const char* name) {
     Node* back = Glow(bubble, "back", SPH, kWhite, Vec3(0, 0, 0.06f), Vec3(1.5f, 0.72f, 0.05f));
     (void)back;
     Glow(bubble, "tail", CONE, kWhite, Vec3(0, -0.42f, 0.06f), Vec3(0.3f, 0.3f, 0.05f), Vec3(180, 0, 0));
-    Node* text = bubble->CreateChild("text");
-    text->AddComponent<engine::TextMesh3D>("HELP!", 0.5f, ColorRGBA(0.92f, 0.16f, 0.12f, 1));
+    // Both languages; the sign's UILang keeps the system's.
+    const ColorRGBA red{0.92f, 0.16f, 0.12f, 1};
+    bubble->CreateChild("text-EN")->AddComponent<engine::TextMesh3D>("HELP!", 0.5f, red);
+    bubble->CreateChild("text-JP")->AddComponent<engine::TextMesh3D>("たすけて", 0.36f, red);
+    help->AddComponent<UILang>();
     return help;
 }
 
@@ -411,11 +415,17 @@ Node* BuildRoadStartPiece(Node* parent, const char* name) {
     }
     AddPart(gate, "beam", BOX, kRed, Vec3(0, 5.0f, 0), Vec3(21.8f, 1.4f, 0.6f));
     AddPart(gate, "stripe", BOX, kGold, Vec3(0, 4.35f, 0), Vec3(21.8f, 0.16f, 0.64f));
+    // The gate's words on both faces, in both languages; UILang keeps the system's.
+    Node* labels = gate->CreateChild("labels");
+    labels->AddComponent<UILang>();
+    static const char* kLabels[2][2] = {{"label_back-EN", "label_back-JP"}, {"label_front-EN", "label_front-JP"}};
     for (int face = 0; face < 2; ++face) {
-        Node* text = gate->CreateChild(face == 0 ? "label_back" : "label_front");
-        text->SetLocalPosition(Vec3(0, 5.05f, face == 0 ? -0.32f : 0.32f));
-        if (face == 1) text->SetLocalRotation(engine::Quat(glm::radians(Vec3(0, 180, 0))));
-        text->AddComponent<engine::TextMesh3D>("START", 1.1f, kWhite);
+        for (int lang = 0; lang < 2; ++lang) {
+            Node* text = labels->CreateChild(kLabels[face][lang]);
+            text->SetLocalPosition(Vec3(0, 5.05f, face == 0 ? -0.32f : 0.32f));
+            if (face == 1) text->SetLocalRotation(engine::Quat(glm::radians(Vec3(0, 180, 0))));
+            text->AddComponent<engine::TextMesh3D>(lang == 0 ? "START" : "スタート", lang == 0 ? 1.1f : 1.0f, kWhite);
+        }
     }
     // Checkered start line across the road at the start point.
     for (int i = 0; i < 14; ++i) {

@@ -268,10 +268,16 @@ engine::Node* BuildBossUI(engine::Node* parent) {
 
     Node* label = hp_bar->CreateChild("Label");
     Layout(label, {0, 0}, {0, 1}, {0, 0.5f}, {24, 0}, {190, 0});
-    Node* label_shadow = Stretched(label, "LabelShadow");
-    label_shadow->SetLocalPosition(Vec3(4, -5, 0));
-    Label(label_shadow, "BOSS", 68, ColorRGBA(0, 0, 0, 0.8f));
-    Label(Stretched(label, "LabelFace"), "BOSS", 68, ColorRGBA(1.0f, 0.32f, 0.25f, 1));
+    // Both languages; the screen's UILang keeps the system's.
+    const char* names[2] = {"Label-EN", "Label-JP"};
+    const char* words[2] = {"BOSS", "ボス"};
+    for (int lang = 0; lang < 2; ++lang) {
+        Node* variant = Stretched(label, names[lang]);
+        Node* label_shadow = Stretched(variant, "LabelShadow");
+        label_shadow->SetLocalPosition(Vec3(4, -5, 0));
+        Label(label_shadow, words[lang], 68, ColorRGBA(0, 0, 0, 0.8f));
+        Label(Stretched(variant, "LabelFace"), words[lang], 68, ColorRGBA(1.0f, 0.32f, 0.25f, 1));
+    }
 
     constexpr float kBarX = 226, kBarWidth = 728, kBarHeight = 72;
     Node* track = hp_bar->CreateChild("Track");
@@ -291,6 +297,7 @@ engine::Node* BuildBossUI(engine::Node* parent) {
 
     hp_bar->SetActive(false);
     screen->AddComponent<BossUI>();
+    screen->AddComponent<UILang>();
     return screen;
 }
 

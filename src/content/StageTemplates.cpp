@@ -8,6 +8,7 @@
 #include "actors/TeamMember.h"
 #include "content/Clips.h"
 #include "hud/CourseProgress.h"
+#include "hud/RotateHint.h"
 #include "content/Models.h"
 #include "content/ShowWithModel.h"
 #include "hud/SquadBadge.h"
@@ -206,12 +207,19 @@ void CenterTree(Node* root) {
     Node* sign = badge->CreateChild("sign");
     sign->SetLocalPosition(Vec3(0, 3.0f, 0.8f));
     sign->AddComponent<Billboard>();
+    // Drawn over everything, so that spears flying past never cover the count.
     Node* text = sign->CreateChild("TextMesh");
-    text->AddComponent<engine::TextMesh3D>("1", 0.9f, ColorRGBA(1, 1, 1, 1));
+    text->AddComponent<engine::TextMesh3D>("1", 0.9f, ColorRGBA(1, 1, 1, 1))->b_on_top = true;
     Node* disc = AddPart(text, "disc", engine::PrimitiveType::CYLINDER, ColorRGBA(0.1f, 0.35f, 0.9f, 0.9f),
                          Vec3(0, 0.02f, 0.06f), Vec3(1.25f, 0.01f, 1.0f), Vec3(-90, 0, 0));
-    disc->GetComponent<engine::MeshRenderer>()->GetMaterial().b_lit = false;
-    disc->GetComponent<engine::MeshRenderer>()->GetMaterial().b_transparent = true;
+    auto& disc_material = disc->GetComponent<engine::MeshRenderer>()->GetMaterial();
+    disc_material.b_lit = false;
+    disc_material.b_transparent = true;
+    disc_material.b_on_top = true;
+    // The "+1" that rises from the badge when an ally joins.
+    Node* plus = sign->CreateChild("plus");
+    plus->SetLocalPosition(Vec3(0.55f, 0.7f, -0.05f));
+    plus->AddComponent<engine::TextMesh3D>("+1", 0.75f, ColorRGBA(1.0f, 0.88f, 0.2f, 1))->b_on_top = true;
     sign->SetActive(false);
 
     engine::MergeStaticMeshes(BuildBackdrop(center, "Backdrop"));
@@ -301,6 +309,7 @@ Node* BuildRoadSceneRoot(Node* parent) {
     CenterTree(root);
     BuildDebugMenu(root);
     hud::BuildHud(root);
+    hud::BuildRotateHint(root);
     BuildBossUI(root);
     BuildEffect2D(root);
     return root;

@@ -138,10 +138,13 @@ void StageEventWatcher::WatchEnemies(RoadScene& stage, bool b_report) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Enemy* e = list[i];
         EnemySeen& seen = enemies_[i];
-        const auto* ai = dynamic_cast<const EnemyAI_Default*>(e->enemyAI.get());
-        const std::int32_t ai_state = ai ? static_cast<std::int32_t>(ai->GetState()) : -1;
-        if (seen.enemy != e || !b_report) {
-            seen = EnemySeen{e, e->hit_point, ai_state, -1};
+        const bool b_new = seen.enemy != e;
+        if (b_new) seen = EnemySeen{e, dynamic_cast<const EnemyAI_Default*>(e->enemyAI.get()), 0, -1, -1};
+        const std::int32_t ai_state = seen.ai ? static_cast<std::int32_t>(seen.ai->GetState()) : -1;
+        if (b_new || !b_report) {
+            seen.hit_point = e->hit_point;
+            seen.ai_state = ai_state;
+            seen.carry_steps = -1;
             continue;
         }
         const auto index = static_cast<std::int32_t>(i);

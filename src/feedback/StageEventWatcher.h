@@ -15,6 +15,7 @@
 class RoadScene;
 class TeamMember;
 class Enemy;
+class EnemyAI_Default;
 class Spear;
 namespace engine {
 class Scene;
@@ -38,6 +39,7 @@ private:
     };
     struct EnemySeen {
         const Enemy* enemy = nullptr;
+        const EnemyAI_Default* ai = nullptr;   // looked up when the enemy is first seen
         std::int32_t hit_point = 0;
         std::int32_t ai_state = -1;
         std::int32_t carry_steps = -1;   // steps since it grabbed a member, -1 when not carrying

@@ -1,5 +1,7 @@
 #include "hud/CourseProgress.h"
 #include "hud/UiBuilding.h"
+#include "hud/PointerHand.h"
+#include "hud/SteerHint.h"
 #include "presentation/UILang.h"
 
 #include <algorithm>
@@ -31,11 +33,13 @@ bool CourseProgress::Bind() {
     if (!stage || !canvas) return false;
     stage_ = engine::Handle<RoadScene>(stage);
     canvas_ = engine::Handle<Node>(canvas);
-    hint_ = engine::Handle<Node>(canvas->Find("Area/Hint"));
     fill_ = engine::Handle<Node>(canvas->Find("Area/Progress/Fill"));
     runner_ = engine::Handle<Node>(canvas->Find("Area/Progress/Runner"));
-    stage_face_ = engine::Handle<Node>(canvas->Find("Area/Stage/Face"));
-    stage_shadow_ = engine::Handle<Node>(canvas->Find("Area/Stage/Shadow"));
+    for (int lang = 0; lang < kLanguages; ++lang) {
+        const std::string base = std::string("Area/Stage/") + kStageVariants[lang];
+        stage_face_[lang] = engine::Handle<Node>(canvas->Find(base + "/Face"));
+        stage_shadow_[lang] = engine::Handle<Node>(canvas->Find(base + "/Shadow"));
+    }
     return true;
 }
 
@@ -50,11 +54,6 @@ void CourseProgress::LateUpdate() {
     if (canvas->ActiveSelf() != b_show) canvas->SetActive(b_show);
     if (!b_show) return;
 
-    // The steering hint until the squad has run a few units.
-    if (Node* hint = hint_.Get()) {
-        const bool b_hint = state == RoadScene::STATE::START || (state == RoadScene::STATE::RUN && stage->center_t < 6);
-        if (hint->ActiveSelf() != b_hint) hint->SetActive(b_hint);
-    }
     const float f = Fraction(stage->center_t, stage->max_move_distance);
     if (f != shown_) {
         shown_ = f;
@@ -68,9 +67,11 @@ void CourseProgress::LateUpdate() {
     const int map = builder ? builder->map_index : 0;
     if (map != shown_map_) {
         shown_map_ = map;
-        const std::string label = "STAGE " + std::to_string(static_cast<long long>(map) + 1);
-        for (Node* n : {stage_face_.Get(), stage_shadow_.Get()})
-            if (auto* text = n ? n->GetComponent<engine::UiText>() : nullptr) text->text = label;
+        for (int lang = 0; lang < kLanguages; ++lang) {
+            const std::string label = kStageWords[lang] + std::to_string(static_cast<long long>(map) + 1);
+            for (Node* n : {stage_face_[lang].Get(), stage_shadow_[lang].Get()})
+                if (auto* text = n ? n->GetComponent<engine::UiText>() : nullptr) text->text = label;
+        }
     }
 }
 
@@ -82,13 +83,20 @@ Node* BuildHud(Node* parent) {
     Node* hud = parent->CreateChild("Hud");
     hud->AddComponent<CourseProgress>();
     hud->AddComponent<UILang>();
-    Node* area = FittedArea(ScreenCanvas(hud, 5));
+    Node* canvas = ScreenCanvas(hud, 5);
+    canvas->SetActive(false);   // CourseProgress shows it once the stage starts, with its number
+    Node* area = FittedArea(canvas);
 
     Node* stage = area->CreateChild("Stage");
     Layout(stage, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -36}, {600, 80});
-    Node* shadow = Text(stage, "Shadow", "STAGE 1", 64, ColorRGBA(0.05f, 0.1f, 0.3f, 0.6f));
-    shadow->SetLocalPosition(engine::Vec3(3, -5, 0));
-    Text(stage, "Face", "STAGE 1", 64, ColorRGBA(1, 1, 1, 1));
+    for (int lang = 0; lang < CourseProgress::kLanguages; ++lang) {
+        Node* variant = stage->CreateChild(CourseProgress::kStageVariants[lang]);
+        Layout(variant, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        const std::string label = std::string(CourseProgress::kStageWords[lang]) + "1";
+        Node* shadow = Text(variant, "Shadow", label.c_str(), 64, ColorRGBA(0.05f, 0.1f, 0.3f, 0.6f));
+        shadow->SetLocalPosition(engine::Vec3(3, -5, 0));
+        Text(variant, "Face", label.c_str(), 64, ColorRGBA(1, 1, 1, 1));
+    }
 
     const float w = CourseProgress::kBarWidth;
     const float kBarInset = CourseProgress::kBarInset, kFillHeight = CourseProgress::kFillHeight;
@@ -103,18 +111,26 @@ Node* BuildHud(Node* parent) {
     Node* goal = Image(frame, "Goal", ColorRGBA(0.85f, 0.15f, 0.2f, 1));
     Layout(goal, {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64});
     Text(goal, "Skull", "!", 52, ColorRGBA(1, 1, 1, 1));
+    // The steering hint (SteerHint shows and fades it): a dark plate with a light rim, the
+    // words, the arrows and a hand sliding above the plate.
     Node* hint = area->CreateChild("Hint");
-    Layout(hint, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {860, 110});
-    hint->AddComponent<engine::UiImage>(ColorRGBA(0, 0, 0, 0.35f))->raycast_target = false;
+    Layout(hint, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {900, 130});
+    hint->AddComponent<engine::UiImage>(ColorRGBA(0.95f, 0.95f, 1.0f, 0.9f))->raycast_target = false;
+    Node* plate = Image(hint, "Plate", ColorRGBA(0.06f, 0.08f, 0.16f, 0.85f));
+    Layout(plate, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-8, -8});
     // Both languages are built; UILang switches off the one the system does not speak.
-    Text(hint, "Label-EN", "HOLD & SLIDE TO STEER", 56, ColorRGBA(1, 1, 1, 1));
-    Text(hint, "Label-JP", "長押し＆スライドで移動", 56, ColorRGBA(1, 1, 1, 1));
+    Text(hint, "Label-EN", "HOLD & SLIDE TO STEER", 58, ColorRGBA(1, 1, 1, 1));
+    Text(hint, "Label-JP", "長押し＆スライドで移動", 58, ColorRGBA(1, 1, 1, 1));
     Node* left = Text(hint, "ArrowL", "<", 80, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
     left->GetComponent<engine::RectLayout>()->SetAnchors({0, 0}, {0, 1});
     left->GetComponent<engine::RectLayout>()->SetSizeDelta({70, 0});
     Node* right = Text(hint, "ArrowR", ">", 80, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
     right->GetComponent<engine::RectLayout>()->SetAnchors({1, 0}, {1, 1});
     right->GetComponent<engine::RectLayout>()->SetSizeDelta({70, 0});
+    Node* hand = hint->CreateChild("Hand");
+    Layout(hand, {0.5f, 0}, {0.5f, 0}, {0.4f, 1}, {0, 46}, {150, 150});   // fingertip on the plate
+    hand->AddComponent<engine::UiImage>(ColorRGBA(1, 1, 1, 1), PointerHandTexture())->raycast_target = false;
+    hud->AddComponent<SteerHint>();
     return hud;
 }
 

@@ -8,8 +8,9 @@
 //       Fill                         RectLayout: anchors and pivot left, size x = fill width
 //       Runner                       the team's marker, riding on the fill's end
 //       Goal                         the boss's marker at the right end
-//     Canvas/Area/Stage              UiText "STAGE n"
-//     Canvas/Area/Hint               how to steer, during the start and the first units of the run
+//     Canvas/Area/Stage/Text-EN      UiTexts "STAGE n" (Face, Shadow)
+//     Canvas/Area/Stage/Text-JP      the same in Japanese; the Hud's UILang keeps one
+//     Canvas/Area/Hint               how to steer (shown by SteerHint on the same node)
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -26,6 +27,9 @@ public:
     static constexpr float kBarWidth = 640.0f;
     static constexpr float kBarInset = 8.0f;     // frame to fill, each side
     static constexpr float kFillHeight = 22.0f;
+    static constexpr int kLanguages = 2;
+    static constexpr const char* kStageVariants[kLanguages] = {"Text-EN", "Text-JP"};
+    static constexpr const char* kStageWords[kLanguages] = {"STAGE ", "ステージ "};
 
     CourseProgress() : Cloneable(engine::PHASE_LATE) {}
     void LateUpdate() override;
@@ -37,7 +41,8 @@ private:
     bool Bind();   // finds the stage and the nodes once
 
     engine::Handle<RoadScene> stage_;
-    engine::Handle<engine::Node> canvas_, hint_, fill_, runner_, stage_face_, stage_shadow_;
+    engine::Handle<engine::Node> canvas_, fill_, runner_;
+    engine::Handle<engine::Node> stage_face_[kLanguages], stage_shadow_[kLanguages];
     float shown_ = -1;
     int shown_map_ = -1;
 };

@@ -1,14 +1,28 @@
 #include "hud/SquadBadge.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "actors/TeamMember.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh3D.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+#include "feedback/StageEventWatcher.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
 
 namespace hud {
+namespace {
+
+const engine::ColorRGBA kRed{0.92f, 0.1f, 0.12f, 1.0f};
+
+}  // namespace
+
+SquadBadge::SquadBadge(const SquadBadge& other) : Cloneable(other) {}
 
 RoadScene* SquadBadge::Stage() {
     if (RoadScene* stage = stage_.Get()) return stage;
@@ -28,21 +42,115 @@ int SquadBadge::CountFighters(const RoadScene& stage) {
     return count;
 }
 
+float SquadBadge::BounceScale(float t) {
+    if (t < 0 || t >= kBounceTime) return 1.0f;
+    const float u = t / kBounceTime;
+    return 1.0f + kBounceGrowth * std::sin(3.14159265f * u) * (1.0f - 0.4f * u);
+}
+
+float SquadBadge::RedShare(float t) {
+    if (t < 0 || t >= kRedTime) return 0.0f;
+    // Red at once, holding a third of the time, then easing back.
+    const float u = t / kRedTime;
+    return u < 0.33f ? 1.0f : 1.0f - (u - 0.33f) / 0.67f;
+}
+
+bool SquadBadge::BindSign() {
+    if (sign_.Get()) return true;
+    engine::Node* sign = GetNode()->Find("sign");
+    if (!sign) return false;
+    sign_ = engine::Handle<engine::Node>(sign);
+    engine::Node* text = sign->Find("TextMesh");
+    text_ = text ? text->GetComponent<engine::TextMesh3D>() : nullptr;
+    engine::Node* disc = sign->Find("TextMesh/disc");
+    disc_ = disc ? disc->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (disc_) disc_color_ = disc_->TintColor();
+    engine::Node* plus = sign->Find("plus");
+    plus_ = engine::Handle<engine::Node>(plus);
+    if (plus) {
+        plus_text_ = plus->GetComponent<engine::TextMesh3D>();
+        plus_position_ = plus->LocalPosition();
+        plus->SetActive(false);
+    }
+    return true;
+}
+
+void SquadBadge::ReadEvents() {
+    const StageEventWatcher* watcher = GetScene() ? StageEventWatcher::Find(*GetScene()) : nullptr;
+    if (!watcher) return;
+    if (!b_cursor_set_) {
+        cursor_ = watcher->Log().End();
+        b_cursor_set_ = true;
+    }
+    watcher->Log().Read(cursor_, [this](const StageEvent& e) {
+        if (e.kind == StageEventKind::ALLY_JOIN) {
+            bounce_t_ = 0.0f;
+            // Joins in quick succession count up on the same rising "+N".
+            plus_count_ = plus_t_ >= 0 && plus_t_ < kPlusTime * 0.5f ? plus_count_ + 1 : 1;
+            plus_t_ = 0.0f;
+            if (plus_text_) {
+                char label[16];
+                std::snprintf(label, sizeof(label), "+%d", plus_count_);
+                plus_text_->SetText(label);
+            }
+        } else if (e.kind == StageEventKind::MEMBER_SEIZED) {
+            red_t_ = 0.0f;
+        }
+    });
+}
+
+void SquadBadge::PlayEffects(float dt) {
+    engine::Node* sign = sign_.Get();
+    if (bounce_t_ >= 0) {
+        bounce_t_ += dt;
+        if (bounce_t_ >= kBounceTime) bounce_t_ = -1.0f;
+    }
+    sign->SetLocalScale(engine::Vec3(BounceScale(bounce_t_)));
+
+    if (red_t_ >= 0) {
+        red_t_ += dt;
+        if (red_t_ >= kRedTime) red_t_ = -1.0f;
+    }
+    if (disc_) {
+        const float r = RedShare(red_t_);
+        const engine::ColorRGBA& d = disc_color_;
+        disc_->SetTintColor(engine::ColorRGBA(d.r + (kRed.r - d.r) * r, d.g + (kRed.g - d.g) * r,
+                                              d.b + (kRed.b - d.b) * r, d.a));
+    }
+
+    if (engine::Node* plus = plus_.Get()) {
+        if (plus_t_ >= 0) {
+            plus_t_ += dt;
+            if (plus_t_ >= kPlusTime) plus_t_ = -1.0f;
+        }
+        const bool b_plus = plus_t_ >= 0;
+        if (plus->ActiveSelf() != b_plus) plus->SetActive(b_plus);
+        if (b_plus) {
+            const float u = plus_t_ / kPlusTime;
+            plus->SetLocalPosition(plus_position_ + engine::Vec3(0, kPlusRise * (1.0f - (1.0f - u) * (1.0f - u)), 0));
+            if (plus_text_) {
+                engine::ColorRGBA c = plus_text_->TintColor();
+                c.a = u < 0.5f ? 1.0f : 1.0f - (u - 0.5f) * 2.0f;
+                plus_text_->SetTintColor(c);
+            }
+        }
+    }
+}
+
 void SquadBadge::LateUpdate() {
     RoadScene* stage = Stage();
+    if (!BindSign()) return;
+    ReadEvents();
     engine::Node* sign = sign_.Get();
-    if (!sign) {
-        sign = GetNode()->Find("sign");
-        if (!sign) return;
-        sign_ = engine::Handle<engine::Node>(sign);
-        engine::Node* text = sign->Find("TextMesh");
-        text_ = text ? text->GetComponent<engine::TextMesh3D>() : nullptr;
-    }
     if (!stage) return;
     const auto state = static_cast<RoadScene::STATE>(stage->stateMachine.CurrentState());
     const bool b_show = state == RoadScene::STATE::RUN;
     if (sign->ActiveSelf() != b_show) sign->SetActive(b_show);
-    if (!b_show) return;
+    if (!b_show) {
+        bounce_t_ = plus_t_ = red_t_ = -1.0f;
+        return;
+    }
+    PlayEffects(engine::Time::FrameDelta());
     const int count = CountFighters(*stage);
     if (count == shown_count_) return;
     shown_count_ = count;

@@ -166,7 +166,9 @@ MAP_REPORT CheckMapData(std::string_view text) {
             const std::string name = MapDataReader::SheetName(map);
             if (!sheets.GetTableData(name))
                 for (const std::string& other : sheets.GetSheetNameList())
-                    if (EditDistance(other, name) <= 2) report.problems.back().text += "; there is a sheet " + Quoted(other);
+                    if (other != MapDataReader::SheetName(0) && other != MapDataReader::SheetName(1) &&
+                        EditDistance(other, name) <= 2)
+                        report.problems.back().text += "; there is a sheet " + Quoted(other);
             continue;
         }
         CheckSheet(*table, report);

@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <sstream>
 
+#include "core/CommonSheetData.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/TextFile.h"
 #include "engine/platform/Log.h"
+#include "stage/MapDataReader.h"
 #include "tools/BalancePlot.h"
 #include "tools/ForkedJobs.h"
 
@@ -136,7 +140,28 @@ std::string FormatBalance(const BALANCE& balance) {
     return out + "\n";
 }
 
-int RunBalance(int seeds, const std::string& plot_file) {
+int RunBalance(int seeds, const std::string& map_data_file, const std::string& plot_file) {
+    if (!map_data_file.empty()) {
+        std::string text, error;
+        if (!engine::ReadTextFile(map_data_file, "map data", text, error)) {
+            std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+            return 2;
+        }
+        engine::Assets::SetOverride("mapdata/mapdata", map_data_file);
+        // The stages run with the log silenced: say here what the map reader would say.
+        CommonSheetData sheets;
+        std::string problem;
+        if (!MapDataReader::ReadSheets(text, sheets, problem)) {
+            std::fprintf(stderr, "spearsquad: map data %s: %s\n", map_data_file.c_str(), problem.c_str());
+        } else {
+            for (int map = 0; map < kBalanceMaps; ++map) {
+                std::string map_problem;
+                MapDataReader::FindMap(sheets, map, map_problem);
+                if (!map_problem.empty())
+                    std::fprintf(stderr, "spearsquad: map data %s: %s\n", map_data_file.c_str(), map_problem.c_str());
+            }
+        }
+    }
     const auto quiet = engine::SetLogSink([](std::string_view) {});   // the loader's lines, per stage
     const int workers = DefaultWorkerCount();
     const auto start = std::chrono::steady_clock::now();

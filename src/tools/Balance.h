@@ -44,7 +44,10 @@ std::string FormatBalance(const BALANCE& balance);
 std::string EncodeResult(const STAGE_RESULT& r);
 bool DecodeResult(const std::string& text, STAGE_RESULT& r);
 
-// `--balance`: prints the report, writes the picture when `plot_file` is given. Exit code.
-int RunBalance(int seeds, const std::string& plot_file);
+// `--balance`: plays the map data of `map_data_file` (the packaged one when empty), prints
+// the report and writes the picture when `plot_file` is given. Returns the exit code: 2 for
+// a map data file that cannot be read. Problems of the map data (the stage then builds an
+// empty road, as the game does) are told in one line each before the report.
+int RunBalance(int seeds, const std::string& map_data_file, const std::string& plot_file);
 
 }  // namespace tools

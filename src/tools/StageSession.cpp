@@ -12,6 +12,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "stage/RoadScene.h"
+#include "stage/RoadSceneBuilder.h"
 #include "stage/RoadSceneData.h"
 #include "tools/RandomSteering.h"
 
@@ -46,7 +47,7 @@ const char* PlayerName(PLAYER player) {
     return "?";
 }
 
-StageSession::StageSession(const SESSION_SETUP& setup) {
+StageSession::StageSession(const SESSION_SETUP& setup) : setup_(setup) {
     engine::Random::Seed(setup.seed);
     engine::Screen::SetSize(setup.width, setup.height);
     engine::Input::Reset();
@@ -54,18 +55,7 @@ StageSession::StageSession(const SESSION_SETUP& setup) {
     content::GameSceneOptions options;
     options.map_index = setup.map_index;
     scene_->Load([options](engine::Scene& s) { content::BuildGameScene(s, options); });
-    switch (setup.player) {
-        case PLAYER::IDLE: source_ = std::make_unique<IdlePointer>(); break;
-        case PLAYER::RANDOM: {
-            auto script = std::make_unique<engine::ScriptedPointer>();
-            std::string error;
-            script->Parse(RandomSteeringScript(setup.seed, kScriptFrames, setup.width, setup.height), error);
-            source_ = std::move(script);
-            break;
-        }
-        case PLAYER::BUILT_IN: source_ = std::make_unique<autoplay::AutoPlayer>(*scene_); break;
-    }
-    engine::Input::SetSource(source_.get());
+    SetPlayer(setup.player);
     loop_ = std::make_unique<engine::FrameLoop>(*scene_);
     loop_->SetStepObserver([this] { Observe(); });
 }
@@ -78,6 +68,23 @@ StageSession::~StageSession() {
 }
 
 engine::Scene& StageSession::GetScene() { return *scene_; }
+
+void StageSession::SetPlayer(PLAYER player) {
+    std::unique_ptr<engine::PointerSource> next;
+    switch (player) {
+        case PLAYER::IDLE: next = std::make_unique<IdlePointer>(); break;
+        case PLAYER::RANDOM: {
+            auto script = std::make_unique<engine::ScriptedPointer>();
+            std::string error;
+            script->Parse(RandomSteeringScript(setup_.seed, kScriptFrames, setup_.width, setup_.height), error);
+            next = std::move(script);
+            break;
+        }
+        case PLAYER::BUILT_IN: next = std::make_unique<autoplay::AutoPlayer>(*scene_); break;
+    }
+    engine::Input::SetSource(next.get());
+    source_ = std::move(next);
+}
 
 RoadScene* StageSession::Stage() {
     if (RoadScene* stage = stage_.Get()) return stage;
@@ -112,6 +119,10 @@ void StageSession::Observe() {
         current_ = STAGE_RESULT{};
         build_step_ = steps_ - 1;
         last_bin_ = 0;
+    }
+    if (b_changed && phase == RoadScene::STATE::RUN && previous == RoadScene::STATE::START && run_observer_) {
+        const RoadSceneBuilder* builder = stage->roadSceneBuilder.Get();
+        run_observer_(builder ? builder->map_index : 0);
     }
     if (phase == RoadScene::STATE::RUN && stage->max_move_distance > 0) {
         const float along = stage->center_t / stage->max_move_distance;

@@ -8,6 +8,7 @@
 // processes for that reason.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/input/Input.h"
@@ -60,6 +61,11 @@ public:
     // the road. False when no outcome came within `max_seconds` of game time.
     bool PlayToOutcome(STAGE_RESULT& out, float max_seconds = 600.0f);
     engine::Scene& GetScene();
+    // Another player takes over from the next frame on (the stage in play goes on).
+    void SetPlayer(PLAYER player);
+    // Called when a stage's run begins (the stage built, the previous one gone), with its map
+    // number: a point that is the same in every stage of a map.
+    void SetRunObserver(std::function<void(int map_index)> observer) { run_observer_ = std::move(observer); }
 
 private:
     RoadScene* Stage();
@@ -68,6 +74,8 @@ private:
     std::unique_ptr<engine::Scene> scene_;
     std::unique_ptr<engine::FrameLoop> loop_;
     std::unique_ptr<engine::PointerSource> source_;
+    SESSION_SETUP setup_;
+    std::function<void(int)> run_observer_;
     engine::Handle<RoadScene> stage_;
     int last_phase_ = -1;
     int last_bin_ = 0;

@@ -96,6 +96,10 @@ TEST(GameSessionTest, FailuresAreOneLineAndANonZeroExit) {
         {"--map-index 2147483647", 2, "--map-index wants a map number from 0 to 999999"},
         {"--map-index -1", 2, "--map-index wants a map number from 0 to 999999"},
         {"--check-map " + dir, 2, "cannot read map data " + dir + ": it is a directory"},
+        {"--balance 1 --map-data " + dir, 2, "cannot read map data " + dir + ": it is a directory"},
+        {"--balance 0", 2, "--balance wants a number of seeds from 1 to 100000, not '0'"},
+        {"--balance-plot " + dir + "b.png", 2, "--balance-plot needs --balance N"},
+        {"--balance 1 --balance-plot /no/such/folder/b.png", 1, "cannot write picture /no/such/folder/b.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

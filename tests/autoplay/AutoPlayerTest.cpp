@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "actors/Enemy.h"
+#include "actors/TeamMember.h"
 #include "autoplay/AutoPlayer.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
@@ -32,6 +33,14 @@ protected:
         e->hit_point = hp;
         data->enemies.push_back(e);
         return e;
+    }
+    TeamMember* AddRunner(float x, float z) {
+        Node* n = scene.CreateNode("member");
+        n->SetPosition(Vec3(x, 0, z));
+        auto* m = n->AddComponent<TeamMember>();
+        m->stateMachine.SetState(TeamMember::STATE::MOVE);
+        data->team_members.push_back(m);
+        return m;
     }
     Scene scene;
     RoadScene* stage = nullptr;
@@ -66,6 +75,18 @@ TEST_F(AutoPlayerTest, DodgesOnlyTheEnemiesThatWouldMeetTheSquad) {
         EXPECT_GE(target, c.min_target);
         EXPECT_LE(target, c.max_target);
     }
+}
+
+// An enemy that would pass a lone runner by meets a wide squad's outer members: the whole
+// width is kept clear of it.
+TEST_F(AutoPlayerTest, KeepsTheWholeWidthOfTheSquadClear) {
+    AddEnemy(3.6f, 15);
+    AddRunner(0, 0);
+    EXPECT_NEAR(player.TargetSteer(*stage), 0.0f, 0.5f);
+    AddRunner(-2.4f, -2.7f);
+    AddRunner(2.4f, -2.7f);
+    autoplay::AutoPlayer wide{scene};
+    EXPECT_LE(wide.TargetSteer(*stage), -1.5f);
 }
 
 // An enemy seen running across the road is met where it will be, not where it stands now.

@@ -81,8 +81,8 @@ std::string Join(const std::vector<std::string>& v) {
 
 }  // namespace
 
-// Each map is played from the start banner to the boss battle's end, and the stage then
-// restarts: with the next map after a win, with the same one after a loss or a failure.
+// The built-in player plays each map from the start banner to the boss battle's end, and the
+// stage then restarts with the next map.
 TEST(WholeStageTest, AutoplayPlaysEachMapToItsEndAndRestarts) {
     for (int map : {0, 1}) {
         const RUN run = Play("--autoplay --frames 3600 --map-index " + std::to_string(map));
@@ -104,15 +104,9 @@ TEST(WholeStageTest, AutoplayPlaysEachMapToItsEndAndRestarts) {
         EXPECT_EQ(lap[0], "") << seq;
         EXPECT_EQ(lap[1], "START") << seq;
         EXPECT_EQ(lap[2], "RUN") << seq;
-        const std::string& end = lap.back();
-        const int next_map = run.steps[restart].map_index;
-        if (end == "BOSS_BATTLE_WIN") {
-            EXPECT_EQ(seq, "- START RUN BOSS_BATTLE_START BOSS_BATTLE BOSS_BATTLE_WIN_PRE BOSS_BATTLE_WIN");
-            EXPECT_EQ(next_map, map + 1);
-        } else {
-            EXPECT_TRUE(end == "FAIL" || end == "BOSS_BATTLE_LOSE") << seq;
-            EXPECT_EQ(next_map, map);
-        }
+        // The built-in player wins both maps for this seed, and the next map follows.
+        EXPECT_EQ(seq, "- START RUN BOSS_BATTLE_START BOSS_BATTLE BOSS_BATTLE_WIN_PRE BOSS_BATTLE_WIN");
+        EXPECT_EQ(run.steps[restart].map_index, map + 1);
 
         // Along the lap: the start banner shows while the stage starts, the centre only moves
         // forward during the run, the fog opens for the boss, the boss bar counts down.
@@ -143,16 +137,17 @@ TEST(WholeStageTest, AutoplayPlaysEachMapToItsEndAndRestarts) {
 }
 
 // A player who never touches the screen: on the first map the squad still reaches the boss
-// with enough throwers and wins; on the second one the enemies in the middle lane thin it out
-// and the boss battle is lost, so the same map is played again.
+// with enough throwers and wins; on the second one the enemies stacked in the middle lane
+// carry the whole squad off on the road, so the same map is played again.
 TEST(WholeStageTest, IdlePlayerWinsTheFirstMapAndLosesTheSecond) {
     struct CASE {
         int map;
         const char* lap;
         int next_map;
+        bool b_six_at_boss;   // the boss needs about six live throwers
     } cases[] = {
-        {0, "- START RUN BOSS_BATTLE_START BOSS_BATTLE BOSS_BATTLE_WIN_PRE BOSS_BATTLE_WIN", 1},
-        {1, "- START RUN BOSS_BATTLE_START BOSS_BATTLE BOSS_BATTLE_LOSE", 1},
+        {0, "- START RUN BOSS_BATTLE_START BOSS_BATTLE BOSS_BATTLE_WIN_PRE BOSS_BATTLE_WIN", 1, true},
+        {1, "- START RUN FAIL", 1, false},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE("map " + std::to_string(c.map));
@@ -167,9 +162,7 @@ TEST(WholeStageTest, IdlePlayerWinsTheFirstMapAndLosesTheSecond) {
         EXPECT_EQ(run.steps[restart].map_index, c.next_map);
         for (std::size_t i = 1; i < restart; ++i)
             if (run.steps[i].phase == "BOSS_BATTLE_START" && run.steps[i - 1].phase == "RUN") {
-                // The boss needs about six live throwers.
-                if (c.map == 0) EXPECT_GE(run.steps[i].live, 6);
-                if (c.map == 1) EXPECT_LT(run.steps[i].live, 6);
+                EXPECT_EQ(run.steps[i].live >= 6, c.b_six_at_boss) << run.steps[i].live << " live at the boss";
             }
     }
 }

@@ -61,7 +61,7 @@ TEST(MapCheckTest, BrokenFilesNameEachProblemAndItsCell) {
         {"not an object", "[1, 2]", "not a document of sheets: top level is list, not an object"},
         {"rows not texts", "{\"data_list\":[{\"name\":\"Sheet2\",\"data\":[1]}]}",
          "not a document of sheets: data_list[0].data[0]: expected text, got integer"},
-        {"missing Sheet2", Doc({kGood}), "no sheet \"Sheet2\""},
+        {"missing Sheet2", Doc({kGood}), "no sheet \"Sheet2\"\n"},   // the other map sheet is no near miss
         {"misspelt Sheet2", Doc({Sheet("sheet2", {"1,,敵1,,,"}), kGood}),
          "no sheet \"Sheet2\"; there is a sheet \"sheet2\""},
         {"repeated sheet", Doc({Sheet("Sheet2", {"1,,敵1,,,"}), kGood, kGood}),

@@ -33,11 +33,9 @@ TEST(ForkedJobsTest, AWorkerThatDiesLeavesOnlyItsJobsEmpty) {
         if (j == 5) _exit(3);
         return std::to_string(j);
     });
+    // Worker 1 ran job 1, then died at job 5, before job 9.
     for (int j = 0; j < 12; ++j) {
-        if (j == 5 || j == 9)   // worker 1 died at job 5, before job 9
-            EXPECT_EQ(results[j], "") << j;
-        else if (j != 1)        // job 1 ran on worker 1 before it died
-            EXPECT_EQ(results[j], std::to_string(j));
+        const bool b_lost = j == 5 || j == 9;
+        EXPECT_EQ(results[j], b_lost ? "" : std::to_string(j)) << j;
     }
-    EXPECT_EQ(results[1], "1");
 }

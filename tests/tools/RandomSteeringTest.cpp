@@ -18,7 +18,9 @@ TEST(RandomSteeringTest, ScriptIsAValidInputScriptOfHoldsAndSlides) {
     bool b_held = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& l = lines[i];
-        if (i > 0) EXPECT_GE(l.frame, lines[i - 1].frame);
+        if (i > 0) {
+            EXPECT_GE(l.frame, lines[i - 1].frame);
+        }
         EXPECT_GE(l.position.x, 0.0f);
         EXPECT_LE(l.position.x, 540.0f);
         EXPECT_GE(l.position.y, 0.0f);

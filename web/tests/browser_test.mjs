@@ -7,7 +7,8 @@ import path from 'node:path';
 
 import { startServer } from '../serve.mjs';
 import {
-  PHONE, checker, debugState, launchBrowser, near, phoneContext, startPage, waitForEngine, watchProblems,
+  PHONE, checker, debugState, describePlay, launchBrowser, measurePlay, near, phoneContext, startPage, waitForEngine,
+  watchProblems,
 } from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
@@ -109,6 +110,17 @@ async function testCommandLine(context, url, problems) {
   await shown.page.close();
 }
 
+// The built-in player at the phone viewport: the renderer's counts come from the page, the
+// frame rate is reported (never checked: software WebGL's speed is the machine's).
+async function testAutoplay(context, url, problems) {
+  const played = await startPage(context, `${url}?autoplay`, problems);
+  const m = await measurePlay(played.page, 8);
+  check('the built-in player runs and the page reports its draws and triangles',
+    !played.failure && m.fps > 0 && m.draw_calls > 0 && m.triangles > 0, `${played.failure ?? ''}${describePlay(m)}`);
+  await played.page.screenshot({ path: path.join(outDir, 'browser_autoplay.png') });
+  await played.page.close();
+}
+
 async function main() {
   const served = await startServer(site, { port: 0 });
   const browser = await launchBrowser();
@@ -189,6 +201,7 @@ async function main() {
     console.log(`runtime ready to first frame: ${(state.first_frame_ms - timing.runtime_ms).toFixed(0)} ms`);
 
     await testCommandLine(context, served.url, problems);
+    await testAutoplay(context, served.url, problems);
   } finally {
     await browser.close();
     await served.close();

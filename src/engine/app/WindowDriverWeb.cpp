@@ -349,23 +349,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
     const engine::ScreenRect safe = engine::Screen::SafeArea();
     // The renderer: whether its shaders built ("null" before it exists), last frame's counts.
     const char* renderer_ok = "null";
-    int draw_calls = -1, ui_quads = -1;
+    int draw_calls = -1, ui_quads = -1, triangles = -1;
 #ifdef SPEAR_WEB_HAS_RENDERER
     if (w && w->renderer) {
         renderer_ok = w->renderer->Ok() ? "true" : "false";
         draw_calls = w->renderer->LastStats().draw_calls;
         ui_quads = w->renderer->LastStats().ui_quads;
+        triangles = w->renderer->LastStats().triangles;
     }
 #endif
     std::snprintf(head, sizeof head,
                   "{\"frames\":%llu,\"steps\":%llu,\"first_frame_ms\":%.1f,\"width\":%d,\"height\":%d,"
-                  "\"safe\":[%.0f,%.0f,%.0f,%.0f],\"renderer_ok\":%s,\"draw_calls\":%d,\"ui_quads\":%d,"
+                  "\"safe\":[%.0f,%.0f,%.0f,%.0f],\"renderer_ok\":%s,\"draw_calls\":%d,\"ui_quads\":%d,\"triangles\":%d,"
                   "\"held\":%s,\"x\":%.1f,\"y\":%.1f,\"touch_count\":%d,\"touch_x\":%.1f,\"touch_y\":%.1f,"
                   "\"paused\":%s",
                   static_cast<unsigned long long>(w ? w->loop->Frames() : 0),
                   static_cast<unsigned long long>(engine::Time::FixedStepCount()), w ? w->first_frame_ms : -1.0,
                   engine::Screen::Width(), engine::Screen::Height(), safe.x, safe.y, safe.width, safe.height,
-                  renderer_ok, draw_calls, ui_quads, p.held ? "true" : "false", p.position.x, p.position.y,
+                  renderer_ok, draw_calls, ui_quads, triangles, p.held ? "true" : "false", p.position.x, p.position.y,
                   p.touch_count, p.first_touch.x, p.first_touch.y,
                   w && w->loop->GetScene().Paused() ? "true" : "false");
     text = head;

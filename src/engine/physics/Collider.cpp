@@ -38,19 +38,24 @@ float SquaredDistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
 // ---- registration
 
 Collider::~Collider() {
-    if (world_) world_->Unregister(this, /*b_teardown=*/true);
+    if (world_) world_->Unregister(this);
 }
 
 int Collider::Layer() const { return GetNode() ? GetNode()->Layer() : 0; }
 
+void Collider::OnNodeMoved(Node& /*node*/) {
+    for (Collider* c = this; c; c = c->next_on_node_)
+        if (c->world_) c->world_->Queue(c);
+}
+
 void Collider::OnEnable() { GetScene()->Subsystem<PhysicsWorld>().Register(this); }
 
 void Collider::OnDisable() {
-    if (world_) world_->Unregister(this, false);
+    if (world_) world_->Unregister(this);
 }
 
 void Collider::OnDestroy() {
-    if (world_) world_->Unregister(this, false);
+    if (world_) world_->Unregister(this);
 }
 
 void Collider::ShapeChanged() {

@@ -13,12 +13,15 @@
 #include "engine/math/Types.h"
 #include "engine/physics/CastRay.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
 class PhysicsWorld;
 
-class Collider : public Component {
+// Registered, a collider listens to its node's moves; the colliders of one node form a chain
+// (in registration order) behind the one the node tells.
+class Collider : public Component, public NodeMoveListener {
 public:
     ~Collider() override;
 
@@ -35,6 +38,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    void OnNodeMoved(Node& node) override;
     // Caches the world-space shape from the node's world matrix; returns its world box.
     virtual Aabb UpdateWorldShape(const Mat4& world) = 0;
     // First hit of the cached world shape within [0, max_t]; an origin inside hits at 0.
@@ -43,6 +47,7 @@ private:
     PhysicsWorld* world_ = nullptr;
     int list_index_ = -1;
     int proxy_ = -1;   // in the broadphase
+    Collider* next_on_node_ = nullptr;   // the next registered collider of the same node
     bool b_queued_ = false;
 };
 

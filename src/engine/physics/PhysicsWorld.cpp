@@ -12,7 +12,8 @@ PhysicsWorld::PhysicsWorld(Scene& /*scene*/) {
 PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : colliders_) {
         c->world_ = nullptr;
-        if (Node* node = c->GetNode(); node && node->MoveListener() == this) node->SetMoveListener(nullptr);
+        c->next_on_node_ = nullptr;
+        if (Node* node = c->GetNode(); node && node->MoveListener() == c) node->SetMoveListener(nullptr);
     }
 }
 
@@ -21,11 +22,20 @@ void PhysicsWorld::Register(Collider* collider) {
     collider->world_ = this;
     collider->list_index_ = static_cast<int>(colliders_.size());
     colliders_.push_back(collider);
-    collider->GetNode()->SetMoveListener(this);
+    // Last in its node's chain; the first one of a node is the one the node tells.
+    Node* node = collider->GetNode();
+    Collider* first = node->MoveListener() ? dynamic_cast<Collider*>(node->MoveListener()) : nullptr;
+    if (first && first->world_ == this) {
+        Collider* last = first;
+        while (last->next_on_node_) last = last->next_on_node_;
+        last->next_on_node_ = collider;
+    } else {
+        node->SetMoveListener(collider);
+    }
     Queue(collider);   // its shape is read at the next cast, after the caller set its fields
 }
 
-void PhysicsWorld::Unregister(Collider* collider, bool b_teardown) {
+void PhysicsWorld::Unregister(Collider* collider) {
     if (collider->world_ != this) return;
     if (collider->proxy_ >= 0) grid_.Remove(collider->proxy_);
     collider->proxy_ = -1;
@@ -46,18 +56,20 @@ void PhysicsWorld::Unregister(Collider* collider, bool b_teardown) {
     collider->list_index_ = -1;
     collider->world_ = nullptr;
 
-    // The node keeps telling us of moves while another of its colliders is still here. During
-    // teardown the node's component list is being destroyed and must not be walked.
+    // Out of its node's chain; the next one takes its place if it was the first. Nothing here
+    // walks the node's components, which are being destroyed during teardown.
     Node* node = collider->GetNode();
-    if (!node || node->MoveListener() != this) return;
-    bool b_other = false;
-    if (!b_teardown) {
-        for (const auto& component : node->Components()) {
-            auto* other = dynamic_cast<Collider*>(component.get());
-            if (other && other != collider && other->world_ == this) b_other = true;
+    if (node && node->MoveListener() == collider) {
+        node->SetMoveListener(collider->next_on_node_);
+    } else if (node && node->MoveListener()) {
+        for (Collider* c = dynamic_cast<Collider*>(node->MoveListener()); c; c = c->next_on_node_) {
+            if (c->next_on_node_ == collider) {
+                c->next_on_node_ = collider->next_on_node_;
+                break;
+            }
         }
     }
-    if (!b_other) node->SetMoveListener(nullptr);
+    collider->next_on_node_ = nullptr;
 }
 
 void PhysicsWorld::Queue(Collider* collider) {
@@ -66,19 +78,17 @@ void PhysicsWorld::Queue(Collider* collider) {
     queued_.push_back(collider);
 }
 
-void PhysicsWorld::OnNodeMoved(Node& node) {
-    for (const auto& component : node.Components())
-        if (auto* collider = dynamic_cast<Collider*>(component.get())) Queue(collider);
-}
-
 void PhysicsWorld::Refresh() {
     for (Collider* collider : queued_) {
         collider->b_queued_ = false;
         const Aabb box = collider->UpdateWorldShape(collider->GetNode()->WorldMatrix());
-        if (collider->proxy_ < 0)
-            collider->proxy_ = grid_.Add(collider, box.Grown(FAT_MARGIN));
-        else if (!grid_.FatBox(collider->proxy_).Contains(box))
-            grid_.Move(collider->proxy_, box.Grown(FAT_MARGIN));
+        const std::uint32_t layer_bit = 1u << collider->Layer();
+        if (collider->proxy_ < 0) {
+            collider->proxy_ = grid_.Add(collider, box.Grown(FAT_MARGIN), layer_bit);
+            continue;
+        }
+        grid_.SetLayerBits(collider->proxy_, layer_bit);
+        if (!grid_.FatBox(collider->proxy_).Contains(box)) grid_.Move(collider->proxy_, box.Grown(FAT_MARGIN));
     }
     queued_.clear();
 }
@@ -93,7 +103,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_
 
     const CastRay ray(origin, direction / length);
     float best_t = max_distance;
-    grid_.Cast(ray, best_t, [&](void* user, float& max_t) {
+    grid_.Cast(ray, layer_mask, best_t, [&](void* user, float& max_t) {
         auto* collider = static_cast<Collider*>(user);
         if (!((layer_mask >> collider->Layer()) & 1u)) return;
         float t = 0.0f;

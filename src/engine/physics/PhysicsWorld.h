@@ -20,7 +20,7 @@
 
 namespace engine {
 
-class PhysicsWorld : public SceneSubsystem, public NodeMoveListener {
+class PhysicsWorld : public SceneSubsystem {
 public:
     struct RaycastHit {
         Vec3 point{0.0f};
@@ -45,9 +45,8 @@ public:
 private:
     friend class Collider;
     void Register(Collider* collider);
-    void Unregister(Collider* collider, bool b_teardown);
+    void Unregister(Collider* collider);
     void Queue(Collider* collider);
-    void OnNodeMoved(Node& node) override;
     void Refresh();
 
     static constexpr float FAT_MARGIN = 0.2f;   // world units a broadphase box is grown by

@@ -74,7 +74,7 @@ Mat4 Camera::ViewFromPose(const Vec3& position, const Quat& rotation) {
 Mat4 Camera::ViewMatrix() const {
     const Node* node = GetNode();
     if (!node) return ViewFromPose(Vec3(0.0f), Quat(1, 0, 0, 0));
-    return ViewFromPose(node->Position(), node->Rotation());
+    return ViewFromPose(node->Position() + view_offset, node->Rotation());
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {

@@ -23,6 +23,9 @@ public:
     float far_clip = 1000.0f;
     ColorRGBA clear_color{0.0f, 0.0f, 0.0f, 1.0f};
     bool b_clear_with_fog = true;      // clear to the "halflight_fog_color" global when it is set
+    // World offset of the drawn view only (a screen shake): the view matrix moves by it, the
+    // node and everything that reads its pose do not. A copy starts without one.
+    Vec3 view_offset{0.0f};
 
     Camera() = default;
     Camera(const Camera& other);

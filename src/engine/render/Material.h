@@ -13,6 +13,9 @@ struct Material {
     bool b_transparent = false;  // blended and drawn after the opaque meshes, back to front
     bool b_lit = true;           // false: the colour as it is (still fogged)
     bool b_fog = true;
+    bool b_on_top = false;       // blended last, over the whole 3D view (signs that must stay readable)
+    float flash = 0.0f;          // 0..1: the lit colour mixed towards white (a hit flash)
+    float fog_at_least = 0.0f;   // 0..1: fogged at least this much (a fade in out of the fog)
 
     // A colour whose alpha is below 1 is blended even without b_transparent, so that a fade
     // animated through the tint shows.

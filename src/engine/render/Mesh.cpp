@@ -13,7 +13,7 @@ public:
     explicit Builder(Mesh& mesh) : mesh_(mesh) {}
 
     std::uint16_t Vertex(const Vec3& p, const Vec3& n, const Vec2& uv) {
-        mesh_.vertices.push_back(MeshVertex{p, glm::normalize(n), uv});
+        mesh_.vertices.push_back(MeshVertex{p, glm::normalize(n), uv, ColorRGBA()});
         return static_cast<std::uint16_t>(mesh_.vertices.size() - 1);
     }
 

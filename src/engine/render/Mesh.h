@@ -16,6 +16,7 @@ struct MeshVertex {
     Vec3 position{0.0f};
     Vec3 normal{0.0f, 1.0f, 0.0f};
     Vec2 uv{0.0f};
+    ColorRGBA color;         // multiplies the material colour (baked scenery keeps its colours here)
 };
 
 enum class PrimitiveType : std::uint8_t { BOX, SPHERE, CAPSULE, CYLINDER, CONE, PLANE };

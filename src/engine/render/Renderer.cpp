@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/BlendGroups.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Frustum.h"
@@ -75,7 +77,7 @@ struct Renderer::Impl {
 
     struct SceneProgram {
         GLuint program = 0;
-        GLint view_proj = -1, mode = -1, lit = -1, fog = -1, texture = -1, camera_position = -1;
+        GLint view_proj = -1, mode = -1, lit = -1, fog = -1, effect = -1, texture = -1, camera_position = -1;
         std::vector<GLint> global_locations;   // by ShaderGlobals slot
     } scene;
     struct UiProgram {
@@ -98,19 +100,23 @@ struct Renderer::Impl {
     std::size_t ui_index_quads = 0;
 
     // Per-frame lists, reused. A mesh item is one mesh renderer; equal neighbours after sorting
-    // (same mesh, same material state) go out as one instanced draw.
+    // (same mesh, same material state) go out as one instanced draw, neighbouring texts as one
+    // draw of their quads.
     struct Item {
         float depth;                  // distance along the view axis
         const MeshRenderer* mesh;     // or null for a text
         const Mesh* drawn;            // the mesh drawn for it
         TextMesh3D* text;
-        GLint first, count;           // text vertices
-        std::uint32_t order;          // position among the gathered, for ties
+        std::uint32_t order;          // position among the gathered (blended: back to front)
+        ScreenBox box;                // blended: where it can land on screen
+        std::uint32_t group = 0;      // blended: its draw group
     };
     std::vector<Item> opaque;
     std::vector<Item> blended;
+    std::vector<BlendGroup> blend_groups;
     std::vector<Instance> instances;
     int bound_mode = -1, bound_lit = -1, bound_fog = -1;
+    Vec2 bound_effect{-1.0f};
     std::vector<MeshVertex> text_vertices;
     std::vector<UiVertex> ui_vertices;
     UiDrawList* canvas_list = nullptr;
@@ -129,6 +135,7 @@ struct Renderer::Impl {
             s.mode = glGetUniformLocation(s.program, "u_mode");
             s.lit = glGetUniformLocation(s.program, "u_lit");
             s.fog = glGetUniformLocation(s.program, "u_fog");
+            s.effect = glGetUniformLocation(s.program, "u_effect");
             s.texture = glGetUniformLocation(s.program, "u_texture");
             s.camera_position = glGetUniformLocation(s.program, "u_camera_position");
             glUseProgram(s.program);
@@ -213,6 +220,9 @@ struct Renderer::Impl {
                               reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(shaders::kAttribVertexColor);
+        glVertexAttribPointer(shaders::kAttribVertexColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     }
 
     // The per-instance attributes of a mesh's vertex array: on, one value per instance. Where
@@ -328,11 +338,20 @@ struct Renderer::Impl {
     static bool SlotExists(int slot) { return ShaderGlobals::SlotName(slot) != nullptr; }
     static const char* SlotName(int slot) { return ShaderGlobals::SlotName(slot); }
 
-    // Mode, lighting and fog of the scene program, set only where they change.
-    void SetMaterialState(int mode, bool b_lit, bool b_fog) {
+    // Mode, lighting, fog and effect (flash, least fog) of the scene program, set only where
+    // they change.
+    void SetMaterialState(int mode, bool b_lit, bool b_fog, Vec2 effect) {
         if (mode != bound_mode) glUniform1i(scene.mode, bound_mode = mode);
         if (int(b_lit) != bound_lit) glUniform1i(scene.lit, bound_lit = b_lit);
         if (int(b_fog) != bound_fog) glUniform1i(scene.fog, bound_fog = b_fog);
+        if (effect != bound_effect) {
+            glUniform2f(scene.effect, effect.x, effect.y);
+            bound_effect = effect;
+        }
+    }
+
+    static bool OnTop(const Item& item) {
+        return item.mesh ? item.mesh->GetMaterial().b_on_top : item.text && item.text->b_on_top;
     }
 
     // Items drawn together: the same mesh and the same material apart from its colour.
@@ -340,7 +359,8 @@ struct Renderer::Impl {
         if (!a.mesh || !b.mesh || a.drawn != b.drawn) return false;
         const Material& ma = a.mesh->GetMaterial();
         const Material& mb = b.mesh->GetMaterial();
-        return ma.texture == mb.texture && ma.b_lit == mb.b_lit && ma.b_fog == mb.b_fog;
+        return ma.texture == mb.texture && ma.b_lit == mb.b_lit && ma.b_fog == mb.b_fog && ma.flash == mb.flash &&
+               ma.fog_at_least == mb.fog_at_least && ma.b_on_top == mb.b_on_top;
     }
 
     // The opaque pass's order: batches by mesh and material state, in the order gathered inside
@@ -352,6 +372,8 @@ struct Renderer::Impl {
         if (ma.texture != mb.texture) return ma.texture < mb.texture;
         if (ma.b_lit != mb.b_lit) return mb.b_lit;
         if (ma.b_fog != mb.b_fog) return mb.b_fog;
+        if (ma.flash != mb.flash) return ma.flash < mb.flash;
+        if (ma.fog_at_least != mb.fog_at_least) return ma.fog_at_least < mb.fog_at_least;
         return a.order < b.order;
     }
 
@@ -370,11 +392,12 @@ struct Renderer::Impl {
         const Mesh& mesh = *items[k].drawn;
         const Material& m = items[k].mesh->GetMaterial();
         const int count = static_cast<int>(end - k);
+        const Vec2 effect(m.flash, m.fog_at_least);
         if (m.texture) {
-            SetMaterialState(shaders::kModeTexture, m.b_lit, m.b_fog);
+            SetMaterialState(shaders::kModeTexture, m.b_lit, m.b_fog, effect);
             TextureName(m.texture);
         } else {
-            SetMaterialState(shaders::kModeColor, m.b_lit, m.b_fog);
+            SetMaterialState(shaders::kModeColor, m.b_lit, m.b_fog, effect);
         }
         glBindVertexArray(mesh.gpu.vao);
         PointInstances(first_instance);
@@ -385,26 +408,47 @@ struct Renderer::Impl {
         return end;
     }
 
-    void GatherText(TextMesh3D& text, const Mat4& view, const Frustum& frustum) {
-        const auto& quads = text.Quads();
-        if (quads.empty()) return;
+    // The distance from the camera at which the fog hides everything: the shader discards
+    // those fragments, so a fogged thing wholly beyond it need not be drawn at all.
+    static float FogCutoff() {
+        static const int near_slot = ShaderGlobals::Slot("halflight_fog_near");
+        static const int far_slot = ShaderGlobals::Slot("halflight_fog_far");
+        const float fog_near = ShaderGlobals::SlotValue(near_slot).x, fog_far = ShaderGlobals::SlotValue(far_slot).x;
+        if (ShaderGlobals::SlotKind(near_slot) != ShaderGlobals::Kind::FLOAT ||
+            ShaderGlobals::SlotKind(far_slot) != ShaderGlobals::Kind::FLOAT)
+            return std::numeric_limits<float>::infinity();   // the defaults: no fog
+        return fog_far - fog_near > 1e-4f ? fog_far : fog_near;
+    }
+
+    static bool HiddenByFog(const Sphere& s, const Vec3& eye, float cutoff) {
+        return glm::distance(s.center, eye) - s.radius > cutoff;
+    }
+
+    void GatherText(TextMesh3D& text, const Mat4& view, const Mat4& view_proj, const Frustum& frustum,
+                    const Vec3& eye, float fog_cutoff) {
+        if (text.Quads().empty()) return;
         const Mat4& model = text.GetNode()->WorldMatrix();
-        if (frustum.Outside(TransformSphere(model, text.BoundsCenter(), text.BoundsRadius()))) {
+        const Sphere bounds = TransformSphere(model, text.BoundsCenter(), text.BoundsRadius());
+        if (frustum.Outside(bounds) || HiddenByFog(bounds, eye, fog_cutoff)) {
             ++stats.culled;
             return;
         }
+        const float depth = -(view * model[3]).z;
+        blended.push_back(Item{depth, nullptr, nullptr, &text, 0, ProjectSphere(view_proj, bounds)});
+    }
+
+    // The text's quads in world space, with its tint in the vertices.
+    void AppendText(TextMesh3D& text) {
+        const Mat4& model = text.GetNode()->WorldMatrix();
         const Vec3 normal = glm::normalize(Vec3(model * Vec4(0, 0, -1, 0)));
-        const GLint first = static_cast<GLint>(text_vertices.size());
-        for (const auto& q : quads) {
+        const ColorRGBA tint = text.TintColor();
+        for (const auto& q : text.Quads()) {
             const Vec3 c[4] = {Vec3(model * Vec4(q.min.x, q.min.y, 0, 1)), Vec3(model * Vec4(q.max.x, q.min.y, 0, 1)),
                                Vec3(model * Vec4(q.max.x, q.max.y, 0, 1)), Vec3(model * Vec4(q.min.x, q.max.y, 0, 1))};
             const Vec2 uv[4] = {Vec2(q.uv_min.x, q.uv_max.y), Vec2(q.uv_max.x, q.uv_max.y),
                                 Vec2(q.uv_max.x, q.uv_min.y), Vec2(q.uv_min.x, q.uv_min.y)};
-            for (int k : {0, 1, 2, 0, 2, 3}) text_vertices.push_back(MeshVertex{c[k], normal, uv[k]});
+            for (int k : {0, 1, 2, 0, 2, 3}) text_vertices.push_back(MeshVertex{c[k], normal, uv[k], tint});
         }
-        const float depth = -(view * model[3]).z;
-        blended.push_back(Item{depth, nullptr, nullptr, &text, first, static_cast<GLint>(text_vertices.size()) - first,
-                               static_cast<std::uint32_t>(blended.size())});
     }
 
     void UploadInstances() {
@@ -426,6 +470,8 @@ struct Renderer::Impl {
         // drawn. The far plane also covers fog: past it nothing shows, fogged or not.
         const Frustum frustum = Frustum::FromViewProjection(view_proj);
 
+        const Vec3 eye = camera.GetNode() ? camera.GetNode()->Position() + camera.view_offset : Vec3(0.0f);
+        const float fog_cutoff = FogCutoff();
         opaque.clear();
         blended.clear();
         text_vertices.clear();
@@ -439,9 +485,10 @@ struct Renderer::Impl {
             if (mesh.indices.empty()) continue;
             const Mat4& model = r->GetNode()->WorldMatrix();
             const Mesh* drawn = &mesh;
+            ScreenBox box;
             if (mesh.HasBounds()) {
                 const Sphere bounds = TransformSphere(model, mesh.BoundingCenter(), mesh.BoundingRadius());
-                if (frustum.Outside(bounds)) {
+                if (frustum.Outside(bounds) || (r->GetMaterial().b_fog && HiddenByFog(bounds, eye, fog_cutoff))) {
                     ++stats.culled;
                     continue;
                 }
@@ -449,33 +496,47 @@ struct Renderer::Impl {
                 if (!mesh.lods.empty())
                     drawn = &mesh.ForPixelsPerUnit(PixelsPerUnit(view_proj, bounds, static_cast<float>(height)) *
                                                    MaxScale(model));
+                if (b_blended) box = ProjectSphere(view_proj, bounds);
             }
             const float depth = -(view * model[3]).z;
             Upload(*drawn);
-            (b_blended ? blended : opaque).push_back(Item{depth, r, drawn, nullptr, 0, 0, order++});
+            (b_blended ? blended : opaque).push_back(Item{depth, r, drawn, nullptr, order++, box});
         }
         for (TextMesh3D* t : TextMesh3D::Enabled())
-            if (t->GetScene() == &scene_ref && t->TintColor().a > 0.0f) GatherText(*t, view, frustum);
+            if (t->GetScene() == &scene_ref && t->TintColor().a > 0.0f) GatherText(*t, view, view_proj, frustum, eye, fog_cutoff);
         std::sort(opaque.begin(), opaque.end(), OpaqueOrder);
         // Back to front; ties keep a fixed order so that overlapping blends do not flicker.
+        // Those marked on top come last of all.
         std::sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
+            if (OnTop(a) != OnTop(b)) return OnTop(b);
             if (a.depth != b.depth) return a.depth > b.depth;
             const void* pa = a.mesh ? static_cast<const void*>(a.mesh) : a.text;
             const void* pb = b.mesh ? static_cast<const void*>(b.mesh) : b.text;
             return std::less<const void*>()(pa, pb);
         });
+        // Then into draw groups that keep every overlapping pair in that order.
+        for (std::size_t i = 0; i < blended.size(); ++i) blended[i].order = static_cast<std::uint32_t>(i);
+        GroupBlended(blended, blend_groups,
+                     [](const Item& a, const Item& b) { return (!a.mesh && !b.mesh) || SameBatch(a, b); });
+        std::sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
+            return a.group != b.group ? a.group < b.group : a.order < b.order;
+        });
         for (const Item& item : opaque) AddInstance(item, false);
-        for (const Item& item : blended)
-            if (item.mesh) AddInstance(item, true);
+        for (const Item& item : blended) {
+            if (item.mesh)
+                AddInstance(item, true);
+            else
+                AppendText(*item.text);
+        }
         UploadInstances();
 
         glUseProgram(scene.program);
         SetGlobals();
         glUniformMatrix4fv(scene.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-        const Vec3 eye = camera.GetNode() ? camera.GetNode()->Position() : Vec3(0.0f);
         glUniform3f(scene.camera_position, eye.x, eye.y, eye.z);
         glActiveTexture(GL_TEXTURE0);
         bound_mode = bound_lit = bound_fog = -1;
+        bound_effect = Vec2(-1.0f);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -507,11 +568,13 @@ struct Renderer::Impl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        // Texts are single draws without instance arrays: their matrices and colour are the
-        // constant attribute values.
+        // Texts are drawn without instance arrays: their matrices and colour are the constant
+        // attribute values. Their vertices lie in drawing order, so neighbours are one range.
         const Mat4 identity(1.0f);
+        GLint next_text_vertex = 0;
         for (std::size_t k = 0; k < blended.size();) {
             const Item& b = blended[k];
+            if (OnTop(b)) glDisable(GL_DEPTH_TEST);
             if (b.mesh) {
                 glEnable(GL_CULL_FACE);
                 const std::size_t end = DrawBatch(blended, k, next_instance);
@@ -520,24 +583,28 @@ struct Renderer::Impl {
                 k = end;
                 continue;
             }
-            ++k;
+            GLint count = 0;
+            for (; k < blended.size() && !blended[k].mesh; ++k) {
+                count += static_cast<GLint>(blended[k].text->Quads().size() * 6);
+                ++stats.texts;
+            }
             glDisable(GL_CULL_FACE);   // texts read from both sides
-            const ColorRGBA c = b.text->TintColor();
             for (int col = 0; col < 4; ++col)
                 glVertexAttrib4fv(static_cast<GLuint>(shaders::kAttribModel + col), glm::value_ptr(identity[col]));
             for (int col = 0; col < 3; ++col)
                 glVertexAttrib3fv(static_cast<GLuint>(shaders::kAttribNormalMatrix + col), glm::value_ptr(identity[col]));
-            glVertexAttrib4f(shaders::kAttribColor, c.r, c.g, c.b, c.a);
-            SetMaterialState(shaders::kModeSdf, false, true);
+            glVertexAttrib4f(shaders::kAttribColor, 1.0f, 1.0f, 1.0f, 1.0f);   // the tint is in the vertices
+            SetMaterialState(shaders::kModeSdf, false, true, Vec2(0.0f));
             FontTexture();
             glBindVertexArray(text_vao);
-            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            glDrawArrays(GL_TRIANGLES, next_text_vertex, count);
+            next_text_vertex += count;
             ++stats.draw_calls;
-            ++stats.texts;
-            stats.triangles += b.count / 3;
+            stats.triangles += count / 3;
         }
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
     }
 
     void AppendUi(const UiDrawList& list) {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a scene with OpenGL ES 3.0 (WebGL2 in the browser): the main camera's view of the
-// enabled mesh renderers (opaque first, then blended ones and 3D texts back to front), lit by
+// enabled mesh renderers (opaque first, then blended ones and 3D texts back to front, those
+// marked on top last and over everything), lit by
 // the half-light shader globals and fogged by view distance, then the UI on top. Meshes and
 // texts whose bounding sphere lies wholly outside the view frustum are not submitted.
 // Renderers of one mesh whose materials differ only in colour are drawn together, one

@@ -13,6 +13,7 @@ layout(location = 2) in vec2 a_uv;
 layout(location = 3) in mat4 a_model;
 layout(location = 7) in mat3 a_normal_matrix;
 layout(location = 10) in vec4 a_color;
+layout(location = 11) in vec4 a_vertex_color;
 uniform mat4 u_view_proj;
 out vec3 v_world;
 out vec3 v_normal;
@@ -23,7 +24,7 @@ void main() {
     v_world = world.xyz;
     v_normal = a_normal_matrix * a_normal;
     v_uv = a_uv;
-    v_color = a_color;
+    v_color = a_color * a_vertex_color;
     gl_Position = u_view_proj * world;
 }
 )";
@@ -41,6 +42,7 @@ flat in vec4 v_color;
 uniform int u_mode;
 uniform bool u_lit;
 uniform bool u_fog;
+uniform vec2 u_effect;   // x: flash towards white, y: the least fog
 uniform sampler2D u_texture;
 uniform vec3 u_camera_position;
 uniform vec4 halflight_top;
@@ -69,11 +71,13 @@ void main() {
                                : mix(halflight_side.rgb, halflight_bot.rgb, -up);
         rgb *= light;
     }
+    rgb = mix(rgb, vec3(1.0), u_effect.x);
     if (u_fog) {
         float dist = length(v_world - u_camera_position);
         float span = halflight_fog_far - halflight_fog_near;
         float f = span > 1e-4 ? clamp((dist - halflight_fog_near) / span, 0.0, 1.0)
                               : step(halflight_fog_near, dist);
+        f = max(f, u_effect.y);
         if (f >= 1.0) discard;
         rgb = mix(rgb, halflight_fog_color.rgb, f);
     } else {

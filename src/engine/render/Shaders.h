@@ -12,10 +12,12 @@ constexpr int kModeSdf = 2;   // font atlas: distance field, edge at 0.5
 
 // Lit scene meshes and 3D texts: half-light shading and linear fog from the shader globals.
 // Vertex attributes by location: the mesh's position, normal and uv, then per instance the
-// model matrix (four columns), the normal matrix (three columns) and the colour.
+// model matrix (four columns), the normal matrix (three columns) and the colour, then the
+// vertex's own colour (the per-instance colour times the vertex's, flat across a triangle).
 constexpr int kAttribModel = 3;
 constexpr int kAttribNormalMatrix = 7;
 constexpr int kAttribColor = 10;
+constexpr int kAttribVertexColor = 11;
 extern const char* const kSceneVs;
 extern const char* const kSceneFs;
 // Screen-space UI quads.

@@ -1,7 +1,9 @@
 #pragma once
-// Bakes still scenery into few meshes: the mesh renderers of a subtree that share a material
-// become one mesh per material on a new child of the subtree's root, and the baked renderers
-// are switched off. A piece of road then costs a handful of draw calls instead of dozens.
+// Bakes still scenery into few meshes: the mesh renderers of a subtree whose materials differ
+// at most in colour become one mesh on a new child of the subtree's root (the colours go into
+// its vertices), and the baked renderers are switched off. A piece of road then costs a draw
+// call or two instead of dozens. Round parts (meshes with lighter versions) stay as they are:
+// drawn instanced with their like, each as fine as its own size on screen needs.
 //
 // Only plain parts are baked: nodes whose sole component is a mesh renderer. The walk does
 // not enter a node that carries any other component (an enemy, an animator, a collider),

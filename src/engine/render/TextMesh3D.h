@@ -32,6 +32,9 @@ public:
     void SetFont(Font* font);
     Font& GetFont() const { return font_ ? *font_ : Font::Default(); }
 
+    // Drawn last, over the whole 3D view, like a material's b_on_top.
+    bool b_on_top = false;
+
     ColorRGBA TintColor() const override { return color_; }
     void SetTintColor(const ColorRGBA& color) override { color_ = color; }
 

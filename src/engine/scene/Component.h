@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/scene/Object.h"
@@ -76,6 +77,9 @@ public:
     // Copy for Node::Clone; RemapClone then redirects references into the cloned subtree.
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
     virtual void RemapClone(const CloneMap& /*map*/) {}
+    // The phases whose hooks this type overrides, where known (Cloneable knows): a debug
+    // build asserts that each of them is subscribed.
+    virtual std::uint32_t OverriddenPhases() const { return PHASE_NONE; }
 
 protected:
     explicit Component(std::uint32_t phases = PHASE_NONE) : phases_(phases) {}
@@ -85,16 +89,32 @@ protected:
 private:
     friend class Node;
     friend class Scene;
+    static constexpr std::uint32_t kNotListed = ~0u;
     Node* node_ = nullptr;
+    std::uint64_t sequence_ = 0;   // creation order in the scene: the order of every phase list
     std::uint32_t phases_;
+    std::uint32_t list_index_[PHASE_COUNT] = {kNotListed, kNotListed, kNotListed, kNotListed, kNotListed};
+    std::uint32_t start_index_ = kNotListed;   // place in the scene's pending starts
     bool enabled_ = true;
     bool runs_while_paused_ = false;
     bool created_ = false;
     bool started_ = false;
-    bool start_queued_ = false;
-    bool listed_ = false;        // entered into the scene's phase lists
-    bool enable_sent_ = false;   // OnEnable delivered and not yet matched by OnDisable
+    bool listed_ = false;         // entered into the scene's phase lists (when first active)
+    bool enable_sent_ = false;    // OnEnable delivered and not yet matched by OnDisable
+    bool destroy_sent_ = false;   // OnDestroy delivered
 };
+
+// Which phase hooks `T` overrides: a hook it does not override still names Component's.
+template <class T>
+constexpr std::uint32_t OverriddenPhasesOf() {
+    std::uint32_t phases = PHASE_NONE;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) phases |= PHASE_FIXED;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) phases |= PHASE_UPDATE;
+    if constexpr (!std::is_same_v<decltype(&T::Animate), void (Component::*)(float)>) phases |= PHASE_ANIMATE;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) phases |= PHASE_LATE;
+    if constexpr (!std::is_same_v<decltype(&T::UIEvents), void (Component::*)()>) phases |= PHASE_UI;
+    return phases;
+}
 
 // Gives a component its CloneComponent by copy construction.
 template <class Derived, class Base = Component>
@@ -104,6 +124,7 @@ public:
     std::unique_ptr<Component> CloneComponent() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    std::uint32_t OverriddenPhases() const override { return OverriddenPhasesOf<Derived>(); }
 };
 
 }  // namespace engine

@@ -39,16 +39,18 @@ Node* Node::Find(std::string_view path) const {
 
 Node* Node::CreateChild(std::string name) { return scene_->CreateNode(std::move(name), this); }
 
-bool Node::ActiveInHierarchy() const {
-    for (const Node* n = this; n; n = n->parent_)
-        if (!n->active_ || n->destroy_pending_) return false;
-    return true;
+void Node::RefreshActiveInHierarchy() {
+    const bool now = active_ && !destroy_pending_ && (!parent_ || parent_->active_in_hierarchy_);
+    if (now == active_in_hierarchy_) return;   // the subtree below follows this node
+    active_in_hierarchy_ = now;
+    for (auto& child : children_) child->RefreshActiveInHierarchy();
 }
 
 void Node::SetActive(bool active) {
     if (active_ == active) return;
     const bool was = ActiveInHierarchy();
     active_ = active;
+    RefreshActiveInHierarchy();
     const bool now = ActiveInHierarchy();
     if (!was && now) scene_->OnActivated(this);
     if (was && !now) scene_->OnDeactivated(this);
@@ -57,6 +59,7 @@ void Node::SetActive(bool active) {
 void Node::LinkChild(std::unique_ptr<Node> child) {
     child->parent_ = this;
     child->MarkWorldDirty();
+    child->RefreshActiveInHierarchy();
     children_.push_back(std::move(child));
 }
 
@@ -68,6 +71,7 @@ std::unique_ptr<Node> Node::UnlinkFromParent() {
             std::unique_ptr<Node> self = std::move(*it);
             siblings.erase(it);
             parent_ = nullptr;
+            RefreshActiveInHierarchy();
             return self;
         }
     }
@@ -107,6 +111,7 @@ void Node::DetachChildren() {
         Node* raw = child.get();
         raw->parent_ = nullptr;
         raw->MarkWorldDirty();
+        raw->RefreshActiveInHierarchy();
         scene_->AddRoot(std::move(child));
         if (!parent_active && raw->ActiveInHierarchy()) scene_->OnActivated(raw);
     }
@@ -116,6 +121,7 @@ void Node::Destroy() {
     if (destroy_pending_) return;
     const bool was = ActiveInHierarchy();
     destroy_pending_ = true;
+    RefreshActiveInHierarchy();
     if (was) scene_->OnDeactivated(this);
     scene_->QueueDestroy(this);
 }
@@ -149,6 +155,7 @@ Node* Node::CloneInto(Node* parent, CloneMap& map) const {
     copy->local_scale_ = local_scale_;
     copy->layer_ = layer_;
     copy->active_ = active_;
+    copy->RefreshActiveInHierarchy();
     copy->MarkWorldDirty();
     for (const auto& component : components_) {
         std::unique_ptr<Component> cloned = component->CloneComponent();
@@ -176,13 +183,23 @@ bool Node::SendEvent(std::string_view operation, std::string_view text) {
     return handled;
 }
 
+void Node::SetLayer(int layer) {
+    if ((layer & 31) == layer_) return;
+    layer_ = layer & 31;
+    if (move_listener_) move_listener_->OnNodeMoved(*this);
+}
+
 // ---- transform
 
 void Node::MarkWorldDirty() {
-    if (world_dirty_) return;   // a dirty node's descendants are dirty already
-    world_dirty_ = true;
-    ++world_version_;
-    if (move_listener_) move_listener_->OnNodeMoved(*this);
+    if (world_dirty_ && rotation_dirty_) return;   // a dirty node's descendants are dirty already
+    if (!world_dirty_) {
+        world_dirty_ = true;
+        inverse_dirty_ = true;
+        ++world_version_;
+        if (move_listener_) move_listener_->OnNodeMoved(*this);
+    }
+    rotation_dirty_ = true;
     for (auto& child : children_) child->MarkWorldDirty();
 }
 
@@ -207,15 +224,35 @@ void Node::SetLocalTransform(const Vec3& p, const Quat& q, const Vec3& s) {
 
 const Mat4& Node::WorldMatrix() const {
     if (world_dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_);
-        local = glm::scale(local, local_scale_);
+        // translate * rotate * scale, composed without the full products of the first two:
+        // the same numbers (the translation is added to zeros as the product would).
+        const glm::mat3 rotation = glm::mat3_cast(local_rotation_);
+        Mat4 local(1.0f);
+        local[0] = Vec4(rotation[0] * local_scale_.x, 0.0f);
+        local[1] = Vec4(rotation[1] * local_scale_.y, 0.0f);
+        local[2] = Vec4(rotation[2] * local_scale_.z, 0.0f);
+        local[3] = Vec4(Vec3(0.0f) + local_position_, 1.0f);
         world_ = parent_ ? parent_->WorldMatrix() * local : local;
         world_dirty_ = false;
     }
     return world_;
 }
 
-Quat Node::Rotation() const { return parent_ ? parent_->Rotation() * local_rotation_ : local_rotation_; }
+const Mat4& Node::InverseWorldMatrix() const {
+    if (world_dirty_ || inverse_dirty_) {
+        inverse_world_ = glm::inverse(WorldMatrix());
+        inverse_dirty_ = false;
+    }
+    return inverse_world_;
+}
+
+Quat Node::Rotation() const {
+    if (rotation_dirty_) {
+        world_rotation_ = parent_ ? parent_->Rotation() * local_rotation_ : local_rotation_;
+        rotation_dirty_ = false;
+    }
+    return world_rotation_;
+}
 
 Vec3 Node::LossyScale() const { return parent_ ? parent_->LossyScale() * local_scale_ : local_scale_; }
 
@@ -224,7 +261,7 @@ void Node::SetPosition(const Vec3& p) {
         SetLocalPosition(p);
         return;
     }
-    SetLocalPosition(Vec3(glm::inverse(parent_->WorldMatrix()) * Vec4(p, 1.0f)));
+    SetLocalPosition(Vec3(parent_->InverseWorldMatrix() * Vec4(p, 1.0f)));
 }
 
 void Node::SetRotation(const Quat& q) {

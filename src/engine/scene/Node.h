@@ -15,9 +15,9 @@ namespace engine {
 class Scene;
 class Node;
 
-// Told when a node's world transform may have changed; between two reads of the node's world
-// matrix it is told at most once. Lets a scene service (the physics world) track moved nodes
-// without polling every one of them.
+// Told when a node's world transform may have changed (between two reads of the node's world
+// matrix at most once) and when its layer changes. Lets a scene service (the physics world)
+// track moved nodes without polling every one of them.
 class NodeMoveListener {
 public:
     virtual void OnNodeMoved(Node& node) = 0;
@@ -57,12 +57,13 @@ public:
 
     // ---- activity
     bool ActiveSelf() const { return active_; }
-    bool ActiveInHierarchy() const;
+    // Own flag and every ancestor's, and not scheduled for destruction (kept up to date).
+    bool ActiveInHierarchy() const { return active_in_hierarchy_; }
     void SetActive(bool active);
 
     // ---- layer 0..31
     int Layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer & 31; }
+    void SetLayer(int layer);   // told to the move listener like a move
 
     // ---- transform
     const Vec3& LocalPosition() const { return local_position_; }
@@ -115,6 +116,7 @@ private:
     Node(Scene* scene, std::string name);
     void AttachComponent(std::unique_ptr<Component> component);
     void MarkWorldDirty();
+    void RefreshActiveInHierarchy();
     void LinkChild(std::unique_ptr<Node> child);
     std::unique_ptr<Node> UnlinkFromParent();
     Node* CloneInto(Node* parent, CloneMap& map) const;
@@ -127,13 +129,22 @@ private:
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 local_scale_{1.0f};
+    // World matrix and rotation, each computed on first read after a change here or above;
+    // a node that is dirty has dirty descendants.
+    const Mat4& InverseWorldMatrix() const;   // for placing children by world position
     mutable Mat4 world_{1.0f};
+    mutable Mat4 inverse_world_{1.0f};
+    mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool world_dirty_ = true;
+    mutable bool inverse_dirty_ = true;   // follows world_dirty_: set with it, cleared after it
+    mutable bool rotation_dirty_ = true;
     std::uint32_t world_version_ = 1;
     NodeMoveListener* move_listener_ = nullptr;
     int layer_ = 0;
     bool active_ = true;
+    bool active_in_hierarchy_ = true;
     bool destroy_pending_ = false;
+    bool doomed_ = false;   // being taken out of the tree by the end-of-frame destruction
     bool persistent_ = false;
 };
 

@@ -1,62 +1,33 @@
 #include "engine/scene/Object.h"
 
-#include <vector>
-
 namespace engine {
-namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
-
-// Main-thread only, like the scene tree itself.
-std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots;
-    return slots;
-}
-std::vector<std::uint32_t>& FreeSlots() {
-    static std::vector<std::uint32_t> free_slots;
-    return free_slots;
-}
-std::uint32_t live_count = 0;
-
-std::uint32_t Acquire(Object* object, std::uint32_t& generation) {
-    auto& slots = Slots();
-    auto& free_slots = FreeSlots();
+std::uint32_t Object::Acquire(Object* object, std::uint32_t& generation) {
     std::uint32_t index;
-    if (!free_slots.empty()) {
-        index = free_slots.back();
-        free_slots.pop_back();
+    if (!free_slots_.empty()) {
+        index = free_slots_.back();
+        free_slots_.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(slots.size());
-        slots.push_back({});
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
     }
-    slots[index].object = object;
-    generation = slots[index].generation;
-    ++live_count;
+    slots_[index].object = object;
+    generation = slots_[index].generation;
+    ++live_count_;
     return index;
 }
-
-}  // namespace
 
 Object::Object() : slot_(Acquire(this, generation_)) {}
 Object::Object(const Object&) : slot_(Acquire(this, generation_)) {}
 
 Object::~Object() {
-    Slot& slot = Slots()[slot_];
+    Slot& slot = slots_[slot_];
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
-    FreeSlots().push_back(slot_);
-    --live_count;
+    free_slots_.push_back(slot_);
+    --live_count_;
 }
 
-Object* Object::Resolve(std::uint32_t slot, std::uint32_t generation) {
-    const auto& slots = Slots();
-    if (slot >= slots.size() || slots[slot].generation != generation) return nullptr;
-    return slots[slot].object;
-}
-
-std::uint32_t Object::LiveCount() { return live_count; }
+std::uint32_t Object::LiveCount() { return live_count_; }
 
 }  // namespace engine

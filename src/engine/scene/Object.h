@@ -4,6 +4,7 @@
 // A reference that can outlive its target is a Handle; raw pointers stay inside one object's own subtree.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -18,10 +19,23 @@ public:
     std::uint32_t Generation() const { return generation_; }
 
     // The live object in that slot with that generation, or null.
-    static Object* Resolve(std::uint32_t slot, std::uint32_t generation);
+    static Object* Resolve(std::uint32_t slot, std::uint32_t generation) {
+        if (slot >= slots_.size() || slots_[slot].generation != generation) return nullptr;
+        return slots_[slot].object;
+    }
     static std::uint32_t LiveCount();
 
 private:
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    static std::uint32_t Acquire(Object* object, std::uint32_t& generation);
+    // Main-thread only, like the scene tree itself.
+    static inline std::vector<Slot> slots_;
+    static inline std::vector<std::uint32_t> free_slots_;
+    static inline std::uint32_t live_count_ = 0;
+
     std::uint32_t slot_;
     std::uint32_t generation_;
 };

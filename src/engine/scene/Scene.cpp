@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/scene/Time.h"
 
@@ -126,12 +127,13 @@ void Scene::EnableWalk(Node* node) {
     for (std::size_t k = 0; k < node->Components().size(); ++k) {
         Component* c = node->Components()[k].get();
         if (!c->enabled_) continue;
+        if (!c->listed_) JoinPhaseLists(c);
         if (!c->enable_sent_) {
             c->enable_sent_ = true;
             c->OnEnable();
         }
-        if (!c->started_ && !c->start_queued_) {
-            c->start_queued_ = true;
+        if (!c->started_ && c->start_index_ == Component::kNotListed) {
+            c->start_index_ = static_cast<std::uint32_t>(pending_starts_.size());
             pending_starts_.push_back(c);
         }
     }
@@ -158,13 +160,40 @@ void Scene::OnDeactivated(Node* subtree_root) {
 }
 
 void Scene::OnComponentAdded(Component* component) {
-    if (!component->listed_) {
-        component->listed_ = true;
-        for (int p = 0; p < static_cast<int>(PHASE_COUNT); ++p)
-            if (component->phases_ & (1u << p)) phase_lists_[p].push_back(component);
+    if (component->sequence_ == 0) {
+        component->sequence_ = next_sequence_++;
+        // A hook the component overrides but never subscribed to would silently never run.
+        assert((component->OverriddenPhases() & ~component->phases_) == 0 &&
+               "a component overrides a phase hook without subscribing to that phase");
     }
     Node* node = component->node_;
     if (node->ActiveInHierarchy()) OnActivated(node);
+}
+
+// A component enters the lists of its phases when it is first active and enabled, so inactive
+// templates cost the passes nothing. One that joins after a younger one waits at the end of
+// the list until the next tidy puts it in creation order.
+void Scene::JoinPhaseLists(Component* c) {
+    c->listed_ = true;
+    for (int p = 0; p < static_cast<int>(PHASE_COUNT); ++p) {
+        if (!(c->phases_ & (1u << p))) continue;
+        auto& list = phase_lists_[p];
+        if (!list.empty() && (!list.back() || list.back()->sequence_ > c->sequence_)) phase_list_untidy_[p] = true;
+        c->list_index_[p] = static_cast<std::uint32_t>(list.size());
+        list.push_back(c);
+    }
+}
+
+void Scene::TidyPhaseList(int p) {
+    if (!phase_list_untidy_[p] || running_phase_ == p) return;
+    auto& list = phase_lists_[p];
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    if (!std::is_sorted(list.begin(), list.end(),
+                        [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; }))
+        std::sort(list.begin(), list.end(),
+                  [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; });
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->list_index_[p] = static_cast<std::uint32_t>(i);
+    phase_list_untidy_[p] = false;
 }
 
 void Scene::RunPendingStarts() {
@@ -173,10 +202,11 @@ void Scene::RunPendingStarts() {
         Component* c = pending_starts_[i];
         if (!c) continue;
         if (paused_ && !c->runs_while_paused_) {
+            c->start_index_ = static_cast<std::uint32_t>(kept);
             pending_starts_[kept++] = c;
             continue;
         }
-        c->start_queued_ = false;
+        c->start_index_ = Component::kNotListed;
         if (c->started_ || !c->IsActiveAndEnabled()) continue;   // queued again when enabled
         c->started_ = true;
         c->OnStart();
@@ -187,7 +217,11 @@ void Scene::RunPendingStarts() {
 // ---- frame
 
 void Scene::RunPhase(Phase phase, float dt) {
-    auto& list = phase_lists_[PhaseIndex(phase)];
+    const int p = PhaseIndex(phase);
+    TidyPhaseList(p);
+    const int outer_phase = running_phase_;
+    running_phase_ = p;
+    auto& list = phase_lists_[p];
     const std::size_t count = list.size();   // components added during the pass wait
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
@@ -202,6 +236,7 @@ void Scene::RunPhase(Phase phase, float dt) {
             default: break;
         }
     }
+    running_phase_ = outer_phase;
 }
 
 void Scene::FixedStep() {
@@ -238,10 +273,8 @@ void Scene::Frame(int fixed_steps, float frame_dt) {
 
 void Scene::EndFrame() {
     in_frame_ = true;
-    for (std::size_t i = 0; i < destroy_queue_.size(); ++i)
-        if (Node* n = destroy_queue_[i].Get()) DestroyNow(n);
+    if (!destroy_queue_.empty()) DestroyBatch(destroy_queue_);
     destroy_queue_.clear();
-    if (lists_dirty_) CompactLists();
     for (auto& s : subsystems_)
         if (s) s->EndFrame();
     in_frame_ = false;
@@ -260,41 +293,77 @@ void Scene::QueueDestroy(Node* node) { destroy_queue_.push_back(Handle<Node>(nod
 void Scene::ForgetComponents(Node* node) {
     for (const auto& owned : node->Components()) {
         Component* c = owned.get();
-        for (auto& list : phase_lists_)
-            for (auto& entry : list)
-                if (entry == c) entry = nullptr;
-        for (auto& entry : pending_starts_)
-            if (entry == c) entry = nullptr;
+        for (int p = 0; p < static_cast<int>(PHASE_COUNT); ++p) {
+            if (c->list_index_[p] == Component::kNotListed) continue;
+            phase_lists_[p][c->list_index_[p]] = nullptr;
+            c->list_index_[p] = Component::kNotListed;
+            phase_list_untidy_[p] = true;
+        }
+        if (c->start_index_ != Component::kNotListed) {
+            pending_starts_[c->start_index_] = nullptr;
+            c->start_index_ = Component::kNotListed;
+        }
     }
-    lists_dirty_ = true;
     for (int k = 0; k < node->ChildCount(); ++k) ForgetComponents(node->Child(k));
 }
 
-void Scene::DestroyNow(Node* node) {
-    struct Walk {
-        static void Hooks(Node* n) {
-            for (const auto& owned : n->Components()) {
-                Component* c = owned.get();
-                if (c->enable_sent_) {
-                    c->enable_sent_ = false;
-                    c->OnDisable();
-                }
-                if (c->created_) c->OnDestroy();
-            }
-            for (int k = 0; k < n->ChildCount(); ++k) Hooks(n->Child(k));
+void Scene::RunDestroyHooks(Node* node) {
+    for (std::size_t k = 0; k < node->Components().size(); ++k) {
+        Component* c = node->Components()[k].get();
+        if (c->enable_sent_) {
+            c->enable_sent_ = false;
+            c->OnDisable();
         }
-    };
-    Handle<Node> alive(node);
-    Walk::Hooks(node);
-    if (!alive) return;
-    ForgetComponents(node);
-    std::unique_ptr<Node> owned = node->UnlinkFromParent();
-    owned.reset();
+        if (c->created_ && !c->destroy_sent_) {
+            c->destroy_sent_ = true;
+            c->OnDestroy();
+        }
+    }
+    for (int k = 0; k < node->ChildCount(); ++k) RunDestroyHooks(node->Child(k));
 }
 
-void Scene::CompactLists() {
-    for (auto& list : phase_lists_) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-    lists_dirty_ = false;
+// In rounds (hooks may destroy more): every hook of the round first, in queue order, then the
+// nodes leave the tree, each parent's children compacted once, so a teardown of n nodes costs
+// time linear in n. A node whose ancestor goes too is destroyed with that ancestor.
+void Scene::DestroyBatch(const std::vector<Handle<Node>>& doomed) {
+    for (std::size_t begin = 0; begin < doomed.size();) {
+        const std::size_t end = doomed.size();
+        for (std::size_t i = begin; i < end; ++i)
+            if (Node* n = doomed[i].Get()) RunDestroyHooks(n);
+        for (std::size_t i = begin; i < end; ++i)
+            if (Node* n = doomed[i].Get()) n->doomed_ = true;
+        destroy_parents_.clear();
+        bool roots_touched = false;
+        for (std::size_t i = begin; i < end; ++i) {
+            Node* n = doomed[i].Get();
+            if (!n || !n->doomed_) continue;
+            bool rides_along = false;
+            for (const Node* p = n->parent_; p && !rides_along; p = p->parent_) rides_along = p->doomed_;
+            if (rides_along) continue;
+            ForgetComponents(n);
+            if (n->parent_)
+                destroy_parents_.push_back(n->parent_);
+            else
+                roots_touched = true;
+        }
+        std::sort(destroy_parents_.begin(), destroy_parents_.end());
+        destroy_parents_.erase(std::unique(destroy_parents_.begin(), destroy_parents_.end()), destroy_parents_.end());
+        const auto take_doomed = [this](std::vector<std::unique_ptr<Node>>& children) {
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k < children.size(); ++k) {
+                if (children[k]->doomed_)
+                    destroy_owned_.push_back(std::move(children[k]));
+                else
+                    children[kept++] = std::move(children[k]);
+            }
+            children.resize(kept);
+        };
+        for (Node* parent : destroy_parents_)
+            if (!parent->doomed_) take_doomed(parent->children_);
+        if (roots_touched) take_doomed(roots_);
+        destroy_owned_.clear();
+        begin = end;
+    }
 }
 
 void Scene::Load(std::function<void(Scene&)> build) {
@@ -303,14 +372,14 @@ void Scene::Load(std::function<void(Scene&)> build) {
         has_pending_load_ = true;
         return;
     }
-    std::vector<Node*> doomed;
-    for (const auto& root : roots_)
-        if (!root->IsPersistent()) doomed.push_back(root.get());
-    for (Node* n : doomed) {
-        n->destroy_pending_ = true;
-        DestroyNow(n);
+    std::vector<Handle<Node>> doomed;
+    for (const auto& root : roots_) {
+        if (root->IsPersistent()) continue;
+        root->destroy_pending_ = true;
+        root->RefreshActiveInHierarchy();
+        doomed.push_back(Handle<Node>(root.get()));
     }
-    if (lists_dirty_) CompactLists();
+    DestroyBatch(doomed);
     BeginBuild();
     if (build) build(*this);
     EndBuild();

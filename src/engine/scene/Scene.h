@@ -83,7 +83,10 @@ public:
         return id < subsystems_.size() ? static_cast<T*>(subsystems_[id].get()) : nullptr;
     }
 
-    // Internal bookkeeping used by Node.
+private:
+    friend class Node;
+    friend class Component;
+    // Bookkeeping for Node and Component.
     void OnActivated(Node* subtree_root);
     void OnDeactivated(Node* subtree_root);
     void OnComponentAdded(Component* component);
@@ -91,7 +94,6 @@ public:
     void AddRoot(std::unique_ptr<Node> node);
     std::unique_ptr<Node> TakeRoot(Node* node);
 
-private:
     struct RoutineEntry {
         Handle<Node> owner;
         Routine routine;
@@ -108,14 +110,23 @@ private:
     void RunPendingStarts();
     void RunPhase(Phase phase, float dt);
     void ResumeRoutines();
-    void DestroyNow(Node* node);
+    void JoinPhaseLists(Component* c);
+    void TidyPhaseList(int phase);
+    // Destroys every live node of `doomed` (hooks first, then out of the tree), in order.
+    void DestroyBatch(const std::vector<Handle<Node>>& doomed);
+    void RunDestroyHooks(Node* node);
     void ForgetComponents(Node* node);
-    void CompactLists();
 
     std::vector<std::unique_ptr<Node>> roots_;
+    // Components by creation order; a destroyed one leaves a null until the list is tidied
+    // before its next pass (also where late joiners are put in their place).
     std::vector<Component*> phase_lists_[PHASE_COUNT];
+    bool phase_list_untidy_[PHASE_COUNT] = {};
+    std::uint64_t next_sequence_ = 1;
     std::vector<Component*> pending_starts_;
     std::vector<Handle<Node>> destroy_queue_;
+    std::vector<Node*> destroy_parents_;                 // scratch of DestroyBatch
+    std::vector<std::unique_ptr<Node>> destroy_owned_;   // scratch of DestroyBatch
     std::vector<Handle<Node>> build_activations_;
     std::vector<RoutineEntry> routines_;
     std::vector<std::unique_ptr<SceneSubsystem>> subsystems_;
@@ -123,8 +134,8 @@ private:
     bool has_pending_load_ = false;
     int build_depth_ = 0;
     bool in_frame_ = false;
-    bool lists_dirty_ = false;
     bool paused_ = false;
+    int running_phase_ = -1;   // the phase list being walked, never tidied meanwhile
 };
 
 }  // namespace engine

@@ -56,7 +56,7 @@ struct ShapeCase {
     Vec3 normal;
 };
 
-void CheckManyColliders(int count);
+void CheckManyColliders(int count, float max_radius);
 
 }  // namespace
 
@@ -140,6 +140,7 @@ TEST_F(PhysicsWorldTest, LayerMaskSelectsLayers) {
     // The layer is read from the node at cast time.
     target->GetNode()->SetLayer(8);
     EXPECT_EQ(Cast(Vec3(0), Vec3(0, 0, 1), 100, 1u << 9), nullptr);
+    EXPECT_EQ(Cast(Vec3(0, 0, 7.5f), Vec3(0, 0, 1), 100, 1u << 8), target);
 }
 
 TEST_F(PhysicsWorldTest, MaximumDistanceIsInclusiveAndAMissResetsTheHit) {
@@ -348,16 +349,21 @@ TEST_F(PhysicsWorldTest, SeveralCollidersOnOneNodeFollowItAndLeaveIndependently)
 // Many spheres on a long road, cast against a brute-force answer, before and after moves and
 // removals that reshape the broadphase.
 TEST_F(PhysicsWorldTest, ManyCollidersMatchBruteForceAfterMovesAndRemovals) {
-    for (const int count : {1, 10, 300, 3000}) {
-        SCOPED_TRACE(testing::Message() << count << " colliders");
-        CheckManyColliders(count);
+    struct Case {
+        int count;
+        float max_radius;   // beyond a few units the spheres sit on the coarser levels
+    };
+    for (const Case c : {Case{1, 1.5f}, Case{10, 1.5f}, Case{300, 1.5f}, Case{3000, 1.5f}, Case{300, 40.0f},
+                         Case{100, 400.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " colliders up to radius " << c.max_radius);
+        CheckManyColliders(c.count, c.max_radius);
     }
 }
 
 namespace {
-void CheckManyColliders(int count) {
+void CheckManyColliders(int count, float max_radius) {
     std::mt19937 rng(1234u + static_cast<unsigned>(count));
-    std::uniform_real_distribution<float> x(-6, 6), y(0, 3), z(0, 1000), r(0.2f, 1.5f), unit(0, 1);
+    std::uniform_real_distribution<float> x(-6, 6), y(0, 3), z(0, 1000), r(0.2f, max_radius), unit(0, 1);
     Scene scene;
     PhysicsWorld& world = scene.Subsystem<PhysicsWorld>();
     std::vector<SphereCollider*> spheres;

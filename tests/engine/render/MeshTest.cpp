@@ -35,6 +35,14 @@ Key Weld(const Vec3& p) {
 
 class MeshTest : public ::testing::TestWithParam<PrimitiveCase> {};
 
+// The shared primitive and each of its lighter versions.
+std::vector<const Mesh*> Versions(PrimitiveType type) {
+    const Mesh* full = Mesh::Primitive(type).get();
+    std::vector<const Mesh*> out{full};
+    for (const Mesh::Lod& lod : full->lods) out.push_back(lod.mesh.get());
+    return out;
+}
+
 }  // namespace
 
 TEST_P(MeshTest, DataIsWellFormed) {
@@ -54,41 +62,62 @@ TEST_P(MeshTest, DataIsWellFormed) {
         EXPECT_NEAR(lo[a], -GetParam().half_extent[a], 1e-4f) << "axis " << a;
     }
     EXPECT_NEAR(mesh->BoundingRadius(), glm::length(GetParam().half_extent), 0.6f);
+
+    // Lighter versions: coarsest first, each lighter than the next, within the full shape.
+    float last_limit = 0.0f;
+    int last_triangles = 0;
+    for (const Mesh::Lod& lod : mesh->lods) {
+        EXPECT_GT(lod.max_pixels_per_unit, last_limit);
+        EXPECT_GT(lod.mesh->TriangleCount(), last_triangles);
+        last_limit = lod.max_pixels_per_unit;
+        last_triangles = lod.mesh->TriangleCount();
+        for (const auto& v : lod.mesh->vertices)
+            for (int a = 0; a < 3; ++a) EXPECT_LE(std::abs(v.position[a]), GetParam().half_extent[a] + 1e-4f);
+        EXPECT_EQ(&mesh->ForPixelsPerUnit(lod.max_pixels_per_unit), lod.mesh.get());
+    }
+    EXPECT_LT(last_triangles, mesh->TriangleCount());
+    EXPECT_EQ(&mesh->ForPixelsPerUnit(1e9f), mesh.get());
+    const bool b_round = GetParam().type != PrimitiveType::BOX && GetParam().type != PrimitiveType::PLANE;
+    EXPECT_EQ(!mesh->lods.empty(), b_round);
 }
 
 TEST_P(MeshTest, FacesPointOutwardsAlongTheirNormals) {
-    const auto mesh = Mesh::Primitive(GetParam().type);
-    const auto& v = mesh->vertices;
-    for (std::size_t t = 0; t < mesh->indices.size(); t += 3) {
-        const Vec3 a = v[mesh->indices[t]].position, b = v[mesh->indices[t + 1]].position,
-                   c = v[mesh->indices[t + 2]].position;
-        const Vec3 face = glm::cross(b - a, c - a);
-        ASSERT_GT(glm::length(face), 0.0f) << "degenerate triangle " << t / 3;
-        const Vec3 n = glm::normalize(face);
-        // every primitive is convex: a face looks away from a point inside
-        EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f - GetParam().inside), 0.0f) << "triangle " << t / 3;
-        for (int k = 0; k < 3; ++k) EXPECT_GT(glm::dot(n, v[mesh->indices[t + k]].normal), 0.0f);
+    for (const Mesh* mesh : Versions(GetParam().type)) {
+        SCOPED_TRACE(mesh->TriangleCount());
+        const auto& v = mesh->vertices;
+        for (std::size_t t = 0; t < mesh->indices.size(); t += 3) {
+            const Vec3 a = v[mesh->indices[t]].position, b = v[mesh->indices[t + 1]].position,
+                       c = v[mesh->indices[t + 2]].position;
+            const Vec3 face = glm::cross(b - a, c - a);
+            ASSERT_GT(glm::length(face), 0.0f) << "degenerate triangle " << t / 3;
+            const Vec3 n = glm::normalize(face);
+            // every primitive is convex: a face looks away from a point inside
+            EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f - GetParam().inside), 0.0f) << "triangle " << t / 3;
+            for (int k = 0; k < 3; ++k) EXPECT_GT(glm::dot(n, v[mesh->indices[t + k]].normal), 0.0f);
+        }
     }
 }
 
 TEST_P(MeshTest, ClosedShapesShareEveryEdgeWithOneOppositeFace) {
-    const auto mesh = Mesh::Primitive(GetParam().type);
-    std::map<std::pair<Key, Key>, int> directed;
-    for (std::size_t t = 0; t < mesh->indices.size(); t += 3)
-        for (int k = 0; k < 3; ++k) {
-            const Key a = Weld(mesh->vertices[mesh->indices[t + k]].position);
-            const Key b = Weld(mesh->vertices[mesh->indices[t + (k + 1) % 3]].position);
-            ++directed[{a, b}];
+    for (const Mesh* mesh : Versions(GetParam().type)) {
+        SCOPED_TRACE(mesh->TriangleCount());
+        std::map<std::pair<Key, Key>, int> directed;
+        for (std::size_t t = 0; t < mesh->indices.size(); t += 3)
+            for (int k = 0; k < 3; ++k) {
+                const Key a = Weld(mesh->vertices[mesh->indices[t + k]].position);
+                const Key b = Weld(mesh->vertices[mesh->indices[t + (k + 1) % 3]].position);
+                ++directed[{a, b}];
+            }
+        int open = 0;
+        for (const auto& [edge, count] : directed) {
+            EXPECT_EQ(count, 1) << "edge used twice in the same direction";
+            if (!directed.count({edge.second, edge.first})) ++open;
         }
-    int open = 0;
-    for (const auto& [edge, count] : directed) {
-        EXPECT_EQ(count, 1) << "edge used twice in the same direction";
-        if (!directed.count({edge.second, edge.first})) ++open;
+        if (GetParam().b_closed)
+            EXPECT_EQ(open, 0);
+        else
+            EXPECT_EQ(open, 4);   // the plane's rim
     }
-    if (GetParam().b_closed)
-        EXPECT_EQ(open, 0);
-    else
-        EXPECT_EQ(open, 4);   // the plane's rim
 }
 
 INSTANTIATE_TEST_SUITE_P(Primitives, MeshTest, ::testing::ValuesIn(kPrimitives),
@@ -129,6 +158,6 @@ TEST(MeshBuildTest, BoundingSphereHoldsEveryVertex) {
 
     // Data filled in without Changed() has no bounds: the renderer then never culls it.
     Mesh raw;
-    raw.vertices.push_back(MeshVertex{Vec3(5.0f), Vec3(0, 1, 0), Vec2(0.0f)});
+    raw.vertices.push_back(MeshVertex{Vec3(5.0f), Vec3(0, 1, 0), Vec2(0.0f), ColorRGBA()});
     EXPECT_FALSE(raw.HasBounds());
 }

@@ -97,3 +97,33 @@ TEST_F(SceneLifecycleTest, PersistentNodesSurviveLoad) {
     EXPECT_EQ(scene.Find("gone"), nullptr);
     EXPECT_NE(scene.Find("new"), nullptr);
 }
+
+TEST_F(SceneLifecycleTest, NodesDestroyedTogetherGetTheirHooksOnceAndTheRestKeepTheirOrder) {
+    Node* list = scene.CreateNode("list");
+    std::vector<Node*> items;
+    for (const char* tag : {"a", "b", "c", "d", "e"}) {
+        items.push_back(list->CreateChild(tag));
+        items.back()->AddComponent<Recorder>(tag);
+    }
+    Node* inner = items[2]->CreateChild("inner");
+    inner->AddComponent<Recorder>("inner");
+    scene.Frame(1, 1 / 30.f);
+    g_calls.clear();
+    inner->Destroy();      // a child before its parent...
+    items[2]->Destroy();
+    items[3]->Destroy();
+    Node* also = items[1]->CreateChild("x");   // ...and a parent before its child
+    also->AddComponent<Recorder>("x");
+    items[1]->Destroy();
+    also->Destroy();
+    scene.EndFrame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"inner:disable", "c:disable", "d:disable", "x:create", "x:enable",
+                                                 "b:disable", "x:disable", "inner:destroy", "c:destroy",
+                                                 "d:destroy", "b:destroy", "x:destroy"}));
+    ASSERT_EQ(list->ChildCount(), 2);
+    EXPECT_EQ(list->Child(0), items[0]);
+    EXPECT_EQ(list->Child(1), items[4]);
+    g_calls.clear();
+    scene.Frame(1, 1 / 30.f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a:fixed", "e:fixed", "a:update", "e:update"}));
+}

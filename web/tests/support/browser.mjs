@@ -81,12 +81,8 @@ export function checker() {
   return { results, check, finish };
 }
 
-// Waits for the first frame or for the page's failure message, whichever comes first.
-export async function startPage(context, url, problems) {
-  const page = await context.newPage();
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  await page.goto(url, { waitUntil: 'load' });
+// Waits until the loaded page has drawn its first frame or shown its failure message.
+export async function waitForFirstFrame(page) {
   await page.waitForFunction(() => {
     if (document.getElementById('status').classList.contains('failed')) return true;
     try {
@@ -95,8 +91,45 @@ export async function startPage(context, url, problems) {
       return false;
     }
   }, null, { timeout: 30000, polling: 20 });
+}
+
+// Waits for the first frame or for the page's failure message, whichever comes first.
+export async function startPage(context, url, problems) {
+  const page = await context.newPage();
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  await page.goto(url, { waitUntil: 'load' });
+  await waitForFirstFrame(page);
   const failure = await page.evaluate(() =>
     document.getElementById('status').classList.contains('failed') ? document.getElementById('text').textContent : null);
   return { page, failure };
 }
 
+
+// Watches a page that plays by itself for `seconds`: frames and fixed steps per second of real
+// time, and the largest draw and triangle counts of the frames sampled (every 100 ms). A build
+// without a triangle count reports -1.
+export async function measurePlay(page, seconds) {
+  const first = await debugState(page);
+  const start = Date.now();
+  let last = first;
+  let drawCalls = first.draw_calls;
+  let triangles = first.triangles ?? -1;
+  while (Date.now() - start < seconds * 1000) {
+    await page.waitForTimeout(100);
+    last = await debugState(page);
+    drawCalls = Math.max(drawCalls, last.draw_calls);
+    triangles = Math.max(triangles, last.triangles ?? -1);
+  }
+  const elapsed = (Date.now() - start) / 1000;
+  return {
+    fps: (last.frames - first.frames) / elapsed,
+    steps_per_second: (last.steps - first.steps) / elapsed,
+    draw_calls: drawCalls,
+    triangles,
+  };
+}
+
+export const describePlay = (m) =>
+  `${m.fps.toFixed(1)} fps, ${m.steps_per_second.toFixed(1)} steps/s, up to ${m.draw_calls} draws and ` +
+  `${m.triangles < 0 ? 'n/a' : m.triangles} triangles a frame`;

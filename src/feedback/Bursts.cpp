@@ -1,0 +1,112 @@
+#include "feedback/Bursts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Node.h"
+
+namespace {
+
+void SetAlpha(engine::Node* node, float alpha) {
+    if (auto* r = node ? node->GetComponent<engine::MeshRenderer>() : nullptr) {
+        engine::ColorRGBA c = r->TintColor();
+        c.a = alpha;
+        r->SetTintColor(c);
+    }
+}
+
+}  // namespace
+
+engine::Vec3 Bursts::SparkDirection(int i) {
+    // A golden-angle spiral over the cap above 20 degrees below the horizon.
+    const float u = (static_cast<float>(i) + 0.5f) / kSparks;
+    const float y = 1.0f - u * 1.35f;   // from straight up to a little below the horizon
+    const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
+    const float a = 2.39996323f * static_cast<float>(i);
+    return engine::Vec3(r * std::cos(a), y, r * std::sin(a));
+}
+
+void Bursts::Bind(engine::Node* pool) {
+    bursts_ = {};
+    if (!pool) return;
+    for (int i = 0; i < pool->ChildCount() && i < kMaxBursts; ++i) {
+        engine::Node* n = pool->Child(i);
+        bursts_[static_cast<std::size_t>(i)].node = engine::Handle<engine::Node>(n);
+        n->SetActive(false);
+    }
+}
+
+void Bursts::Start(const engine::Vec3& position, float size) {
+    BURST* pick = nullptr;
+    for (BURST& b : bursts_) {
+        if (!b.node.Get()) continue;
+        if (b.t < 0) {
+            pick = &b;
+            break;
+        }
+        if (!pick || b.t > pick->t) pick = &b;
+    }
+    if (!pick) return;
+    engine::Node* n = pick->node.Get();
+    n->SetPosition(position);
+    n->SetActive(true);
+    pick->size = size;
+    pick->t = 0.0f;
+    Pose(*pick);
+}
+
+void Bursts::Update(float dt) {
+    for (BURST& b : bursts_) {
+        if (b.t < 0) continue;
+        engine::Node* n = b.node.Get();
+        if (!n) {
+            b.t = -1.0f;
+            continue;
+        }
+        b.t += dt;
+        if (b.t >= kLength) {
+            n->SetActive(false);
+            b.t = -1.0f;
+            continue;
+        }
+        Pose(b);
+    }
+}
+
+void Bursts::Pose(BURST& b) {
+    engine::Node* n = b.node.Get();
+    const float u = b.t / kLength;   // 0..1
+    // Sparks: fast out, slowing, falling; shrinking and fading in the second half.
+    const float travel = kSparkSpeed * b.t * (1.0f - 0.5f * u);
+    const float fall = 0.5f * kGravity * b.t * b.t;
+    const float alpha = u < 0.5f ? 1.0f : 1.0f - (u - 0.5f) * 2.0f;
+    for (int i = 0; i < n->ChildCount(); ++i) {
+        engine::Node* c = n->Child(i);
+        if (c->Name() == "flash") {
+            // The flash swells at once and fades within the first third.
+            const float f = std::min(u * 3.0f, 1.0f);
+            c->SetLocalScale(engine::Vec3(b.size * (1.0f + 2.2f * f)));
+            SetAlpha(c, 0.85f * (1.0f - f));
+            continue;
+        }
+        const int k = i % kSparks;
+        const engine::Vec3 d = SparkDirection(k);
+        c->SetLocalPosition(d * (travel * b.size) - engine::Vec3(0, fall, 0));
+        c->SetLocalScale(engine::Vec3(b.size * 0.5f * (1.0f - 0.7f * u)));
+        SetAlpha(c, alpha);
+    }
+}
+
+void Bursts::Clear() {
+    for (BURST& b : bursts_) {
+        if (engine::Node* n = b.node.Get()) n->SetActive(false);
+        b.t = -1.0f;
+    }
+}
+
+int Bursts::Playing() const {
+    int count = 0;
+    for (const BURST& b : bursts_) count += b.t >= 0 ? 1 : 0;
+    return count;
+}

@@ -1,0 +1,73 @@
+#include "feedback/HitFlashes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/Node.h"
+#include "feedback/ModelWalk.h"
+
+namespace {
+
+void SetFlash(engine::Node* model, float flash) {
+    ForEachMeshRenderer(model, [flash](engine::MeshRenderer& r) { r.GetMaterial().flash = flash; });
+}
+
+}  // namespace
+
+void HitFlashes::Start(engine::Node* model, engine::Node* pop, float strength) {
+    if (!model) return;
+    SLOT* slot = nullptr;
+    for (SLOT& s : slots_)
+        if (s.t >= 0 && s.model.Get() == model) slot = &s;
+    if (!slot) {
+        for (SLOT& s : slots_)
+            if (!slot && s.t < 0) slot = &s;
+        if (!slot) {
+            // All busy: the oldest gives way.
+            slot = &slots_[0];
+            for (SLOT& s : slots_)
+                if (s.t > slot->t) slot = &s;
+            Finish(*slot);
+        }
+        slot->model = engine::Handle<engine::Node>(model);
+        slot->pop = engine::Handle<engine::Node>(pop);
+        if (pop) slot->pop_scale = pop->LocalScale();
+    }
+    slot->strength = std::clamp(strength, 0.0f, 1.0f);
+    slot->t = 0.0f;
+    SetFlash(model, slot->strength);
+}
+
+void HitFlashes::Update(float dt) {
+    for (SLOT& s : slots_) {
+        if (s.t < 0) continue;
+        s.t += dt;
+        if (s.t >= std::max(kFlashTime, kPopTime)) {
+            Finish(s);
+            continue;
+        }
+        const float flash = s.t < kFlashTime ? s.strength * (1.0f - s.t / kFlashTime) : 0.0f;
+        SetFlash(s.model.Get(), flash);
+        if (engine::Node* pop = s.pop.Get()) {
+            const float u = std::min(s.t / kPopTime, 1.0f);
+            pop->SetLocalScale(s.pop_scale * (1.0f + kPopGrowth * std::sin(3.14159265f * u)));
+        }
+    }
+}
+
+void HitFlashes::Finish(SLOT& slot) {
+    SetFlash(slot.model.Get(), 0.0f);
+    if (engine::Node* pop = slot.pop.Get()) pop->SetLocalScale(slot.pop_scale);
+    slot = SLOT{};
+}
+
+void HitFlashes::Clear() {
+    for (SLOT& s : slots_)
+        if (s.t >= 0) Finish(s);
+}
+
+bool HitFlashes::IsFlashing(const engine::Node* model) const {
+    for (const SLOT& s : slots_)
+        if (s.t >= 0 && s.model.Get() == model) return true;
+    return false;
+}

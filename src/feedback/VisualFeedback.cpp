@@ -1,0 +1,207 @@
+#include "feedback/VisualFeedback.h"
+
+#include <glm/geometric.hpp>
+
+#include "actors/Enemy.h"
+#include "actors/Spear.h"
+#include "actors/TeamMember.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+#include "feedback/StageEventWatcher.h"
+#include "stage/RoadScene.h"
+#include "stage/RoadSceneData.h"
+
+namespace {
+
+using STAGE = RoadScene::STATE;
+
+template <class T>
+void Fit(std::vector<T>& seen, std::size_t n) {
+    if (seen.size() < n) seen.resize(n);   // only when a stage outgrows the reserve
+}
+
+engine::Node* Srt(const engine::Node* actor) { return actor->Find("srt"); }
+
+// The model below "srt" (its first child): what flashes, without the shadow beside it.
+engine::Node* Model(engine::Node* srt) { return srt && srt->ChildCount() > 0 ? srt->Child(0) : nullptr; }
+
+// Where a burst for this enemy goes: its weak point at chest height, or a little above its feet.
+engine::Vec3 Chest(const engine::Node* enemy) {
+    if (const engine::Node* p = enemy->Find("week_point")) return p->Position();
+    return enemy->Position() + engine::Vec3(0, 1.4f, 0);
+}
+
+}  // namespace
+
+VisualFeedback::VisualFeedback() : Cloneable(engine::PHASE_LATE) {
+    enemies_.reserve(1024);
+    members_.reserve(256);
+    spears_.reserve(2048);
+    stopped_.reserve(2048);
+}
+
+VisualFeedback::VisualFeedback(const VisualFeedback&) : VisualFeedback() {}
+
+bool VisualFeedback::Bind() {
+    if (b_bound_) return stage_.Get() != nullptr;
+    const engine::Node* parent = GetNode()->Parent();
+    engine::Node* root = parent ? parent->Find("RoadSceneRoot") : nullptr;
+    RoadScene* stage = root ? root->GetComponent<RoadScene>() : nullptr;
+    if (!stage) return false;
+    stage_ = engine::Handle<RoadScene>(stage);
+    bursts_.Bind(GetNode()->Find("Bursts"));
+    stuck_.Bind(GetNode()->Find("StuckSpears"));
+    stand_in_ = engine::Handle<engine::Node>(GetNode()->Find("BossStandIn"));
+    if (engine::Node* s = stand_in_.Get()) s->SetActive(false);
+    if (const StageEventWatcher* watcher = StageEventWatcher::Find(*GetScene())) cursor_ = watcher->Log().End();
+    b_bound_ = true;
+    return true;
+}
+
+void VisualFeedback::ClearAll() {
+    flashes_.Clear();
+    bursts_.Clear();
+    stuck_.Clear();
+    fades_.Clear();
+    shake_.Clear();
+}
+
+void VisualFeedback::LateUpdate() {
+    if (!Bind()) return;
+    RoadScene* stage = stage_.Get();
+    const float dt = engine::Time::FrameDelta();
+    const std::int32_t phase = stage->stateMachine.CurrentState();
+    const bool b_rebuilt = phase != phase_ && (static_cast<STAGE>(phase) == STAGE::INIT ||
+                                                static_cast<STAGE>(phase) == STAGE::START);
+    if (b_rebuilt) ClearAll();   // the actors the effects followed are gone
+    phase_ = phase;
+
+    WatchSpears(*stage);
+    if (const StageEventWatcher* watcher = StageEventWatcher::Find(*GetScene()))
+        watcher->Log().Read(cursor_, [&](const StageEvent& e) { OnEvent(*stage, e); });
+    stopped_.clear();
+    WatchModels(*stage, !b_rebuilt);
+    PoseBossStandIn(*stage);
+
+    since_boss_flash_ += dt;
+    flashes_.Update(dt);
+    bursts_.Update(dt);
+    stuck_.Update(dt);
+    fades_.Update(dt);
+    shake_.Update(dt);
+}
+
+void VisualFeedback::WatchSpears(RoadScene& stage) {
+    const RoadSceneData* data = stage.roadSceneData.Get();
+    if (!data) return;
+    const auto& list = data->weapons;
+    Fit(spears_, list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Spear* s = list[i];
+        SPEAR_SEEN& seen = spears_[i];
+        const bool b_flying = s->move_t >= 0 && s->GetNode()->ActiveSelf();
+        if (seen.spear == s && seen.b_flying && !b_flying) stopped_.push_back(static_cast<int>(i));
+        seen.spear = s;
+        seen.b_flying = b_flying;
+    }
+}
+
+void VisualFeedback::StickNearest(const engine::Vec3& body, engine::Node* target, float reach) {
+    const RoadSceneData* data = stage_.Get() ? stage_.Get()->roadSceneData.Get() : nullptr;
+    if (!data) return;
+    int best = -1;
+    float best_d = reach;
+    for (std::size_t k = 0; k < stopped_.size(); ++k) {
+        const int i = stopped_[k];
+        if (i < 0 || i >= static_cast<int>(data->weapons.size())) continue;
+        const float d = glm::distance(data->weapons[static_cast<std::size_t>(i)]->GetNode()->Position(), body);
+        if (d < best_d) {
+            best_d = d;
+            best = static_cast<int>(k);
+        }
+    }
+    if (best < 0) return;
+    const engine::Node* spear = data->weapons[static_cast<std::size_t>(stopped_[static_cast<std::size_t>(best)])]->GetNode();
+    stuck_.Stick(spear->Position(), spear->Rotation(), target);
+    stopped_[static_cast<std::size_t>(best)] = -1;   // one stuck copy per spear
+}
+
+void VisualFeedback::OnEvent(RoadScene& stage, const StageEvent& e) {
+    const RoadSceneData* data = stage.roadSceneData.Get();
+    if (!data) return;
+    Enemy* enemy = nullptr;
+    if (e.index >= 0 && e.index < static_cast<std::int32_t>(data->enemies.size()))
+        enemy = data->enemies[static_cast<std::size_t>(e.index)];
+    switch (e.kind) {
+        case StageEventKind::SPEAR_HIT:
+            if (enemy) {
+                engine::Node* node = enemy->GetNode();
+                flashes_.Start(Model(Srt(node)), node->Find("number/TextMesh"), 1.0f);
+                StickNearest(node->Position() + engine::Vec3(0, 1.3f, 0), node, kStickReach);
+            }
+            break;
+        case StageEventKind::ENEMY_FALL:
+            if (enemy) bursts_.Start(Chest(enemy->GetNode()), 1.0f);
+            break;
+        case StageEventKind::BOSS_HIT:
+            if (Enemy* boss = data->enemy_boss) {
+                engine::Node* node = boss->GetNode();
+                if (since_boss_flash_ >= kBossFlashGap) {
+                    flashes_.Start(Model(Srt(node)), nullptr, 0.55f);
+                    since_boss_flash_ = 0.0f;
+                }
+                StickNearest(node->Position() + engine::Vec3(0, 3.6f, 0), node, kStickReach * 1.8f);
+            }
+            break;
+        case StageEventKind::BOSS_FALL:
+            if (Enemy* boss = data->enemy_boss) bursts_.Start(Chest(boss->GetNode()), 2.2f);
+            break;
+        case StageEventKind::MEMBER_SEIZED: shake_.Kick(kSeizeShake); break;
+        case StageEventKind::BOSS_BITE: shake_.Kick(kBiteShake); break;
+        default: break;
+    }
+}
+
+void VisualFeedback::WatchModels(RoadScene& stage, bool b_report) {
+    const RoadSceneData* data = stage.roadSceneData.Get();
+    if (!data) return;
+    auto watch = [&](std::vector<ACTOR_SEEN>& seen_list, const void* actor, const engine::Node* node, std::size_t i) {
+        ACTOR_SEEN& seen = seen_list[i];
+        engine::Node* srt = seen.actor == actor ? seen.srt.Get() : nullptr;
+        if (!srt) {
+            // A new actor in this place: noted as it is, nothing to fade yet.
+            seen.actor = actor;
+            srt = Srt(node);
+            seen.srt = engine::Handle<engine::Node>(srt);
+            seen.b_on = srt && srt->ActiveSelf();
+            return;
+        }
+        const bool b_on = srt->ActiveSelf();
+        if (b_on && !seen.b_on && b_report) fades_.Start(srt, node->Find("number/TextMesh"));
+        seen.b_on = b_on;
+    };
+    Fit(enemies_, data->enemies.size());
+    for (std::size_t i = 0; i < data->enemies.size(); ++i)
+        watch(enemies_, data->enemies[i], data->enemies[i]->GetNode(), i);
+    Fit(members_, data->team_members.size());
+    for (std::size_t i = 0; i < data->team_members.size(); ++i)
+        watch(members_, data->team_members[i], data->team_members[i]->GetNode(), i);
+}
+
+void VisualFeedback::PoseBossStandIn(RoadScene& stage) {
+    engine::Node* stand_in = stand_in_.Get();
+    if (!stand_in) return;
+    const RoadSceneData* data = stage.roadSceneData.Get();
+    const Enemy* boss = data ? data->enemy_boss : nullptr;
+    const engine::Node* srt = boss ? Srt(boss->GetNode()) : nullptr;
+    const auto phase = static_cast<STAGE>(phase_);
+    // Until the boss's own model is on and has grown out of its appear animation.
+    const bool b_show = srt && boss->GetNode()->ActiveInHierarchy() &&
+                        (!srt->ActiveInHierarchy() || srt->LocalScale().x < 0.95f) &&
+                        (phase == STAGE::START || phase == STAGE::RUN);
+    if (stand_in->ActiveSelf() != b_show) stand_in->SetActive(b_show);
+    if (!b_show) return;
+    stand_in->SetPosition(srt->Position());
+    stand_in->SetRotation(srt->Rotation());
+}

@@ -1,0 +1,43 @@
+#pragma once
+// "Turn your phone upright": a dark veil over the letterboxed game with a phone that keeps
+// turning from lying to standing, shown whenever the screen is wider than tall. The game
+// goes on beneath; only the look changes.
+//
+//   RotateHint [RotateHint, UILang]
+//     Canvas/Veil                    the dark cover over the whole screen
+//     Canvas/Area/Phone              the phone's body, its size turned between the poses
+//     Canvas/Area/Label-EN, -JP      the words, one kept by UILang
+#include "engine/math/Types.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+class Node;
+}
+
+namespace hud {
+
+class RotateHint : public engine::Cloneable<RotateHint> {
+public:
+    static constexpr float kTurnTime = 1.2f;   // one turn from lying to standing and back
+    static constexpr engine::Vec2 kPhone{180.0f, 320.0f};
+
+    RotateHint() : Cloneable(engine::PHASE_LATE) {}
+    RotateHint(const RotateHint& other);   // a copy starts unbound
+    void LateUpdate() override;
+
+    static bool Wanted(int width, int height) { return width > height; }
+    // The phone's size `t` seconds into the hint: lying at the start, standing half way.
+    static engine::Vec2 PhoneSize(float t);
+
+private:
+    engine::Handle<engine::Node> canvas_;
+    engine::Handle<engine::Node> phone_;
+    bool b_bound_ = false;
+    float t_ = 0.0f;
+};
+
+// Builds the hint below `parent`, hidden until the screen turns wide. Returns its node.
+engine::Node* BuildRotateHint(engine::Node* parent);
+
+}  // namespace hud
