@@ -5,12 +5,10 @@
 #include "app/TraceWriter.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "autoplay/AutoPlayer.h"
 #include "content/GameSounds.h"
@@ -174,7 +172,6 @@ int RunGameSession(const CommandLine& cmd) {
     SoundSet late_sounds{};
     int late_next = kSoundAfterFirstFrame ? -1 : static_cast<int>(SoundCue::COUNT);   // -1: not opened yet
     HapticFeedback haptic_feedback;
-    const auto audio_start = std::chrono::steady_clock::now();
 
     engine::Scene scene;
     const bool b_game = cmd.scene == "game";
@@ -251,14 +248,7 @@ int RunGameSession(const CommandLine& cmd) {
 
     int code = 0;
     if (cmd.headless) {
-        // What is heard runs in real time: pace the frames to it, 30 a second.
-        std::function<bool()> pace;
-        if (audio.IsOpen())
-            pace = [&] {
-                std::this_thread::sleep_until(audio_start + std::chrono::microseconds(loop.Frames() * 1000000 / 30));
-                return false;
-            };
-        engine::RunHeadless(loop, cmd.frames.value_or(0), pace);
+        engine::RunHeadless(loop, cmd.frames.value_or(0));
     } else {
         engine::WindowOptions options;
         options.width = cmd.width;
@@ -275,6 +265,10 @@ int RunGameSession(const CommandLine& cmd) {
     if (b_trace_failed) {
         std::fprintf(stderr, "spearsquad: cannot write trace file %s: %s\n", cmd.trace_file.c_str(),
                      errno ? std::strerror(errno) : "write error");
+        code = 1;
+    }
+    if (std::string error; !audio.Close(error)) {
+        std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
         code = 1;
     }
     int nodes = 0;

@@ -87,6 +87,9 @@ TEST(GameSessionTest, FailuresAreOneLineAndANonZeroExit) {
     };
     const Case cases[] = {
         {"--headless --frames 5 --trace /dev/full", 1, "cannot write trace file /dev/full: No space left on device"},
+        {"--headless --frames 5 --audio wave:/dev/full", 1, "cannot write audio file /dev/full: No space left on device"},
+        {"--headless --frames 5 --audio wave:/no/such/folder/a.wav", 2,
+         "cannot write audio file /no/such/folder/a.wav: No such file or directory"},
         {"--headless --frames 5 --input " + dir, 2, "cannot read input script " + dir + ": it is a directory"},
         {"--headless --frames 5 --map-data " + dir, 2, "cannot read map data " + dir + ": it is a directory"},
         {"--headless --frames 5 --map-data " + dir + "no_such_map.json", 2,

@@ -1,8 +1,8 @@
 // A whole stage played by the built-in player, heard through --audio wave:FILE: the recording
 // is not silent, the louder moments come with the trace's events (joins, a seizure, the win),
 // the run never falls silent for 2 s (the music), and a muted game (--mute or the player's
-// setting) records silence. The recording is
-// made in real time, so the stage takes its 45 s.
+// setting) records silence. The recording is rendered by the game's clock, sample-exact with
+// the trace's steps, so the stage takes no real time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,8 +27,7 @@ std::string TempPath(const char* stem) {
     return path;
 }
 
-// Peak per window over all channels, read from the RIFF chunks (OpenAL's writer uses
-// WAVE_FORMAT_EXTENSIBLE with 32-bit float or 16-bit samples).
+// Peak per window over all channels, read from the RIFF chunks (32-bit float or 16-bit samples).
 std::vector<float> Loudness(const std::string& path, int& rate) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -153,9 +152,9 @@ TEST(StageSoundTest, WholeStageIsHeardWithItsEventsAndNeverSilentInTheRun) {
 
     // Each event stands out from the second and a half before it: its loudest 50 ms right after
     // (the win's fanfare swells to its chord within 1.2 s) is well above the usual (median)
-    // loudness just before. The recording and the paced frames keep their own clocks, a few
-    // tens of milliseconds apart: each event is looked for from 0.1 s before its step.
-    constexpr double kSlack = 0.1;
+    // loudness just before. A sound starts at its event's step, which may fall late in a 50 ms
+    // window: each event is looked for from one window before its step.
+    constexpr double kSlack = 1.0 / kWindowsPerSecond;
     auto usual_before = [&](double t) {
         std::vector<float> w(h.loudness.begin() + static_cast<long>(std::max(0.0, t - 1.5 - kSlack) * kWindowsPerSecond),
                              h.loudness.begin() + static_cast<long>((t - kSlack) * kWindowsPerSecond));
@@ -218,6 +217,21 @@ TEST(StageSoundTest, MutedStageRecordsSilence) {
         EXPECT_EQ(PeakBetween(h.loudness, 0.0, 1e9), 0.0f);
     }
     std::remove(saved.c_str());
+}
+
+TEST(StageSoundTest, SameRunRecordsTheSameFile) {
+    std::vector<std::vector<char>> files;
+    for (int i = 0; i < 2; ++i) {
+        const std::string wav = TempPath("stage_sound_same");
+        const std::string cmd = std::string(SPEAR_GAME_BINARY) + " --headless --autoplay --seed 7 --frames 300 --audio wave:" +
+                                wav + " > /dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::ifstream in(wav, std::ios::binary);
+        files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::remove(wav.c_str());
+    }
+    EXPECT_EQ(files[0].size(), 46u + 300u * 1470u * 8u) << "exactly the run's time";
+    EXPECT_TRUE(files[0] == files[1]);
 }
 
 }  // namespace

@@ -7,14 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #ifdef SPEAR_WEB
 #include <emscripten.h>
 #else
+#include <AL/alext.h>
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace engine {
@@ -49,28 +48,6 @@ EM_JS(void, WebAudioFollowPage, (), {
     });
 });
 #else
-// Points OpenAL Soft at a private configuration that selects its wave writer. Read once, at the
-// library's first device; the file is removed again once the device is open.
-bool WriteWaveConfig(const std::string& wave_file, std::string& conf_path, std::string& error) {
-    char path[] = "/tmp/spearsquad-alsoft-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) {
-        error = "cannot write a temporary audio configuration";
-        return false;
-    }
-    close(fd);
-    std::ofstream conf(path, std::ios::trunc);
-    conf << "[general]\ndrivers=wave\n[wave]\nfile=" << wave_file << "\n";
-    if (!conf) {
-        error = "cannot write a temporary audio configuration";
-        return false;
-    }
-    conf_path = path;
-    setenv("ALSOFT_CONF", path, 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);   // a driver list in the environment would win
-    return true;
-}
-
 // Whether a sound server or an ALSA playback device is there to open. Without either (a build
 // machine, a container), opening the default device only fills the log with the sound
 // libraries' complaints, and the game would be silent anyway.
@@ -117,48 +94,27 @@ AudioSystem::~AudioSystem() { Close(); }
 bool AudioSystem::Open(const AudioOutput& output, std::string& error) {
     Close();
     if (output.kind == AudioOutput::KIND::NONE) return true;
-    std::string conf_path;
     if (output.kind == AudioOutput::KIND::WAVE) {
-#ifdef SPEAR_WEB
-        error = "the browser cannot write audio to a file";
-        return false;
-#else
-        // The writer opens the file itself and says little when it cannot: check first.
-        if (!std::ofstream(output.wave_file, std::ios::binary | std::ios::trunc)) {
-            error = "cannot write audio file " + output.wave_file;
-            return false;
-        }
-        if (!WriteWaveConfig(output.wave_file, conf_path, error)) return false;
-#endif
-    }
+        if (!OpenRecorder(output.wave_file, error)) return false;
+    } else {
 #ifndef SPEAR_WEB
-    if (output.kind == AudioOutput::KIND::DEVICE && !HasPlaybackDevice()) return true;   // silent
-    setenv("ALSOFT_LOGLEVEL", "0", 0);   // our own errors say what failed
+        if (!HasPlaybackDevice()) return true;   // silent
+        setenv("ALSOFT_LOGLEVEL", "0", 0);        // a missing device needs no log
 #endif
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (!conf_path.empty()) std::remove(conf_path.c_str());
-    if (!device) {
-        if (output.kind == AudioOutput::KIND::WAVE) {
-            error = "cannot open the audio writer for " + output.wave_file;
-            return false;
+        ALCdevice* device = alcOpenDevice(nullptr);
+        if (!device) return true;   // no sound device: play silently
+        ALCcontext* context = alcCreateContext(device, nullptr);
+        if (!context || !alcMakeContextCurrent(context)) {
+            if (context) alcDestroyContext(context);
+            alcCloseDevice(device);
+            return true;
         }
-        return true;   // no sound device: play silently
-    }
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    if (!context || !alcMakeContextCurrent(context)) {
-        if (context) alcDestroyContext(context);
-        alcCloseDevice(device);
-        if (output.kind == AudioOutput::KIND::WAVE) {
-            error = "cannot start the audio writer for " + output.wave_file;
-            return false;
-        }
-        return true;
-    }
-    device_ = device;
-    context_ = context;
+        device_ = device;
+        context_ = context;
 #ifdef SPEAR_WEB
-    WebAudioFollowPage();
+        WebAudioFollowPage();
 #endif
+    }
     for (Voice& v : voices_) {
         alGenSources(1, &v.source);
         v = Voice{v.source, SoundId{}, 0.0f, 0.0f, -1.0, -1.0, 0};
@@ -175,8 +131,79 @@ bool AudioSystem::Open(const AudioOutput& output, std::string& error) {
     return true;
 }
 
+// OpenAL's loopback device mixes only when asked to: the game's clock decides how much.
+bool AudioSystem::OpenRecorder(const std::string& wave_file, std::string& error) {
+#ifdef SPEAR_WEB
+    (void)wave_file;
+    error = "the browser cannot write audio to a file";
+    return false;
+#else
+    setenv("ALSOFT_LOGLEVEL", "0", 0);   // our own errors say what failed
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        error = "this OpenAL cannot render audio to a file (no ALC_SOFT_loopback)";
+        return false;
+    }
+    auto open_loopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto format_supported =
+        reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    ALCdevice* device = open_loopback && format_supported && render ? open_loopback(nullptr) : nullptr;
+    if (!device || !format_supported(device, kRenderRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+        if (device) alcCloseDevice(device);
+        error = "cannot open the audio renderer for " + wave_file;
+        return false;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY, kRenderRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        error = "cannot start the audio renderer for " + wave_file;
+        return false;
+    }
+    if (!wav_.Open(wave_file, kRenderRate, kRenderChannels, error)) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+        return false;
+    }
+    device_ = device;
+    context_ = context;
+    render_samples_ = reinterpret_cast<void (*)()>(render);
+    render_.assign(static_cast<std::size_t>(kRenderChunk * kRenderChannels), 0.0f);
+    render_due_ = 0.0;
+    return true;
+#endif
+}
+
+void AudioSystem::Render(double dt) {
+#ifndef SPEAR_WEB
+    if (!render_samples_) return;
+    const auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_samples_);
+    // The game's float step (1/60 s) is a hair off its exact value: to 1/1024 of a sample, a
+    // step is its exact 735 samples and the rest carries over whole.
+    render_due_ += std::round(dt * kRenderRate * 1024.0) / 1024.0;
+    auto frames = static_cast<std::int64_t>(render_due_);
+    render_due_ -= static_cast<double>(frames);
+    while (frames > 0) {
+        const int n = static_cast<int>(std::min<std::int64_t>(frames, kRenderChunk));
+        render(Device(device_), render_.data(), n);
+        wav_.Write(render_.data(), static_cast<std::size_t>(n));
+        frames -= n;
+    }
+#else
+    (void)dt;
+#endif
+}
+
 void AudioSystem::Close() {
-    if (!context_) return;
+    std::string ignored;
+    Close(ignored);
+}
+
+bool AudioSystem::Close(std::string& error) {
+    if (!context_) return true;
     for (Voice& v : voices_) {
         alSourceStop(v.source);
         alDeleteSources(1, &v.source);
@@ -195,6 +222,8 @@ void AudioSystem::Close() {
     alcCloseDevice(Device(device_));
     context_ = nullptr;
     device_ = nullptr;
+    render_samples_ = nullptr;
+    return wav_.Close(error);
 }
 
 SoundId AudioSystem::CreateSound(const std::vector<float>& samples, int sample_rate) {
@@ -311,6 +340,7 @@ void AudioSystem::Update(float dt) {
         ApplyMusicGain(m);
         if (m.fade <= 0.0f) alSourceStop(m.source);
     }
+    if (dt > 0.0f) Render(dt);
 }
 
 int AudioSystem::BusyVoices() const {

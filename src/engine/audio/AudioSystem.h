@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/WavWriter.h"
+
 namespace engine {
 
 struct SoundId {
@@ -23,8 +25,8 @@ struct SoundId {
 enum class AudioBus : std::int32_t { MASTER = 0, EFFECTS = 1, MUSIC = 2, COUNT = 3 };
 
 // Where the sound goes: nowhere, the system's device, or a WAV file (what would be heard,
-// written in real time by OpenAL's own wave writer; OpenAL reads its configuration once, so
-// the first wave file opened in a process is the one written).
+// rendered by the game's clock: each Update adds exactly its time's samples, so a recording
+// takes no real time and the same run gives the same file).
 struct AudioOutput {
     enum class KIND : std::int32_t { NONE, DEVICE, WAVE };
     KIND kind = KIND::NONE;
@@ -48,7 +50,10 @@ public:
     // NONE leaves the system closed and returns true. False with a reason when the output
     // cannot be opened (a WAV that cannot be written; a missing device is only closed).
     bool Open(const AudioOutput& output, std::string& error);
-    void Close();   // stops everything and finishes a WAV file
+    // Stops everything and finishes a WAV file; false with a one-line reason when writing it
+    // failed (the error is only reported by the first Close after it).
+    bool Close(std::string& error);
+    void Close();
     bool IsOpen() const { return context_ != nullptr; }
 
     // Samples in -1..1 at `sample_rate`; an invalid id while closed.
@@ -64,8 +69,8 @@ public:
     void SetMuted(bool b_muted);
     bool Muted() const { return b_muted_; }
 
-    // Advances the system's clock (voices end and merge by it) and the music fades. Called with
-    // the game's time, every step or every frame.
+    // Advances the system's clock (voices end and merge by it) and the music fades; a WAV
+    // output renders that much time. Called with the game's time, every step or every frame.
     void Update(float dt);
 
     // For tests and reports.
@@ -97,6 +102,8 @@ private:
     void ApplyListenerGain();
     void ApplyVoiceGain(const Voice& voice);
     void ApplyMusicGain(const MusicTrack& track);
+    bool OpenRecorder(const std::string& wave_file, std::string& error);
+    void Render(double dt);
 
     void* device_ = nullptr;    // ALCdevice
     void* context_ = nullptr;   // ALCcontext
@@ -109,6 +116,14 @@ private:
     bool b_muted_ = false;
     double clock_ = 0.0;
     std::vector<std::int16_t> scratch_;
+    // The WAV output: OpenAL mixes into `render_` on request, `wav_` writes it.
+    static constexpr int kRenderRate = 44100;
+    static constexpr int kRenderChannels = 2;
+    static constexpr int kRenderChunk = 2048;   // frames per mix call
+    WavWriter wav_;
+    std::vector<float> render_;
+    void (*render_samples_)() = nullptr;   // alcRenderSamplesSOFT
+    double render_due_ = 0.0;   // samples owed to the file, below one
     std::uint64_t plays_started_ = 0;
     std::uint64_t plays_merged_ = 0;
     std::uint64_t voices_taken_over_ = 0;

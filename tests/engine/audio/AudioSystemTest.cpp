@@ -1,8 +1,15 @@
-// The audio system over OpenAL's wave writer (no sound card needed): the voice pool, merging,
-// taking over the oldest voice, music, and the closed system's no-ops.
+// The audio system recording to a WAV file (no sound card needed): the recording follows the
+// game's clock sample for sample, the voice pool, merging, taking over the oldest voice, music,
+// and the closed system's no-ops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 #include "engine/audio/AudioSystem.h"
@@ -63,6 +70,91 @@ TEST(AudioSystemTest, UnwritableWaveFileIsAnErrorNotACrash) {
     EXPECT_FALSE(audio.Open(engine::AudioOutput{engine::AudioOutput::KIND::WAVE, "/nonexistent/dir/out.wav"}, error));
     EXPECT_NE(error.find("/nonexistent/dir/out.wav"), std::string::npos);
     EXPECT_FALSE(audio.IsOpen());
+}
+
+std::string TempWav() {
+    char path[] = "/tmp/audio_system_test_XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+    return path;
+}
+
+std::vector<char> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t U32(const std::vector<char>& d, std::size_t at) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, &d[at], 4);
+    return v;
+}
+
+TEST(AudioSystemTest, RecordingHoldsExactlyTheGameTimesSamples) {
+    // 44100 Hz stereo float: 46 header bytes, then 8 bytes a frame. Steps that are not whole
+    // samples carry their fraction over, so the total never drifts.
+    struct Case {
+        const char* what;
+        float dt;
+        int updates;
+        std::uint32_t frames;
+    };
+    const Case cases[] = {
+        {"fixed steps", 1.0f / 60.0f, 2700, 2700u * 735u},
+        {"headless frames", 1.0f / 30.0f, 90, 90u * 1470u},
+        {"thirds of a second", 1.0f / 3.0f, 3, 44100u},
+        {"eighths of a second, half a sample over each", 1.0f / 8.0f, 8, 44100u},
+        {"nothing", 0.0f, 5, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = TempWav();
+        {
+            engine::AudioSystem audio;
+            std::string error;
+            ASSERT_TRUE(audio.Open(engine::AudioOutput{engine::AudioOutput::KIND::WAVE, path}, error)) << error;
+            for (int i = 0; i < c.updates; ++i) audio.Update(c.dt);
+            ASSERT_TRUE(audio.Close(error)) << error;
+        }
+        const std::vector<char> d = ReadAll(path);
+        ASSERT_EQ(d.size(), 46u + 8u * c.frames);
+        EXPECT_EQ(std::memcmp(d.data(), "RIFF", 4), 0);
+        EXPECT_EQ(U32(d, 4), d.size() - 8);
+        EXPECT_EQ(std::memcmp(&d[38], "data", 4), 0);
+        EXPECT_EQ(U32(d, 42), 8u * c.frames);
+        std::remove(path.c_str());
+    }
+}
+
+TEST(AudioSystemTest, RecordingIsSilentUntilASoundPlaysAndWhileMuted) {
+    for (const bool b_muted : {false, true}) {
+        SCOPED_TRACE(b_muted ? "muted" : "heard");
+        const std::string path = TempWav();
+        {
+            engine::AudioSystem audio;
+            std::string error;
+            ASSERT_TRUE(audio.Open(engine::AudioOutput{engine::AudioOutput::KIND::WAVE, path}, error)) << error;
+            audio.SetMuted(b_muted);
+            const engine::SoundId beep = audio.CreateSound(Beep(440.0f, 0.2f), engine::synth::kRate);
+            for (int i = 0; i < 6; ++i) audio.Update(1.0f / 60.0f);   // 0.1 s of nothing
+            audio.Play(beep, 0.5f);
+            for (int i = 0; i < 6; ++i) audio.Update(1.0f / 60.0f);
+            ASSERT_TRUE(audio.Close(error)) << error;
+        }
+        const std::vector<char> d = ReadAll(path);
+        ASSERT_EQ(d.size(), 46u + 8u * 8820u);
+        float before = 0.0f, after = 0.0f;
+        for (std::size_t f = 0; f < 8820; ++f) {
+            float v[2];
+            std::memcpy(v, &d[46 + 8 * f], 8);
+            float& peak = f < 4410 ? before : after;
+            peak = std::max({peak, std::abs(v[0]), std::abs(v[1])});
+        }
+        EXPECT_EQ(before, 0.0f);
+        if (b_muted) EXPECT_EQ(after, 0.0f);
+        else EXPECT_GT(after, 0.1f);
+        std::remove(path.c_str());
+    }
 }
 
 TEST(AudioSystemTest, VoicesArePooledMergedAndTakenOverOldestFirst) {
