@@ -35,6 +35,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "feedback/HapticFeedback.h"
+#include "hud/CourseProgress.h"
 #include "feedback/SoundFeedback.h"
 #include "feedback/StageEventWatcher.h"
 #include "engine/ui/UiText.h"
@@ -77,8 +78,11 @@ std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
 
 // For the browser test: the stage number the HUD shows, the map, the pause screen.
 std::string GameState(const engine::Scene& scene) {
-    const engine::Node* face = scene.Find("Game/RoadSceneRoot/Hud/Canvas/Area/Stage/Face");
-    const auto* text = face ? face->GetComponent<engine::UiText>() : nullptr;
+    const engine::UiText* text = nullptr;   // the number in the language shown
+    for (const char* variant : hud::CourseProgress::kStageVariants) {
+        const engine::Node* face = scene.Find(std::string("Game/RoadSceneRoot/Hud/Canvas/Area/Stage/") + variant + "/Face");
+        if (face && face->Parent()->ActiveSelf()) text = face->GetComponent<engine::UiText>();
+    }
     const engine::Node* stage = scene.Find("Game/RoadSceneRoot");
     const auto* builder = stage ? stage->GetComponent<RoadSceneBuilder>() : nullptr;
     const engine::Node* panel = scene.Find("PauseMenu/Canvas/Area/Panel");
