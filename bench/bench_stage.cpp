@@ -8,20 +8,24 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <vector>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/AllocationCounter.h"
 #include "support/FullestMap.h"
 #include "autoplay/AutoPlayer.h"
 #include "content/GameScene.h"
+#include "content/GameSounds.h"
 #include "engine/app/FrameLoop.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/assets/Assets.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Scene.h"
+#include "feedback/SoundFeedback.h"
+#include "feedback/StageEventWatcher.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
 
@@ -58,6 +62,17 @@ void BM_FullestStageStep(benchmark::State& state) {
     // An enemy's meeting effect is a fresh copy of its template by design (copies are kept
     // until the stage is cleared): steps that spawn one are counted apart.
     engine::Node* effect_clones = stage.scene.Find("SystemCore/Effect3D/Clones");
+    // Sound on, as in a real run: the stage's events played through OpenAL (its wave writer,
+    // which needs no sound card).
+    const std::string wav = "/tmp/bench_stage_sound.wav";
+    engine::AudioSystem audio;
+    std::string audio_error;
+    if (!audio.Open(engine::AudioOutput{engine::AudioOutput::KIND::WAVE, wav}, audio_error)) {
+        state.SkipWithError(audio_error.c_str());
+        return;
+    }
+    SoundFeedback sound(audio, content::BuildGameSounds(audio));
+    const StageEventWatcher* watcher = StageEventWatcher::Find(stage.scene);
     long long steps = 0, allocations = 0, spawn_steps = 0, spawn_allocations = 0;
     std::vector<double> step_us;
     step_us.reserve(static_cast<std::size_t>(state.max_iterations));
@@ -68,6 +83,7 @@ void BM_FullestStageStep(benchmark::State& state) {
         {
             const bench::AllocationScope counted;   // around the step alone, not the benchmark's loop
             stage.scene.FixedStep();
+            sound.Update(watcher ? &watcher->Log() : nullptr, 1.0f / 60.0f);
             n = counted.Counted().Total();
         }
         step_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
@@ -91,9 +107,13 @@ void BM_FullestStageStep(benchmark::State& state) {
     state.counters["members_in_slots"] = members;
     state.counters["enemies"] = static_cast<double>(controller->roadSceneData->enemies.size());
     state.counters["spears"] = static_cast<double>(controller->roadSceneData->weapons.size());
+    state.counters["sounds_started"] = static_cast<double>(audio.PlaysStarted());
+    state.counters["sounds_merged"] = static_cast<double>(audio.PlaysMerged());
     if (allocations != 0) state.SkipWithError("heap allocations during stage steps");
     engine::Assets::ClearOverrides();
     std::remove(path.c_str());
+    audio.Close();
+    std::remove(wav.c_str());
 }
 // A fixed number of steps keeps the measured part inside the run (about 40 units of road).
 BENCHMARK(BM_FullestStageStep)->Iterations(600)->Unit(benchmark::kMicrosecond);

@@ -9,7 +9,7 @@ SANITIZE_BUILD="$TOP/build-sanitize"
 DESKTOP_PACKAGES=(cmake g++ make pkg-config libglfw3-dev libgles-dev libegl-dev libglm-dev
   nlohmann-json3-dev libstb-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-vlgothic
   libopenal-dev python3)
-WINDOW_TEST_PACKAGES=(xvfb xauth)
+WINDOW_TEST_PACKAGES=(xvfb xauth libxtst6)
 WEB_PACKAGES=(emscripten chromium zopfli)   # plus node and npm, when missing (below)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -16,6 +16,7 @@
 #include "content/GameSounds.h"
 #include "content/GameScene.h"
 #include "content/ModelsPreviewScene.h"
+#include "content/GameSettings.h"
 #include "content/ProgressStore.h"
 #include "content/RenderTestScene.h"
 #include "content/ScreensTestScene.h"
@@ -34,6 +35,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "feedback/HapticFeedback.h"
+#include "hud/CourseProgress.h"
 #include "feedback/SoundFeedback.h"
 #include "feedback/StageEventWatcher.h"
 #include "engine/ui/UiText.h"
@@ -76,17 +78,22 @@ std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
 
 // For the browser test: the stage number the HUD shows, the map, the pause screen.
 std::string GameState(const engine::Scene& scene) {
-    const engine::Node* face = scene.Find("Game/RoadSceneRoot/Hud/Canvas/Area/Stage/Face");
-    const auto* text = face ? face->GetComponent<engine::UiText>() : nullptr;
+    const engine::UiText* text = nullptr;   // the number in the language shown
+    for (const char* variant : hud::CourseProgress::kStageVariants) {
+        const engine::Node* face = scene.Find(std::string("Game/RoadSceneRoot/Hud/Canvas/Area/Stage/") + variant + "/Face");
+        if (face && face->Parent()->ActiveSelf()) text = face->GetComponent<engine::UiText>();
+    }
     const engine::Node* stage = scene.Find("Game/RoadSceneRoot");
     const auto* builder = stage ? stage->GetComponent<RoadSceneBuilder>() : nullptr;
     const engine::Node* panel = scene.Find("PauseMenu/Canvas/Area/Panel");
     const engine::Node* button = scene.Find("PauseMenu/Canvas/Area/ButtonPause");
     const engine::Node* title = scene.Find("PauseMenu/Canvas/Area/Panel/Title/Title-JP");
+    const engine::Node* hud = scene.Find("Game/RoadSceneRoot/Hud/Canvas");
     std::string label = text ? text->text : "";
     for (char& c : label)
         if (c == '"' || c == '\\') c = ' ';
-    return std::string("{\"hud_stage\":\"") + label + "\",\"map_index\":" + std::to_string(builder ? builder->map_index : -1) +
+    return std::string("{\"hud_stage\":\"") + label + "\",\"hud_shown\":" +
+           (hud && hud->ActiveInHierarchy() ? "true" : "false") + ",\"map_index\":" + std::to_string(builder ? builder->map_index : -1) +
            ",\"panel\":" + (panel && panel->ActiveInHierarchy() ? "true" : "false") +
            ",\"pause_button\":" + (button && button->ActiveInHierarchy() ? "true" : "false") +
            ",\"japanese\":" + (title && title->ActiveSelf() ? "true" : "false") + "}";
@@ -147,16 +154,25 @@ int RunGameSession(const CommandLine& cmd) {
         audio_output.kind = engine::AudioOutput::KIND::DEVICE;
     }
     engine::AudioSystem audio;
-    {
+    audio.SetMuted(cmd.mute);
+#ifdef SPEAR_WEB
+    // The browser shows its first frame first: opening the audio context and synthesising the
+    // sounds take a few hundred milliseconds there, so they start after it, one sound a step.
+    constexpr bool kSoundAfterFirstFrame = true;
+#else
+    constexpr bool kSoundAfterFirstFrame = false;
+#endif
+    if (!kSoundAfterFirstFrame) {
         std::string error;
         if (!audio.Open(audio_output, error)) {
             std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
             return 2;
         }
     }
-    audio.SetMuted(cmd.mute);
     engine::Haptics::SetEnabled(!cmd.no_haptics);
     SoundFeedback sound_feedback(audio, content::BuildGameSounds(audio));
+    SoundSet late_sounds{};
+    int late_next = kSoundAfterFirstFrame ? -1 : static_cast<int>(SoundCue::COUNT);   // -1: not opened yet
     HapticFeedback haptic_feedback;
     const auto audio_start = std::chrono::steady_clock::now();
 
@@ -173,6 +189,13 @@ int RunGameSession(const CommandLine& cmd) {
         if (cmd.reset_progress && !store.Reset()) return 1;
         const content::GameSettings& settings = store.Progress().settings;
         if (cmd.lang.empty() && settings.b_language_chosen) engine::Language::Set(settings.language);
+        // --mute and --no-haptics hold whatever the pause screen says.
+        auto apply = [&audio, &cmd](const content::GameSettings& s) {
+            audio.SetMuted(cmd.mute || !s.b_sound);
+            engine::Haptics::SetEnabled(!cmd.no_haptics && s.b_haptics);
+        };
+        apply(settings);
+        scene.Subsystem<content::SettingsOutlet>().apply = apply;
     }
     if (cmd.scene.rfind("screens:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(8)](engine::Scene& s) { content::BuildScreensTestScene(s, name); });
@@ -204,6 +227,16 @@ int RunGameSession(const CommandLine& cmd) {
     loop.SetStepObserver([&] {
         if (!watcher.Get()) watcher = engine::Handle<StageEventWatcher>(StageEventWatcher::Find(scene));
         const StageEventLog* events = watcher.Get() ? &watcher.Get()->Log() : nullptr;
+        if (late_next < static_cast<int>(SoundCue::COUNT) && loop.Frames() > 1) {
+            if (late_next < 0) {
+                std::string error;
+                if (!audio.Open(audio_output, error)) std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+                late_next = 0;
+            } else if (!content::BuildNextGameSound(audio, late_sounds, late_next)) {
+                late_next = static_cast<int>(SoundCue::COUNT);
+            }
+            sound_feedback.SetSounds(late_sounds);
+        }
         sound_feedback.Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
         haptic_feedback.Update(events);
         snapshot.step = engine::Time::FixedStepCount();

@@ -4,7 +4,6 @@
 
 #include "core/NodeChecker.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 
 namespace content {
 
@@ -33,6 +32,7 @@ void ApplySettings(const GameSettings& settings, engine::Scene& scene) {
     const engine::SystemLanguage language = ShownLanguage(settings);
     if (settings.b_language_chosen) engine::Language::Set(language);
     ShowLanguageVariants(scene, language);
+    if (SettingsOutlet* outlet = scene.FindSubsystem<SettingsOutlet>(); outlet && outlet->apply) outlet->apply(settings);
 }
 
 }  // namespace content

@@ -1,10 +1,9 @@
 #pragma once
 // The player's settings: plain values, put into effect by ApplySettings.
-#include "engine/platform/Language.h"
+#include <functional>
 
-namespace engine {
-class Scene;
-}
+#include "engine/platform/Language.h"
+#include "engine/scene/Scene.h"
 
 namespace content {
 
@@ -17,9 +16,18 @@ struct GameSettings {
     bool operator==(const GameSettings&) const = default;
 };
 
+// Where settings reach what the scene does not own: the app sets `apply` to turn its sound
+// and vibration on or off.
+class SettingsOutlet : public engine::SceneSubsystem {
+public:
+    explicit SettingsOutlet(engine::Scene&) {}
+    std::function<void(const GameSettings&)> apply;
+};
+
 // The language the screens show: the chosen one, else the system's (English for any other).
 engine::SystemLanguage ShownLanguage(const GameSettings& settings);
-// Sound, haptics and the language of every screen ("-JP" / "-EN" variants) in `scene`.
+// The language of every screen ("-JP" / "-EN" variants) in `scene`, then the scene's
+// SettingsOutlet (sound, vibration).
 void ApplySettings(const GameSettings& settings, engine::Scene& scene);
 // Shows the variants of `language` below every root of `scene` and hides the others.
 void ShowLanguageVariants(engine::Scene& scene, engine::SystemLanguage language);

@@ -24,6 +24,8 @@ using hud::Text;
 
 namespace {
 
+constexpr float kButtonMargin = 28;       // from the area's top right corner
+constexpr float kButtonBelowBoss = 196;   // below the boss's bar (40 + 132 units) and a gap
 const ColorRGBA kButtonColor{0.2f, 0.45f, 0.9f, 0.97f};
 const ColorRGBA kOffColor{0.32f, 0.35f, 0.42f, 0.97f};
 const ColorRGBA kChosenColor{0.95f, 0.6f, 0.15f, 0.97f};
@@ -71,19 +73,40 @@ void PauseMenu::Bind(const char* button, void (PauseMenu::*action)()) {
     if (auto* b = node ? node->GetComponent<engine::UiButton>() : nullptr) b->AddListener([this, action] { (this->*action)(); });
 }
 
-void PauseMenu::Update() {
-    const Node* stage = GetScene()->Find("Game/RoadSceneRoot");
-    const int state = GetScene()->Paused() ? 1 : stage && stage->ActiveInHierarchy() ? 0 : 2;
+void PauseMenu::Update() { ShowState(); }
+
+void PauseMenu::ShowState() {
+    engine::Scene* scene = GetScene();
+    if (!stage_.Get()) stage_ = engine::Handle<Node>(scene->Find("Game/RoadSceneRoot"));
+    if (!boss_bar_.Get()) boss_bar_ = engine::Handle<Node>(scene->Find("Game/RoadSceneRoot/BossUI/Canvas/Area/hp_bar"));
+    const Node* stage = stage_.Get();
+    const int state = scene->Paused() ? 1 : stage && stage->ActiveInHierarchy() ? 0 : 2;
+    // The boss's bar spans the top of the screen: the button steps down below it meanwhile.
+    const Node* bar = boss_bar_.Get();
+    const bool b_low = bar && bar->ActiveInHierarchy();
+    Node* root = GetNode();
+    if (b_low != b_button_low_) {
+        b_button_low_ = b_low;
+        if (Node* button = root->Find("Canvas/Area/ButtonPause"))
+            if (auto* rect = button->GetComponent<engine::RectLayout>())
+                rect->SetAnchoredPosition(engine::Vec2(-kButtonMargin, b_low ? -kButtonBelowBoss : -kButtonMargin));
+    }
     if (state == shown_state_) return;
     shown_state_ = state;
-    Node* root = GetNode();
     if (Node* button = root->Find("Canvas/Area/ButtonPause")) button->SetActive(state == 0);
     for (const char* path : {"Canvas/Dim", "Canvas/Area/Panel"})
         if (Node* n = root->Find(path)) n->SetActive(state == 1);
 }
 
-void PauseMenu::Pause() { GetScene()->SetPaused(true); }
-void PauseMenu::Resume() { GetScene()->SetPaused(false); }
+void PauseMenu::Pause() {
+    GetScene()->SetPaused(true);
+    ShowState();
+}
+
+void PauseMenu::Resume() {
+    GetScene()->SetPaused(false);
+    ShowState();
+}
 
 void PauseMenu::SetSettings(const GameSettings& settings) {
     settings_ = settings;
@@ -144,7 +167,7 @@ Node* BuildPauseMenu(engine::Scene& scene) {
 
     // Two bars on a dark rounded-looking square: the usual pause sign.
     Node* pause = area->CreateChild("ButtonPause");
-    Layout(pause, {1, 1}, {1, 1}, {1, 1}, {-28, -28}, {128, 128});
+    Layout(pause, {1, 1}, {1, 1}, {1, 1}, {-kButtonMargin, -kButtonMargin}, {128, 128});
     pause->AddComponent<engine::UiImage>(ColorRGBA(0.05f, 0.1f, 0.25f, 0.55f));
     pause->AddComponent<engine::UiButton>();
     for (float x : {-20.0f, 20.0f}) {

@@ -4,7 +4,8 @@
 //   PauseMenu [PauseMenu]
 //     Canvas                     drawn above every stage screen
 //       Dim                      darkens the frozen game and keeps the pointer off it
-//       Area/ButtonPause         top right corner, inside the safe area
+//       Area/ButtonPause         top right corner, inside the safe area (below the boss's bar
+//                                while that shows)
 //       Area/Panel               title, ButtonResume, ButtonSound, ButtonHaptics,
 //                                ButtonJapanese, ButtonEnglish; labels in "-EN" and "-JP"
 //
@@ -36,7 +37,8 @@ public:
     const GameSettings& Settings() const { return settings_; }
 
 private:
-    void Refresh();   // shows what the pause state and the settings say
+    void ShowState();   // the button while playing, the screen while paused
+    void Refresh();     // the settings' labels and colours
     void Bind(const char* button, void (PauseMenu::*action)());
     void ToggleSound();
     void ToggleHaptics();
@@ -44,6 +46,8 @@ private:
     void ChooseEnglish();
 
     GameSettings settings_;
+    engine::Handle<engine::Node> stage_, boss_bar_;
+    bool b_button_low_ = false;
     int shown_state_ = -1;   // 0 playing, 1 paused, 2 nothing (before the stage shows)
 };
 

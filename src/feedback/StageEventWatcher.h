@@ -13,8 +13,10 @@
 #include "feedback/StageEventLog.h"
 
 class RoadScene;
+class RoadSceneData;
 class TeamMember;
 class Enemy;
+class EnemyAI_Default;
 class Spear;
 namespace engine {
 class Scene;
@@ -38,6 +40,7 @@ private:
     };
     struct EnemySeen {
         const Enemy* enemy = nullptr;
+        const EnemyAI_Default* ai = nullptr;   // looked up when the enemy is first seen
         std::int32_t hit_point = 0;
         std::int32_t ai_state = -1;
         std::int32_t carry_steps = -1;   // steps since it grabbed a member, -1 when not carrying
@@ -50,10 +53,10 @@ private:
     RoadScene* Stage();
     void Emit(StageEventKind kind, std::int32_t index, std::int32_t value, const engine::Vec3& position);
     void WatchPhase(RoadScene& stage);
-    void WatchMembers(RoadScene& stage, bool b_report);
-    void WatchEnemies(RoadScene& stage, bool b_report);
-    void WatchSpears(RoadScene& stage, bool b_report);
-    void WatchBoss(RoadScene& stage, bool b_report);
+    void WatchMembers(const RoadSceneData& data, bool b_report);
+    void WatchEnemies(const RoadSceneData& data, bool b_report);
+    void WatchSpears(const RoadSceneData& data, bool b_report);
+    void WatchBoss(const RoadScene& stage, const RoadSceneData* data, bool b_report);
     void WatchBanners(bool b_report);
     void WatchClicks();
 

@@ -83,7 +83,9 @@ Node* BuildHud(Node* parent) {
     Node* hud = parent->CreateChild("Hud");
     hud->AddComponent<CourseProgress>();
     hud->AddComponent<UILang>();
-    Node* area = FittedArea(ScreenCanvas(hud, 5));
+    Node* canvas = ScreenCanvas(hud, 5);
+    canvas->SetActive(false);   // CourseProgress shows it once the stage starts, with its number
+    Node* area = FittedArea(canvas);
 
     Node* stage = area->CreateChild("Stage");
     Layout(stage, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -36}, {600, 80});

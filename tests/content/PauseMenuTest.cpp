@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/GameScene.h"
+#include "MemorySavedData.h"
 #include "content/PauseMenu.h"
 #include "content/ProgressStore.h"
 #include "engine/app/FrameLoop.h"
@@ -24,35 +25,13 @@
 
 namespace {
 
-class MemorySavedData : public engine::SavedData {
-public:
-    explicit MemorySavedData(std::string* text) : text_(text) {}
-    ReadResult Read(std::string& text, std::string&) override {
-        if (text_->empty()) return ReadResult::MISSING;
-        text = *text_;
-        return ReadResult::OK;
-    }
-    bool Write(std::string_view text, std::string&) override {
-        *text_ = std::string(text);
-        return true;
-    }
-    bool Clear(std::string&) override {
-        text_->clear();
-        return true;
-    }
-    std::string Where() const override { return "memory"; }
-
-private:
-    std::string* text_;
-};
-
 class PauseMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Random::Seed(1);
         engine::Input::Reset();
         engine::Language::Set(engine::SystemLanguage::ENGLISH);
-        scene.Subsystem<content::ProgressStore>().Attach(std::make_unique<MemorySavedData>(&saved));
+        scene.Subsystem<content::ProgressStore>().Attach(std::make_unique<MemorySavedData>(&saved, &b_saved));
         scene.Load([](engine::Scene& s) { content::BuildGameScene(s); });
     }
     void TearDown() override {
@@ -86,6 +65,7 @@ protected:
     }
 
     std::string saved;
+    bool b_saved = false;
     engine::Scene scene;
     engine::FrameLoop loop{scene};
 };
@@ -121,7 +101,14 @@ TEST_F(PauseMenuTest, PauseFreezesTheStageAndResumeCarriesOn) {
 }
 
 TEST_F(PauseMenuTest, SettingsApplyAtOnceAndAreSaved) {
+    content::GameSettings applied;
+    int applications = 0;
+    scene.Subsystem<content::SettingsOutlet>().apply = [&](const content::GameSettings& s) {
+        applied = s;
+        ++applications;
+    };
     ASSERT_TRUE(RunUntilRun());
+    EXPECT_EQ(applications, 1) << "the saved settings apply once at the start";
     ASSERT_TRUE(Click("ButtonPause"));
     loop.RunFrame(2, 1 / 30.f);
     const char* sound = "PauseMenu/Canvas/Area/Panel/ButtonSound/Label-EN";
@@ -129,6 +116,8 @@ TEST_F(PauseMenuTest, SettingsApplyAtOnceAndAreSaved) {
     ASSERT_TRUE(Click("Panel/ButtonSound"));
     ASSERT_TRUE(Click("Panel/ButtonHaptics"));
     EXPECT_EQ(Label(sound), "SOUND: OFF");
+    EXPECT_FALSE(applied.b_sound);
+    EXPECT_FALSE(applied.b_haptics);
     EXPECT_EQ(Label("PauseMenu/Canvas/Area/Panel/ButtonHaptics/Label-JP"), "バイブ：オフ");
 
     const char* hint_en = "Game/RoadSceneRoot/Hud/Canvas/Area/Hint/Label-EN";

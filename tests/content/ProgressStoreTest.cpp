@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/ProgressStore.h"
+#include "MemorySavedData.h"
 #include "content/SavedProgress.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
@@ -13,31 +14,6 @@
 using namespace content;
 
 namespace {
-
-// Saved data in memory, counting writes.
-class MemorySavedData : public engine::SavedData {
-public:
-    MemorySavedData(std::string* text, bool* b_present) : text_(text), b_present_(b_present) {}
-    ReadResult Read(std::string& text, std::string&) override {
-        if (!*b_present_) return ReadResult::MISSING;
-        text = *text_;
-        return ReadResult::OK;
-    }
-    bool Write(std::string_view text, std::string&) override {
-        *text_ = std::string(text);
-        *b_present_ = true;
-        return true;
-    }
-    bool Clear(std::string&) override {
-        *b_present_ = false;
-        return true;
-    }
-    std::string Where() const override { return "memory"; }
-
-private:
-    std::string* text_;
-    bool* b_present_;
-};
 
 class ProgressStoreTest : public ::testing::Test {
 protected:

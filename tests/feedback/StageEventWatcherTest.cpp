@@ -16,6 +16,7 @@
 #include "engine/platform/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UiButton.h"
 #include "feedback/StageEventWatcher.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
@@ -42,6 +43,29 @@ TEST(StageEventLogTest, EveryReaderSeesEachEventOnceAndSkipsWhatWasOverwritten) 
     EXPECT_EQ(seen.back(), 3 + static_cast<int>(StageEventLog::kCapacity) + 4);
 }
 
+TEST(StageEventWatcherTest, ButtonClicksAreLoggedInTheNextStep) {
+    engine::Scene scene;
+    scene.Load([](engine::Scene& s) {
+        s.CreateNode("Game")->AddComponent<StageEventWatcher>();
+        s.CreateNode("Button")->AddComponent<engine::UiButton>();
+    });
+    engine::FrameLoop loop(scene);
+    loop.RunFrame(1, 1 / 30.f);
+    const StageEventWatcher* watcher = StageEventWatcher::Find(scene);
+    ASSERT_NE(watcher, nullptr);
+    auto* button = scene.Find("Button")->GetComponent<engine::UiButton>();
+    ASSERT_TRUE(button->Click());
+    ASSERT_TRUE(button->Click());
+    button->interactable = false;
+    EXPECT_FALSE(button->Click()) << "a click not raised is not heard either";
+    loop.RunFrame(1, 1 / 30.f);
+    int clicks = 0, others = 0;
+    std::uint64_t cursor = 0;
+    watcher->Log().Read(cursor, [&](const StageEvent& e) { (e.kind == StageEventKind::BUTTON_CLICK ? clicks : others)++; });
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(others, 0) << "no stage, no stage events";
+}
+
 TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
     engine::SetLogSink([](std::string_view) {});
     engine::Random::Seed(0);
@@ -56,6 +80,7 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
     std::array<std::int32_t, 512> member_state{};
     member_state.fill(-1);
     int joins_seen_by_test = 0;
+    int first_banner = -1;
     bool b_won = false;
     loop.SetStepObserver([&] {
         if (b_won) return;   // a frame's second step may already show the next banner
@@ -92,6 +117,10 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
                 case StageEventKind::WIN: EXPECT_EQ(phase, RoadScene::STATE::BOSS_BATTLE_WIN); break;
                 case StageEventKind::BOSS_SCREECH: EXPECT_EQ(phase, RoadScene::STATE::BOSS_BATTLE_START); break;
                 case StageEventKind::PHASE: EXPECT_EQ(static_cast<int>(phase), e.value); break;
+                case StageEventKind::BANNER:
+                    if (first_banner < 0) first_banner = e.index;
+                    if (e.index == 2) EXPECT_EQ(phase, RoadScene::STATE::BOSS_BATTLE_WIN) << "complete only on a win";
+                    break;
                 default: break;
             }
         });
@@ -109,7 +138,7 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
     EXPECT_EQ(counts[StageEventKind::BOSS_FALL], 1);
     EXPECT_EQ(counts[StageEventKind::WIN], 1);
     EXPECT_EQ(counts[StageEventKind::FAILURE], 0);
-    EXPECT_EQ(counts[StageEventKind::BANNER], 1) << "the start banner; the complete one comes after the win";
+    EXPECT_EQ(first_banner, 0) << "the ready/start banner comes first";
     EXPECT_GT(counts[StageEventKind::THROW], 100);
     EXPECT_GT(counts[StageEventKind::SPEAR_HIT], 0);
     EXPECT_GT(counts[StageEventKind::ENEMY_FALL], 0);

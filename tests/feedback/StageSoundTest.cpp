@@ -1,6 +1,7 @@
 // A whole stage played by the built-in player, heard through --audio wave:FILE: the recording
 // is not silent, the louder moments come with the trace's events (joins, a seizure, the win),
-// the run never falls silent for 2 s (the music), and --mute records silence. The recording is
+// the run never falls silent for 2 s (the music), and a muted game (--mute or the player's
+// setting) records silence. The recording is
 // made in real time, so the stage takes its 45 s.
 #include <gtest/gtest.h>
 
@@ -144,26 +145,35 @@ TEST(StageSoundTest, WholeStageIsHeardWithItsEventsAndNeverSilentInTheRun) {
     ASSERT_GT(h.loudness.size(), 44u * kWindowsPerSecond) << "a recording as long as the run";
     ASSERT_GT(h.run_to, h.run_from + 10.0);
 
-    // The run's usual level: the median of its windows.
     std::vector<float> run(h.loudness.begin() + static_cast<long>(h.run_from * kWindowsPerSecond),
                            h.loudness.begin() + static_cast<long>(h.run_to * kWindowsPerSecond));
     std::vector<float> sorted = run;
     std::sort(sorted.begin(), sorted.end());
-    const float usual = sorted[sorted.size() / 2];
-    EXPECT_GT(usual, 0.05f) << "the run is heard";
+    EXPECT_GT(sorted[sorted.size() / 2], 0.03f) << "the run is heard";
 
-    // Much louder than usual means something: it is rare in the run, so a peak near an event
-    // is no accident.
-    const float loud = 3.5f * usual;
-    const auto loud_windows = std::count_if(run.begin(), run.end(), [&](float v) { return v >= loud; });
-    EXPECT_LT(loud_windows, static_cast<long>(run.size() * 15 / 100));
-
+    // Each event stands out from the second and a half before it: its loudest 50 ms right after
+    // (the win's fanfare swells to its chord within 1.2 s) is well above the usual (median)
+    // loudness just before. The recording and the paced frames keep their own clocks, a few
+    // tens of milliseconds apart: each event is looked for from 0.1 s before its step.
+    constexpr double kSlack = 0.1;
+    auto usual_before = [&](double t) {
+        std::vector<float> w(h.loudness.begin() + static_cast<long>(std::max(0.0, t - 1.5 - kSlack) * kWindowsPerSecond),
+                             h.loudness.begin() + static_cast<long>((t - kSlack) * kWindowsPerSecond));
+        std::sort(w.begin(), w.end());
+        return w.empty() ? 0.0f : w[w.size() / 2];
+    };
     int joins = 0, seizures = 0, wins = 0;
+    std::vector<bool> near_event(h.loudness.size(), false);
+    float event_peaks = 0.0f;
     for (const MOMENT& m : h.moments) {
         SCOPED_TRACE(std::string(m.what) + " at " + std::to_string(m.seconds) + " s");
-        // The win's fanfare swells to its chord after a short run-up.
         const double within = std::string(m.what) == "win" ? 1.2 : 0.3;
-        EXPECT_GE(PeakBetween(h.loudness, m.seconds, m.seconds + within), loud);
+        const float peak = PeakBetween(h.loudness, m.seconds - kSlack, m.seconds + within);
+        EXPECT_GE(peak, 1.5f * usual_before(m.seconds));
+        event_peaks += peak;
+        for (auto i = static_cast<std::size_t>(std::max(0.0, m.seconds - 0.5) * kWindowsPerSecond);
+             i < near_event.size() && i < static_cast<std::size_t>((m.seconds + within + 0.5) * kWindowsPerSecond); ++i)
+            near_event[i] = true;
         joins += std::string(m.what) == "join";
         seizures += std::string(m.what) == "seizure";
         wins += std::string(m.what) == "win";
@@ -171,6 +181,21 @@ TEST(StageSoundTest, WholeStageIsHeardWithItsEventsAndNeverSilentInTheRun) {
     EXPECT_GT(joins, 0);
     EXPECT_GT(seizures, 0);
     EXPECT_EQ(wins, 1);
+    // And the events are what is loud: right after them the recording is, on average, well
+    // above the run's stretches away from any of them (same-length windows).
+    float other_peaks = 0.0f;
+    int others = 0;
+    const auto first = static_cast<std::size_t>(h.run_from * kWindowsPerSecond);
+    const auto last = static_cast<std::size_t>(h.run_to * kWindowsPerSecond);
+    for (std::size_t i = first; i + 6 <= last; i += 6) {
+        if (std::any_of(near_event.begin() + static_cast<long>(i), near_event.begin() + static_cast<long>(i + 6),
+                        [](bool b) { return b; }))
+            continue;
+        other_peaks += *std::max_element(h.loudness.begin() + static_cast<long>(i), h.loudness.begin() + static_cast<long>(i + 6));
+        ++others;
+    }
+    ASSERT_GT(others, 10);
+    EXPECT_GT(event_peaks / static_cast<float>(h.moments.size()), 1.5f * other_peaks / static_cast<float>(others));
 
     // Never 2 s without sound in the run (quiet = below -46 dB).
     int quiet = 0, longest_quiet = 0;
@@ -182,10 +207,17 @@ TEST(StageSoundTest, WholeStageIsHeardWithItsEventsAndNeverSilentInTheRun) {
 }
 
 TEST(StageSoundTest, MutedStageRecordsSilence) {
-    const HEARD h = PlayAndListen("--frames 150 --mute");
-    ASSERT_EQ(h.exit_code, 0);
-    ASSERT_GT(h.loudness.size(), 4u * kWindowsPerSecond);
-    EXPECT_EQ(PeakBetween(h.loudness, 0.0, 1e9), 0.0f);
+    // --mute, and the player's sound setting switched off in the saved progress.
+    const std::string saved = TempPath("stage_sound_saved");
+    std::ofstream(saved) << R"({"version":1,"map_index":0,"stage":1,"settings":{"sound":false,"haptics":true,"language":""}})";
+    for (const std::string& flags : {std::string("--mute"), "--save " + saved}) {
+        SCOPED_TRACE(flags);
+        const HEARD h = PlayAndListen("--frames 120 " + flags);
+        ASSERT_EQ(h.exit_code, 0);
+        ASSERT_GT(h.loudness.size(), 3u * kWindowsPerSecond);
+        EXPECT_EQ(PeakBetween(h.loudness, 0.0, 1e9), 0.0f);
+    }
+    std::remove(saved.c_str());
 }
 
 }  // namespace

@@ -33,9 +33,13 @@ void OnKey(GLFWwindow* window, int key, int, int action, int) {
 
 // The scene to pause when the window loses focus or is minimised (null: no automatic pause).
 Scene* g_auto_pause_scene = nullptr;
+// Only a focus the window was given (a focus-in event) can be lost: without a window manager
+// (a virtual display) a new window reports focus and its loss while it starts.
+bool g_had_focus = false;
 
 void OnFocus(GLFWwindow*, int focused) {
-    if (!focused && g_auto_pause_scene) g_auto_pause_scene->SetPaused(true);
+    if (focused) g_had_focus = true;
+    else if (g_had_focus && g_auto_pause_scene) g_auto_pause_scene->SetPaused(true);
 }
 
 void OnIconify(GLFWwindow*, int iconified) {
@@ -95,6 +99,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     glfwSwapInterval(0);   // paced below at the target frame rate
     glfwSetKeyCallback(window, OnKey);
     g_auto_pause_scene = options.auto_pause ? &loop.GetScene() : nullptr;
+    g_had_focus = false;
     glfwSetWindowFocusCallback(window, OnFocus);
     glfwSetWindowIconifyCallback(window, OnIconify);
 

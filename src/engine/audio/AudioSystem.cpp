@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#ifndef SPEAR_WEB
+#ifdef SPEAR_WEB
+#include <emscripten.h>
+#else
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,7 +26,29 @@ constexpr float kMaxGain = 1.0f;   // OpenAL clamps a source's gain here
 ALCdevice* Device(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Context(void* p) { return static_cast<ALCcontext*>(p); }
 
-#ifndef SPEAR_WEB
+#ifdef SPEAR_WEB
+// Browsers start audio only from a user gesture: the first touch, click or key resumes the
+// context OpenAL made (and any later one, should the browser have suspended it again). A
+// hidden page suspends it; showing the page again resumes it once a gesture has allowed it.
+EM_JS(void, WebAudioFollowPage, (), {
+    var audio = function() { return AL.currentCtx ? AL.currentCtx.audioCtx : null; };
+    var allowed = false;
+    var resume = function() {
+        allowed = true;
+        var ctx = audio();
+        if (ctx && ctx.state !== 'running' && !document.hidden) ctx.resume().catch(function() {});
+    };
+    ['pointerdown', 'pointerup', 'touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
+        document.addEventListener(type, resume, {capture: true, passive: true});
+    });
+    document.addEventListener('visibilitychange', function() {
+        var ctx = audio();
+        if (!ctx) return;
+        if (document.hidden) ctx.suspend().catch(function() {});
+        else if (allowed) ctx.resume().catch(function() {});
+    });
+});
+#else
 // Points OpenAL Soft at a private configuration that selects its wave writer. Read once, at the
 // library's first device; the file is removed again once the device is open.
 bool WriteWaveConfig(const std::string& wave_file, std::string& conf_path, std::string& error) {
@@ -132,9 +156,12 @@ bool AudioSystem::Open(const AudioOutput& output, std::string& error) {
     }
     device_ = device;
     context_ = context;
+#ifdef SPEAR_WEB
+    WebAudioFollowPage();
+#endif
     for (Voice& v : voices_) {
         alGenSources(1, &v.source);
-        v = Voice{v.source, SoundId{}, 0.0f, -1.0};
+        v = Voice{v.source, SoundId{}, 0.0f, 0.0f, -1.0, -1.0, 0};
     }
     for (MusicTrack& m : music_) {
         alGenSources(1, &m.source);
@@ -162,6 +189,7 @@ void AudioSystem::Close() {
     }
     if (!buffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
     buffers_.clear();
+    seconds_.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(Context(context_));
     alcCloseDevice(Device(device_));
@@ -182,46 +210,51 @@ SoundId AudioSystem::CreateSound(const std::vector<float>& samples, int sample_r
         return {};
     }
     buffers_.push_back(buffer);
+    seconds_.push_back(static_cast<float>(samples.size()) / static_cast<float>(sample_rate));
     return SoundId{static_cast<std::int32_t>(buffers_.size() - 1)};
 }
 
-bool AudioSystem::IsPlaying(std::uint32_t source) const {
-    ALint state = AL_STOPPED;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING || state == AL_PAUSED;
-}
-
-void AudioSystem::Play(SoundId sound, float volume, float pitch) {
+void AudioSystem::Play(SoundId sound, float volume, float pitch, int priority) {
     if (!context_ || !sound.Valid() || sound.index >= static_cast<int>(buffers_.size()) || volume <= 0.0f) return;
-    // The same sound just started: its voice gets louder (as two in phase would sum, up to the
-    // cap), which keeps a volley of throws to one voice.
+    // The same sound just started: its voice gets louder (as two unrelated sounds sum, up to
+    // the cap), which keeps a volley of throws to one voice that does not drown the rest.
     for (Voice& v : voices_) {
-        if (v.started >= 0.0 && v.sound == sound && clock_ - v.started <= kMergeSeconds) {
-            v.volume = std::min(kMaxGain, std::sqrt(v.volume * v.volume + volume * volume));
+        if (IsBusy(v) && v.sound == sound && clock_ - v.started <= kMergeSeconds) {
+            v.volume = std::min({kMaxGain, v.first_volume * kMergeGainCap, std::sqrt(v.volume * v.volume + volume * volume)});
             ApplyVoiceGain(v);
             ++plays_merged_;
             return;
         }
     }
     Voice* free = nullptr;
-    Voice* oldest = &voices_[0];
+    Voice* victim = nullptr;   // the lowest priority, then the oldest
     for (Voice& v : voices_) {
-        if (v.started < 0.0 || !IsPlaying(v.source)) {
+        if (!IsBusy(v)) {
             free = &v;
             break;
         }
-        if (v.started < oldest->started) oldest = &v;
+        if (v.priority <= priority &&
+            (!victim || v.priority < victim->priority || (v.priority == victim->priority && v.started < victim->started)))
+            victim = &v;
     }
     if (!free) {
-        free = oldest;
+        if (!victim) {
+            ++plays_dropped_;
+            return;
+        }
+        free = victim;
         alSourceStop(free->source);
         ++voices_taken_over_;
     }
+    free->priority = priority;
     free->sound = sound;
     free->volume = std::min(kMaxGain, volume);
+    free->first_volume = free->volume;
     free->started = clock_;
+    const float played_pitch = std::clamp(pitch, 0.25f, 4.0f);
+    free->ends = clock_ + seconds_[sound.index] / played_pitch;
     alSourcei(free->source, AL_BUFFER, static_cast<ALint>(buffers_[sound.index]));
-    alSourcef(free->source, AL_PITCH, std::clamp(pitch, 0.25f, 4.0f));
+    alSourcef(free->source, AL_PITCH, played_pitch);
     ApplyVoiceGain(*free);
     alSourcePlay(free->source);
     ++plays_started_;
@@ -263,6 +296,7 @@ void AudioSystem::SetVolume(AudioBus bus, float volume) {
 }
 
 void AudioSystem::SetMuted(bool b_muted) {
+    if (b_muted == b_muted_) return;
     b_muted_ = b_muted;
     if (context_) ApplyListenerGain();
 }
@@ -270,8 +304,6 @@ void AudioSystem::SetMuted(bool b_muted) {
 void AudioSystem::Update(float dt) {
     if (dt > 0.0f) clock_ += dt;
     if (!context_) return;
-    for (Voice& v : voices_)
-        if (v.started >= 0.0 && clock_ - v.started > kMergeSeconds && !IsPlaying(v.source)) v.started = -1.0;
     const float step = dt > 0.0f ? dt / kMusicFadeSeconds : 0.0f;
     for (MusicTrack& m : music_) {
         if (m.fade == m.fade_to) continue;
@@ -283,7 +315,7 @@ void AudioSystem::Update(float dt) {
 
 int AudioSystem::BusyVoices() const {
     int n = 0;
-    for (const Voice& v : voices_) n += context_ && v.started >= 0.0 && IsPlaying(v.source);
+    for (const Voice& v : voices_) n += context_ && IsBusy(v);
     return n;
 }
 

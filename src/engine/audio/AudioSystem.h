@@ -2,7 +2,8 @@
 // Sounds and music over OpenAL. Sounds are mono 16-bit buffers made once (synthesised by the
 // game) and kept until the system closes. Effects play on a fixed pool of voices: a sound
 // started again within a few milliseconds of itself makes the running voice louder instead of
-// taking another, and when every voice is busy the oldest is taken over. Music is one looping
+// taking another, and when every voice is busy the oldest voice of the lowest priority not above
+// the new sound's is taken over (a throw never cuts a chime short; it is dropped instead). Music is one looping
 // track at a time, cross-faded on change. Volumes per bus (master, effects, music) and mute.
 // Playing allocates nothing. While closed (headless without an output, or no device) every
 // call is a cheap no-op.
@@ -36,6 +37,7 @@ class AudioSystem {
 public:
     static constexpr int kMaxVoices = 16;
     static constexpr float kMergeSeconds = 0.03f;   // same sound this close: one louder voice
+    static constexpr float kMergeGainCap = 2.0f;    // a merged voice gets at most this much louder
     static constexpr float kMusicFadeSeconds = 0.6f;
 
     AudioSystem();
@@ -52,7 +54,7 @@ public:
     // Samples in -1..1 at `sample_rate`; an invalid id while closed.
     SoundId CreateSound(const std::vector<float>& samples, int sample_rate);
 
-    void Play(SoundId sound, float volume = 1.0f, float pitch = 1.0f);
+    void Play(SoundId sound, float volume = 1.0f, float pitch = 1.0f, int priority = 0);
     void PlayMusic(SoundId track, float volume = 1.0f);   // loops; the same track keeps playing
     void StopMusic();                                      // fades out
     SoundId CurrentMusic() const { return music_[music_current_].track; }
@@ -62,7 +64,8 @@ public:
     void SetMuted(bool b_muted);
     bool Muted() const { return b_muted_; }
 
-    // Once per rendered frame: music fades, finished voices, the merge clock.
+    // Advances the system's clock (voices end and merge by it) and the music fades. Called with
+    // the game's time, every step or every frame.
     void Update(float dt);
 
     // For tests and reports.
@@ -70,13 +73,17 @@ public:
     std::uint64_t PlaysStarted() const { return plays_started_; }
     std::uint64_t PlaysMerged() const { return plays_merged_; }
     std::uint64_t VoicesTakenOver() const { return voices_taken_over_; }
+    std::uint64_t PlaysDropped() const { return plays_dropped_; }   // no voice of low enough priority
 
 private:
     struct Voice {
         std::uint32_t source = 0;
         SoundId sound;
         float volume = 0.0f;     // before the buses
+        float first_volume = 0.0f;   // of the play that started it: merging at most doubles it
         double started = -1.0;   // on the system's clock; < 0: free
+        double ends = -1.0;      // when its sound is over at its pitch: no need to ask OpenAL
+        int priority = 0;
     };
     struct MusicTrack {
         std::uint32_t source = 0;
@@ -86,7 +93,7 @@ private:
         float fade_to = 0.0f;
     };
 
-    bool IsPlaying(std::uint32_t source) const;
+    bool IsBusy(const Voice& voice) const { return voice.started >= 0.0 && clock_ < voice.ends; }
     void ApplyListenerGain();
     void ApplyVoiceGain(const Voice& voice);
     void ApplyMusicGain(const MusicTrack& track);
@@ -94,6 +101,7 @@ private:
     void* device_ = nullptr;    // ALCdevice
     void* context_ = nullptr;   // ALCcontext
     std::vector<std::uint32_t> buffers_;   // by SoundId
+    std::vector<float> seconds_;           // each sound's length, by SoundId
     Voice voices_[kMaxVoices];
     MusicTrack music_[2];
     int music_current_ = 0;
@@ -104,6 +112,7 @@ private:
     std::uint64_t plays_started_ = 0;
     std::uint64_t plays_merged_ = 0;
     std::uint64_t voices_taken_over_ = 0;
+    std::uint64_t plays_dropped_ = 0;
 };
 
 }  // namespace engine

@@ -30,6 +30,30 @@ float Envelope(float t, float length, float attack, float decay) {
 
 float Glide(float f0, float f1, float x) { return f1 < 0.0f ? f0 : f0 * std::pow(f1 / f0, x); }
 
+// A slowly changing curve (an envelope, a sweep) evaluated every kBlock samples and
+// interpolated in between: pow and sin on every sample would be most of the synthesis time.
+template <class F>
+class Smooth {
+public:
+    static constexpr long kBlock = 32;
+    Smooth(F f, long count) : f_(f), count_(count) {}
+    float At(long k) {
+        if (k >= next_) {
+            start_ = k;
+            next_ = k + kBlock;
+            a_ = f_(k);
+            b_ = f_(std::min(next_, count_));
+        }
+        return a_ + (b_ - a_) * static_cast<float>(k - start_) / static_cast<float>(kBlock);
+    }
+
+private:
+    F f_;
+    long count_;
+    long start_ = 0, next_ = 0;
+    float a_ = 0.0f, b_ = 0.0f;
+};
+
 // The correction that rounds off a jump of a saw or square within one sample (poly-BLEP):
 // without it the harmonics above half the sample rate fold back as shrill false tones.
 float Blep(float phase, float dt) {
@@ -44,9 +68,28 @@ float Blep(float phase, float dt) {
     return 0.0f;
 }
 
+// sin(2 pi phase) folded onto a quarter wave and a Taylor series to the 7th power (error
+// below 2e-4, far under 16-bit resolution's audibility): std::sin per sample dominated.
+float FastSin(float phase) {
+    float x = phase < 0.5f ? phase : phase - 1.0f;
+    if (x > 0.25f) x = 0.5f - x;
+    else if (x < -0.25f) x = -0.5f - x;
+    const float y = x * kTwoPi;
+    const float y2 = y * y;
+    return y * (1.0f - y2 / 6.0f * (1.0f - y2 / 20.0f * (1.0f - y2 / 42.0f)));
+}
+
+// A rational tanh, exact enough for soft clipping and far cheaper than std::tanh.
+float SoftClip(float x) {
+    if (x >= 3.0f) return 1.0f;
+    if (x <= -3.0f) return -1.0f;
+    const float x2 = x * x;
+    return x * (27.0f + x2) / (27.0f + 9.0f * x2);
+}
+
 float Shape(WAVE wave, float phase, float dt) {   // phase in [0, 1), dt = cycles per sample
     switch (wave) {
-        case WAVE::SINE: return std::sin(kTwoPi * phase);
+        case WAVE::SINE: return FastSin(phase);
         case WAVE::TRIANGLE: return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
         case WAVE::SQUARE: {
             const float half = phase + 0.5f >= 1.0f ? phase - 0.5f : phase + 0.5f;
@@ -74,16 +117,28 @@ std::vector<float> Silence(float seconds) {
 void AddTone(std::vector<float>& buffer, const Tone& tone) {
     const long first = std::lround(tone.start * kRate);
     const long count = std::lround(tone.length * kRate);
+    const float n = static_cast<float>(count);
+    Smooth frequency(
+        [&](long k) {
+            float f = Glide(tone.f0, tone.f1, static_cast<float>(k) / n);
+            if (tone.vibrato > 0.0f)
+                f *= 1.0f + tone.vibrato * std::sin(kTwoPi * tone.vibrato_hz * static_cast<float>(k) / kRate);
+            return f;
+        },
+        count);
+    Smooth envelope([&](long k) { return Envelope(static_cast<float>(k) / kRate, tone.length, tone.attack, tone.decay); },
+                    count);
     float phase = 0.0f;
-    for (long k = 0; k < count; ++k) {
-        const float t = static_cast<float>(k) / kRate;
-        float f = Glide(tone.f0, tone.f1, static_cast<float>(k) / static_cast<float>(count));
-        if (tone.vibrato > 0.0f) f *= 1.0f + tone.vibrato * std::sin(kTwoPi * tone.vibrato_hz * t);
-        phase += f / kRate;
-        phase -= std::floor(phase);
-        const long at = Place(buffer, first + k, tone.b_wrap);
-        if (at < 0) continue;
-        buffer[at] += tone.gain * Envelope(t, tone.length, tone.attack, tone.decay) * Shape(tone.wave, phase, f / kRate);
+    const long size = static_cast<long>(buffer.size());
+    if (size == 0) return;
+    long at = tone.b_wrap ? Place(buffer, first, true) : first;
+    for (long k = 0; k < count; ++k, ++at) {
+        if (at == size && tone.b_wrap) at = 0;
+        const float dt = frequency.At(k) / kRate;
+        phase += dt;
+        while (phase >= 1.0f) phase -= 1.0f;
+        if (at < 0 || at >= size) continue;
+        buffer[at] += tone.gain * envelope.At(k) * Shape(tone.wave, phase, dt);
     }
 }
 
@@ -94,17 +149,23 @@ void AddNoise(std::vector<float>& buffer, const Noise& noise) {
     // A state-variable filter: a low-pass whose cutoff may sweep, with some resonance.
     float low = 0.0f, band = 0.0f;
     const float q = 1.0f - std::clamp(noise.resonance, 0.0f, 0.95f);
+    Smooth coefficient(
+        [&](long k) {
+            const float cutoff = Glide(noise.cutoff0, noise.cutoff1, static_cast<float>(k) / static_cast<float>(count));
+            return std::min(0.99f, 2.0f * std::sin(3.14159265f * std::min(cutoff, kRate * 0.24f) / kRate));
+        },
+        count);
+    Smooth envelope(
+        [&](long k) { return Envelope(static_cast<float>(k) / kRate, noise.length, noise.attack, noise.decay); }, count);
     for (long k = 0; k < count; ++k) {
-        const float t = static_cast<float>(k) / kRate;
-        const float cutoff = Glide(noise.cutoff0, noise.cutoff1, static_cast<float>(k) / static_cast<float>(count));
-        const float fc = std::min(0.99f, 2.0f * std::sin(3.14159265f * std::min(cutoff, kRate * 0.24f) / kRate));
+        const float fc = coefficient.At(k);
         const float in = source.Next();
         low += fc * band;
         const float high = in - low - q * band;
         band += fc * high;
         const long at = Place(buffer, first + k, noise.b_wrap);
         if (at < 0) continue;
-        buffer[at] += noise.gain * Envelope(t, noise.length, noise.attack, noise.decay) * low;
+        buffer[at] += noise.gain * envelope.At(k) * low;
     }
 }
 
@@ -115,8 +176,8 @@ void LowPass(std::vector<float>& buffer, float cutoff_hz) {
 }
 
 void Saturate(std::vector<float>& buffer, float drive) {
-    const float norm = std::tanh(drive);
-    for (float& s : buffer) s = std::tanh(s * drive) / norm;
+    const float norm = SoftClip(drive);
+    for (float& s : buffer) s = SoftClip(s * drive) / norm;
 }
 
 void Normalize(std::vector<float>& buffer, float peak) {

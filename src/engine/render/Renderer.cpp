@@ -577,7 +577,7 @@ struct Renderer::Impl {
                 continue;
             }
             GLint count = 0;
-            for (; k < blended.size() && !blended[k].mesh; ++k) {
+            for (; k < blended.size() && !blended[k].mesh && OnTop(blended[k]) == OnTop(b); ++k) {
                 count += static_cast<GLint>(blended[k].text->Quads().size() * 6);
                 ++stats.texts;
             }

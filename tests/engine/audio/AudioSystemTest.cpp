@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<float> Beep(float hz, float seconds = 1.0f) {
+std::vector<float> Beep(float hz, float seconds = 5.0f) {
     std::vector<float> b = engine::synth::Silence(seconds);
     engine::synth::AddTone(b, engine::synth::Tone{engine::synth::WAVE::SINE, 0.0f, seconds, hz});
     return b;
@@ -94,6 +94,19 @@ TEST(AudioSystemTest, VoicesArePooledMergedAndTakenOverOldestFirst) {
     for (std::size_t i = 1; i < sounds.size(); ++i) audio.Play(sounds[i], 0.2f);
     EXPECT_EQ(audio.BusyVoices(), engine::AudioSystem::kMaxVoices);
     EXPECT_EQ(audio.VoicesTakenOver(), sounds.size() + 1 - engine::AudioSystem::kMaxVoices);
+
+    // Priority: with every voice busy at priority 0 a chime (1) takes the oldest over; once all
+    // are chimes, a throw (0) is dropped rather than cutting one short.
+    audio.Update(engine::AudioSystem::kMergeSeconds * 2);
+    const std::uint64_t taken = audio.VoicesTakenOver();
+    for (int i = 0; i < engine::AudioSystem::kMaxVoices; ++i) {
+        audio.Update(engine::AudioSystem::kMergeSeconds * 2);
+        audio.Play(sounds[i], 0.2f, 1.0f, 1);
+    }
+    EXPECT_EQ(audio.VoicesTakenOver(), taken + engine::AudioSystem::kMaxVoices);
+    audio.Play(sounds[engine::AudioSystem::kMaxVoices], 0.2f, 1.0f, 0);
+    EXPECT_EQ(audio.PlaysDropped(), 1u);
+    EXPECT_EQ(audio.BusyVoices(), engine::AudioSystem::kMaxVoices);
 
     // Music: one track at a time; asking for the playing one again keeps it.
     audio.PlayMusic(sounds[1], 0.5f);

@@ -81,12 +81,8 @@ export function checker() {
   return { results, check, finish };
 }
 
-// Waits for the first frame or for the page's failure message, whichever comes first.
-export async function startPage(context, url, problems) {
-  const page = await context.newPage();
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  await page.goto(url, { waitUntil: 'load' });
+// Waits until the loaded page has drawn its first frame or shown its failure message.
+export async function waitForFirstFrame(page) {
   await page.waitForFunction(() => {
     if (document.getElementById('status').classList.contains('failed')) return true;
     try {
@@ -95,6 +91,15 @@ export async function startPage(context, url, problems) {
       return false;
     }
   }, null, { timeout: 30000, polling: 20 });
+}
+
+// Waits for the first frame or for the page's failure message, whichever comes first.
+export async function startPage(context, url, problems) {
+  const page = await context.newPage();
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  await page.goto(url, { waitUntil: 'load' });
+  await waitForFirstFrame(page);
   const failure = await page.evaluate(() =>
     document.getElementById('status').classList.contains('failed') ? document.getElementById('text').textContent : null);
   return { page, failure };
@@ -128,3 +133,17 @@ export async function measurePlay(page, seconds) {
 export const describePlay = (m) =>
   `${m.fps.toFixed(1)} fps, ${m.steps_per_second.toFixed(1)} steps/s, up to ${m.draw_calls} draws and ` +
   `${m.triangles < 0 ? 'n/a' : m.triangles} triangles a frame`;
+
+// Runs a test's body, which returns the problems it collected: checks there were none and
+// exits with the result; a thrown error counts as one more failure.
+export async function runTest(name, { results, check, finish }, body) {
+  try {
+    const problems = await body();
+    check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
+    process.exit(finish());
+  } catch (err) {
+    console.error(`${name}: ${err.stack || err.message}`);
+    console.log(`${results.filter((r) => r.ok).length} passed, ${results.filter((r) => !r.ok).length + 1} failed`);
+    process.exit(1);
+  }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Saved data kept in a test's own string: `present` false means nothing is saved.
+#include <string>
+#include <string_view>
+
+#include "engine/platform/SavedData.h"
+
+struct MemorySavedData : engine::SavedData {
+    std::string* text;
+    bool* present;
+
+    MemorySavedData(std::string* t, bool* p) : text(t), present(p) {}
+    ReadResult Read(std::string& out, std::string&) override {
+        if (!*present) return ReadResult::MISSING;
+        out = *text;
+        return ReadResult::OK;
+    }
+    bool Write(std::string_view in, std::string&) override {
+        *text = std::string(in);
+        *present = true;
+        return true;
+    }
+    bool Clear(std::string&) override {
+        *present = false;
+        return true;
+    }
+    std::string Where() const override { return "memory"; }
+};

@@ -1,0 +1,204 @@
+// Saved progress and the pause in a real Chromium: a map won with the debug menu's Skip is
+// still reached after a reload, a corrupted save starts at stage 1 without console errors,
+// a hidden page pauses with no burst of steps when shown again, the pause screen's Resume
+// carries on, and the pause screen is shown in both languages (screenshots beside SITE_DIR).
+//   node web/tests/progress_pause_test.mjs SITE_DIR
+import path from 'node:path';
+
+import { startServer } from '../serve.mjs';
+import {
+  checker, debugState, launchBrowser, startPage, waitForEngine, waitForFirstFrame,
+} from './support/browser.mjs';
+
+const site = path.resolve(process.argv[2] ?? '../build-web/site');
+const outDir = path.dirname(site);
+const { results, check, finish } = checker();
+const KEY = 'spearsquad.progress';
+// A 9:16 desktop window: the canvas is exactly the 1080 x 1920 reference, scaled by 1/3.
+const VIEW = { width: 360, height: 640 };
+
+async function canvasBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+}
+
+// A click at a point of the 1080 x 1920 reference (origin top left), held until the engine
+// has seen the press so that the UI turns press and release into a click.
+async function clickAt(page, ref) {
+  const box = await canvasBox(page);
+  const x = box.left + (ref.x / 1080) * box.width;
+  const y = box.top + (ref.y / 1920) * box.height;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await waitForEngine(page, (s) => s.held, 2000);
+  await page.mouse.up();
+  await waitForEngine(page, (s) => !s.held, 2000);
+}
+
+const PAUSE_BUTTON = { x: 1080 - 28 - 64, y: 28 + 64 };
+const RESUME_BUTTON = { x: 540, y: 400 + 220 + 65 };
+const JAPANESE_BUTTON = { x: 540 - 180, y: 400 + 840 + 65 };
+const ENGLISH_BUTTON = { x: 540 + 180, y: 400 + 840 + 65 };
+const SKIP_BUTTON = { x: 224 + 95, y: 1920 - 24 - 70 };
+
+async function reload(page) {
+  await page.reload({ waitUntil: 'load' });
+  await waitForFirstFrame(page);
+}
+
+// Polls the freshly loaded page's engine until `predicate` holds.
+async function waitForState(page, predicate, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  let state = await debugState(page);
+  while (!predicate(state) && Date.now() < deadline) {
+    await page.waitForTimeout(20);
+    state = await debugState(page);
+  }
+  return { ok: predicate(state), state };
+}
+
+function watch(page, problems, log) {
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console: ${m.text()}`);
+    else log.push(m.text());
+  });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+}
+
+async function testProgress(browser, url) {
+  const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1 });
+  const problems = [];
+  const log = [];
+  const { page, failure } = await startPage(context, `${url}?debug-menu`, problems);
+  watch(page, problems, log);
+  check('the game starts', !failure, String(failure));
+  let r = await waitForEngine(page, (s) => s.game?.pause_button && s.steps > 200, 20000);
+  check('a first run starts at stage 1', r.ok && r.state.game.hud_stage === 'STAGE 1' && r.state.game.map_index === 0,
+    JSON.stringify(r.state.game));
+
+  await clickAt(page, SKIP_BUTTON);
+  r = await waitForEngine(page, (s) => s.game?.map_index === 1, 90000);
+  const saved = await page.evaluate((key) => localStorage.getItem(key), KEY);
+  check('winning the map saves the next one', r.ok && /"map_index":1,"stage":2/.test(saved ?? ''),
+    `map ${r.state.game?.map_index} after ${r.state.steps} steps, saved ${saved}`);
+
+  await reload(page);
+  // The HUD's label follows the map once the stage starts (its first frame may still read 1).
+  r = await waitForState(page, (s) => s.game?.hud_shown && s.game.hud_stage === 'STAGE 2', 20000);
+  check('after a reload the HUD shows the later stage', r.ok && r.state.game.hud_stage === 'STAGE 2' && r.state.game.map_index === 1,
+    JSON.stringify(r.state.game));
+
+  const garbled = '{"version":1,"map_index":"two",';
+  await page.evaluate(([key, text]) => localStorage.setItem(key, text), [KEY, garbled]);
+  log.length = 0;
+  await reload(page);
+  r = await waitForState(page, (s) => s.game?.hud_shown && s.steps > 200, 20000);
+  const lines = log.filter((l) => /saved progress/.test(l));
+  check('a corrupted save gives stage 1 and one log line', r.ok && r.state.game.hud_stage === 'STAGE 1' &&
+    r.state.game.map_index === 0 && lines.length === 1, `${JSON.stringify(r.state.game)}; ${lines.join(' | ')}`);
+
+  // The language chosen on the pause screen is a setting: it survives a reload too.
+  await clickAt(page, PAUSE_BUTTON);
+  await waitForEngine(page, (s) => s.paused && s.game.panel, 3000);
+  await clickAt(page, JAPANESE_BUTTON);
+  await waitForEngine(page, (s) => s.game.japanese, 3000);
+  await reload(page);
+  r = await waitForState(page, (s) => s.game?.hud_shown, 20000);
+  check('the chosen language survives a reload', r.ok && r.state.game.japanese && !r.state.paused,
+    `${JSON.stringify(r.state.game)}, saved ${await page.evaluate((key) => localStorage.getItem(key), KEY)}`);
+  check('no console errors or page errors', problems.length === 0, problems.join(' | '));
+  await context.close();
+}
+
+// Holds the page's animation frames as a hidden tab does, and announces the change.
+async function setHidden(page, hidden) {
+  return page.evaluate((b_hidden) => {
+    if (b_hidden) {
+      window.__heldFrames = [];
+      window.__realRaf = window.requestAnimationFrame;
+      window.requestAnimationFrame = (cb) => { window.__heldFrames.push(cb); return 0; };
+    }
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => b_hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (b_hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+    if (!b_hidden) {
+      window.requestAnimationFrame = window.__realRaf;
+      const held = window.__heldFrames;
+      window.__heldFrames = [];
+      for (const cb of held) window.requestAnimationFrame(cb);
+    }
+    return JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], []));
+  }, hidden);
+}
+
+async function testPause(browser, url) {
+  const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1 });
+  const problems = [];
+  const log = [];
+  const { page, failure } = await startPage(context, `${url}?lang=en`, problems);
+  watch(page, problems, log);
+  check('the game starts for the pause', !failure, String(failure));
+  let r = await waitForEngine(page, (s) => s.game?.pause_button && s.steps > 300, 20000);
+  check('the pause button shows while the stage runs', r.ok && !r.state.paused, JSON.stringify(r.state.game));
+
+  const atHide = await setHidden(page, true);
+  await page.waitForTimeout(1500);
+  const atShow = await setHidden(page, false);
+  r = await waitForEngine(page, (s) => s.frames > atShow.frames + 5, 5000);
+  check('a hidden page pauses', atHide.paused && r.state.paused && r.state.game.panel,
+    `paused ${atHide.paused}/${r.state.paused}, panel ${r.state.game.panel}`);
+  check('showing it again runs no burst of steps', r.state.steps - atHide.steps <= 2,
+    `${r.state.steps - atHide.steps} steps over ${r.state.frames - atHide.frames} frames since hidden`);
+  await page.screenshot({ path: path.join(outDir, 'browser_pause_en.png') });
+
+  await clickAt(page, JAPANESE_BUTTON);
+  r = await waitForEngine(page, (s) => s.game.japanese, 3000);
+  check('the language button switches the pause screen', r.ok && r.state.paused, JSON.stringify(r.state.game));
+  await page.screenshot({ path: path.join(outDir, 'browser_pause_ja.png') });
+  await clickAt(page, ENGLISH_BUTTON);
+
+  const beforeResume = await debugState(page);
+  await clickAt(page, RESUME_BUTTON);
+  let first = null;
+  for (let i = 0; i < 200 && !first; ++i) {
+    const s = await debugState(page);
+    if (!s.paused) first = s;
+    else await page.waitForTimeout(5);
+  }
+  check('Resume ends the pause without a burst', first && !first.game.panel && first.steps - beforeResume.steps <= 4,
+    first ? `${first.steps - beforeResume.steps} steps in the first frames` : 'still paused');
+  const later = await waitForEngine(page, (s) => s.steps > (first?.steps ?? 0) + 20, 5000);
+  check('the stage carries on after Resume', later.ok, `${later.state.steps} steps`);
+
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  r = await waitForEngine(page, (s) => s.paused && s.game.panel, 3000);
+  check('losing focus pauses too', r.ok, `paused ${r.state.paused}`);
+  await clickAt(page, RESUME_BUTTON);
+  r = await waitForEngine(page, (s) => !s.paused, 3000);
+  await clickAt(page, PAUSE_BUTTON);
+  r = await waitForEngine(page, (s) => s.paused && s.game.panel, 3000);
+  check('the pause button pauses', r.ok, `paused ${r.state.paused}`);
+  check('no console errors during the pause', problems.length === 0, problems.join(' | '));
+  await context.close();
+}
+
+async function main() {
+  const served = await startServer(site, { port: 0 });
+  const browser = await launchBrowser();
+  try {
+    await testPause(browser, served.url);
+    await testProgress(browser, served.url);
+  } finally {
+    await browser.close();
+    await served.close();
+  }
+  process.exit(finish());
+}
+
+main().catch((err) => {
+  console.error(`progress and pause test: ${err.stack || err.message}`);
+  console.log(`${results.filter((r) => r.ok).length} passed, ${results.filter((r) => !r.ok).length + 1} failed`);
+  process.exit(1);
+});
