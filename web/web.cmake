@@ -6,6 +6,10 @@
 foreach(t engine game autoplay mapcheck spearsquad)
   target_compile_options(${t} PRIVATE -Os -flto)
 endforeach()
+# The scene's build bakes the scenery's meshes vertex by vertex through GLM's small functions,
+# which -Os leaves as calls: GLM inlines them in that file (a few hundred bytes more).
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/engine/render/StaticMerge.cpp ${CMAKE_SOURCE_DIR}/src/engine/render/Mesh.cpp
+  PROPERTIES COMPILE_DEFINITIONS GLM_FORCE_INLINE)
 # Emscripten's libc++ offers coroutines only under std::experimental; that is intended here.
 target_compile_options(engine PUBLIC -Wno-deprecated-experimental-coroutine)
 

@@ -98,6 +98,16 @@ async function testProgress(browser, url) {
   const lines = log.filter((l) => /saved progress/.test(l));
   check('a corrupted save gives stage 1 and one log line', r.ok && r.state.game.hud_stage === 'STAGE 1' &&
     r.state.game.map_index === 0 && lines.length === 1, `${JSON.stringify(r.state.game)}; ${lines.join(' | ')}`);
+
+  // The language chosen on the pause screen is a setting: it survives a reload too.
+  await clickAt(page, PAUSE_BUTTON);
+  await waitForEngine(page, (s) => s.paused && s.game.panel, 3000);
+  await clickAt(page, JAPANESE_BUTTON);
+  await waitForEngine(page, (s) => s.game.japanese, 3000);
+  await reload(page);
+  r = await waitForState(page, (s) => s.game?.hud_shown, 20000);
+  check('the chosen language survives a reload', r.ok && r.state.game.japanese && !r.state.paused,
+    `${JSON.stringify(r.state.game)}, saved ${await page.evaluate((key) => localStorage.getItem(key), KEY)}`);
   check('no console errors or page errors', problems.length === 0, problems.join(' | '));
   await context.close();
 }
