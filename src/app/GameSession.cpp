@@ -78,7 +78,7 @@ std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
 
 // For the browser test: the stage number the HUD shows, the map, the pause screen.
 std::string GameState(const engine::Scene& scene) {
-    const engine::Node* face = scene.Find("Game/RoadSceneRoot/Hud/Canvas/Area/Stage/Face");
+    const engine::Node* face = scene.Find("Game/RoadSceneRoot/Hud/Canvas/Area/Stage/Text-EN/Face");
     const auto* text = face ? face->GetComponent<engine::UiText>() : nullptr;
     const engine::Node* stage = scene.Find("Game/RoadSceneRoot");
     const auto* builder = stage ? stage->GetComponent<RoadSceneBuilder>() : nullptr;
@@ -246,7 +246,8 @@ int RunGameSession(const CommandLine& cmd) {
         options.frames = cmd.frames;
         options.screenshot_file = cmd.screenshot_file;
         options.fixed_time = cmd.frames.has_value();
-        options.auto_pause = b_game && !options.fixed_time;
+        // Resuming takes the player's own pointer: not while a script or the built-in player has it.
+        options.auto_pause = b_game && !options.fixed_time && !script && !autoplayer;
         if (b_game) options.game_state = [&scene] { return GameState(scene); };
         code = engine::RunWindow(loop, options);
     }
