@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <vector>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/AllocationCounter.h"
 #include "support/FullestMap.h"

@@ -3,16 +3,27 @@
 
 # Small code first: the whole download stays under 250 KB compressed. Link-time optimisation
 # drops and merges code across the engine and the game (about 5 % of the wasm).
-foreach(t engine game spearsquad)
+foreach(t engine game autoplay mapcheck spearsquad)
   target_compile_options(${t} PRIVATE -Os -flto)
 endforeach()
+# The scene's build bakes the scenery's meshes vertex by vertex through GLM's small functions,
+# which -Os leaves as calls: GLM inlines them in that file (a few hundred bytes more).
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/engine/render/StaticMerge.cpp ${CMAKE_SOURCE_DIR}/src/engine/render/Mesh.cpp
+  PROPERTIES COMPILE_DEFINITIONS GLM_FORCE_INLINE)
 # Emscripten's libc++ offers coroutines only under std::experimental; that is intended here.
 target_compile_options(engine PUBLIC -Wno-deprecated-experimental-coroutine)
 
-# The fonts, read synchronously, go into the preloaded virtual file system at /assets/fonts;
-# the rest of assets/ is served beside the page for the asynchronous loader (web/build.sh).
+# The fonts, read synchronously, are compiled into the program: no virtual file system (its
+# code was a third of the JavaScript) and one download fewer. The rest of assets/ is served
+# beside the page for the asynchronous loader (web/build.sh).
 file(GLOB SPEAR_WEB_FONTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/fonts/*.ttf)
-set_property(TARGET spearsquad APPEND PROPERTY LINK_DEPENDS ${SPEAR_WEB_FONTS})
+set(SPEAR_FONT_SOURCE ${CMAKE_BINARY_DIR}/PackagedFonts.cpp)
+string(REPLACE ";" "|" SPEAR_FONT_LIST "${SPEAR_WEB_FONTS}")   # one command-line argument
+add_custom_command(OUTPUT ${SPEAR_FONT_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${SPEAR_FONT_SOURCE} -DFONTS=${SPEAR_FONT_LIST} -P ${CMAKE_SOURCE_DIR}/web/embed_fonts.cmake
+  DEPENDS ${SPEAR_WEB_FONTS} ${CMAKE_SOURCE_DIR}/web/embed_fonts.cmake
+  COMMENT "Packaging the fonts" VERBATIM)
+target_sources(engine PRIVATE ${SPEAR_FONT_SOURCE})
 
 set_target_properties(spearsquad PROPERTIES SUFFIX ".js")
 target_link_options(spearsquad PRIVATE
@@ -22,11 +33,8 @@ target_link_options(spearsquad PRIVATE
   -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
-  -sFILESYSTEM=1
+  -sFILESYSTEM=0
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
   -sEXPORTED_FUNCTIONS=_main,_spear_debug_state
   -lopenal)   # Emscripten's own OpenAL over WebAudio
-foreach(font ${SPEAR_WEB_FONTS})
-  get_filename_component(name ${font} NAME)
-  target_link_options(spearsquad PRIVATE "SHELL:--preload-file ${font}@/assets/fonts/${name}")
-endforeach()
+

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <thread>
 
 #include "autoplay/AutoPlayer.h"
@@ -36,6 +35,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "feedback/HapticFeedback.h"
+#include "hud/CourseProgress.h"
 #include "feedback/SoundFeedback.h"
 #include "feedback/StageEventWatcher.h"
 #include "engine/ui/UiText.h"
@@ -78,8 +78,11 @@ std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
 
 // For the browser test: the stage number the HUD shows, the map, the pause screen.
 std::string GameState(const engine::Scene& scene) {
-    const engine::Node* face = scene.Find("Game/RoadSceneRoot/Hud/Canvas/Area/Stage/Text-EN/Face");
-    const auto* text = face ? face->GetComponent<engine::UiText>() : nullptr;
+    const engine::UiText* text = nullptr;   // the number in the language shown
+    for (const char* variant : hud::CourseProgress::kStageVariants) {
+        const engine::Node* face = scene.Find(std::string("Game/RoadSceneRoot/Hud/Canvas/Area/Stage/") + variant + "/Face");
+        if (face && face->Parent()->ActiveSelf()) text = face->GetComponent<engine::UiText>();
+    }
     const engine::Node* stage = scene.Find("Game/RoadSceneRoot");
     const auto* builder = stage ? stage->GetComponent<RoadSceneBuilder>() : nullptr;
     const engine::Node* panel = scene.Find("PauseMenu/Canvas/Area/Panel");
@@ -151,17 +154,25 @@ int RunGameSession(const CommandLine& cmd) {
         audio_output.kind = engine::AudioOutput::KIND::DEVICE;
     }
     engine::AudioSystem audio;
-    {
+    audio.SetMuted(cmd.mute);
+#ifdef SPEAR_WEB
+    // The browser shows its first frame first: opening the audio context and synthesising the
+    // sounds take a few hundred milliseconds there, so they start after it, one sound a step.
+    constexpr bool kSoundAfterFirstFrame = true;
+#else
+    constexpr bool kSoundAfterFirstFrame = false;
+#endif
+    if (!kSoundAfterFirstFrame) {
         std::string error;
         if (!audio.Open(audio_output, error)) {
             std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
             return 2;
         }
     }
-    audio.SetMuted(cmd.mute);
     engine::Haptics::SetEnabled(!cmd.no_haptics);
-    // The sounds are made in the second frame, so that making them never delays the first.
-    std::optional<SoundFeedback> sound_feedback;
+    SoundFeedback sound_feedback(audio, content::BuildGameSounds(audio));
+    SoundSet late_sounds{};
+    int late_next = kSoundAfterFirstFrame ? -1 : static_cast<int>(SoundCue::COUNT);   // -1: not opened yet
     HapticFeedback haptic_feedback;
     const auto audio_start = std::chrono::steady_clock::now();
 
@@ -216,8 +227,17 @@ int RunGameSession(const CommandLine& cmd) {
     loop.SetStepObserver([&] {
         if (!watcher.Get()) watcher = engine::Handle<StageEventWatcher>(StageEventWatcher::Find(scene));
         const StageEventLog* events = watcher.Get() ? &watcher.Get()->Log() : nullptr;
-        if (!sound_feedback && loop.Frames() >= 2) sound_feedback.emplace(audio, content::BuildGameSounds(audio));
-        if (sound_feedback) sound_feedback->Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
+        if (late_next < static_cast<int>(SoundCue::COUNT) && loop.Frames() > 1) {
+            if (late_next < 0) {
+                std::string error;
+                if (!audio.Open(audio_output, error)) std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+                late_next = 0;
+            } else if (!content::BuildNextGameSound(audio, late_sounds, late_next)) {
+                late_next = static_cast<int>(SoundCue::COUNT);
+            }
+            sound_feedback.SetSounds(late_sounds);
+        }
+        sound_feedback.Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
         haptic_feedback.Update(events);
         snapshot.step = engine::Time::FixedStepCount();
         stage_trace.Fill(snapshot);

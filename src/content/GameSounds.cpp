@@ -232,10 +232,17 @@ std::vector<float> SynthesizeSound(SoundCue cue) {
 
 SoundSet BuildGameSounds(engine::AudioSystem& audio) {
     SoundSet set;
-    if (!audio.IsOpen()) return set;
-    for (int i = 0; i < static_cast<int>(SoundCue::COUNT); ++i)
-        set.ids[i] = audio.CreateSound(SynthesizeSound(static_cast<SoundCue>(i)), engine::synth::kRate);
+    int next = 0;
+    while (BuildNextGameSound(audio, set, next)) {}
     return set;
+}
+
+bool BuildNextGameSound(engine::AudioSystem& audio, SoundSet& set, int& next) {
+    constexpr int kCount = static_cast<int>(SoundCue::COUNT);
+    if (!audio.IsOpen() || next < 0 || next >= kCount) return false;
+    set.ids[next] = audio.CreateSound(SynthesizeSound(static_cast<SoundCue>(next)), engine::synth::kRate);
+    ++next;
+    return next < kCount;
 }
 
 }  // namespace content

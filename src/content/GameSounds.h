@@ -15,5 +15,8 @@ namespace content {
 std::vector<float> SynthesizeSound(SoundCue cue);
 // Every cue made into a sound of `audio` (invalid ids while it is closed; nothing is made then).
 SoundSet BuildGameSounds(engine::AudioSystem& audio);
+// The same a cue at a time, in the same order: makes cue number `next` of `set` and advances
+// it; false once every cue is made (or `audio` is closed).
+bool BuildNextGameSound(engine::AudioSystem& audio, SoundSet& set, int& next);
 
 }  // namespace content

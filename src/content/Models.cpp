@@ -25,8 +25,10 @@ constexpr PrimitiveType CONE = PrimitiveType::CONE;
 constexpr PrimitiveType PLANE = PrimitiveType::PLANE;
 // How far a floor drawn over another one at the same height is lifted to win the depth test.
 constexpr float kFloorLift = 0.006f;
-// How far a road piece's seam fillers reach past its end, under the next piece.
+// How far a road piece's seam fillers reach past its end, under the next piece; the wide
+// verges open wider wedges out at their far edge, so they reach further.
 constexpr float kSeamReach = 0.8f;
+constexpr float kVergeReach = 3.0f;
 
 const ColorRGBA kBlack{0.08f, 0.06f, 0.07f, 1};
 const ColorRGBA kWhite{0.97f, 0.97f, 0.95f, 1};
@@ -349,7 +351,7 @@ Node* BuildRoadPiece(Node* parent, const char* name) {
     // Where the course turns, the next piece's end leaves a wedge open on the outer side: a lip
     // of road reaching past the end, a little below the surface, fills it (seen nowhere else).
     AddPart(road, "seam_fill", BOX, palette::kRoad, Vec3(0, -0.03f - 0.2f, len - 0.3f),
-            Vec3(kRoadHalfWidth * 2 + 2.4f, 0.4f, kSeamReach * 2));
+            Vec3(kRoadHalfWidth * 2 + 1.2f, 0.4f, kSeamReach * 2));
     // Lane marks between the five lanes, dashed.
     for (int lane = 0; lane < 4; ++lane) {
         static const char* kMarks[] = {"mark_a", "mark_b", "mark_c", "mark_d"};
@@ -369,10 +371,10 @@ Node* BuildRoadPiece(Node* parent, const char* name) {
                     Vec3(0.6f, 0.32f, block));
         // Grass verge beyond the curb, a little lower than the road.
         const float dir = side == 0 ? 1.0f : -1.0f;
-        AddPart(curb, "verge", PLANE, palette::kGrass, Vec3(dir * 20.3f, -0.12f, len * 0.5f - 0.3f + kSeamReach * 0.5f),
-                Vec3(40, 1, len + 0.4f + kSeamReach));
+        AddPart(curb, "verge", PLANE, palette::kGrass, Vec3(dir * 20.3f, -0.12f, len * 0.5f - 0.3f + kVergeReach * 0.5f),
+                Vec3(40, 1, len + 0.4f + kVergeReach));
         AddPart(curb, "verge_edge", PLANE, Shade(palette::kGrass, 0.85f),
-                Vec3(dir * 1.3f, -0.1f, len * 0.5f - 0.3f + kSeamReach * 0.5f), Vec3(2.0f, 1, len + 0.4f + kSeamReach));
+                Vec3(dir * 1.3f, -0.1f, len * 0.5f - 0.3f + kVergeReach * 0.5f), Vec3(2.0f, 1, len + 0.4f + kVergeReach));
     }
     // Scenery: deliberately uneven so that repeated pieces do not read as a pattern.
     const ColorRGBA pine{0.2f, 0.52f, 0.32f, 1};

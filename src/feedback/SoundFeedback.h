@@ -15,6 +15,8 @@ class AudioSystem;
 class SoundFeedback {
 public:
     SoundFeedback(engine::AudioSystem& audio, const SoundSet& sounds) : audio_(audio), sounds_(sounds) {}
+    // Sounds made later (the browser makes them after its first frame); until then cues are silent.
+    void SetSounds(const SoundSet& sounds) { sounds_ = sounds; }
 
     // Everything logged since the last call, then the audio system's frame work. A new log
     // (a new scene) is read from its start.

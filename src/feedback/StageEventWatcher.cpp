@@ -80,10 +80,13 @@ void StageEventWatcher::FixedUpdate() {
     WatchPhase(*stage);
     // A new stage rebuilds its lists: note them without reporting what a rebuild looks like.
     const bool b_report = phase_before == phase_ || static_cast<STAGE>(phase_) != STAGE::START;
-    WatchMembers(*stage, b_report);
-    WatchEnemies(*stage, b_report);
-    WatchSpears(*stage, b_report);
-    WatchBoss(*stage, b_report);
+    const RoadSceneData* data = stage->roadSceneData.Get();
+    if (data) {
+        WatchMembers(*data, b_report);
+        WatchEnemies(*data, b_report);
+        WatchSpears(*data, b_report);
+    }
+    WatchBoss(*stage, data, b_report);
     WatchBanners(true);
 }
 
@@ -106,10 +109,8 @@ void StageEventWatcher::WatchPhase(RoadScene& stage) {
     }
 }
 
-void StageEventWatcher::WatchMembers(RoadScene& stage, bool b_report) {
-    const RoadSceneData* data = stage.roadSceneData.Get();
-    if (!data) return;
-    const auto& list = data->team_members;
+void StageEventWatcher::WatchMembers(const RoadSceneData& data, bool b_report) {
+    const auto& list = data.team_members;
     Fit(members_, list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const TeamMember* m = list[i];
@@ -130,10 +131,8 @@ void StageEventWatcher::WatchMembers(RoadScene& stage, bool b_report) {
     }
 }
 
-void StageEventWatcher::WatchEnemies(RoadScene& stage, bool b_report) {
-    const RoadSceneData* data = stage.roadSceneData.Get();
-    if (!data) return;
-    const auto& list = data->enemies;
+void StageEventWatcher::WatchEnemies(const RoadSceneData& data, bool b_report) {
+    const auto& list = data.enemies;
     Fit(enemies_, list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Enemy* e = list[i];
@@ -163,10 +162,8 @@ void StageEventWatcher::WatchEnemies(RoadScene& stage, bool b_report) {
     }
 }
 
-void StageEventWatcher::WatchSpears(RoadScene& stage, bool b_report) {
-    const RoadSceneData* data = stage.roadSceneData.Get();
-    if (!data) return;
-    const auto& list = data->weapons;
+void StageEventWatcher::WatchSpears(const RoadSceneData& data, bool b_report) {
+    const auto& list = data.weapons;
     Fit(spears_, list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Spear* s = list[i];
@@ -179,8 +176,7 @@ void StageEventWatcher::WatchSpears(RoadScene& stage, bool b_report) {
     }
 }
 
-void StageEventWatcher::WatchBoss(RoadScene& stage, bool b_report) {
-    const RoadSceneData* data = stage.roadSceneData.Get();
+void StageEventWatcher::WatchBoss(const RoadScene& stage, const RoadSceneData* data, bool b_report) {
     const Enemy* boss = data ? data->enemy_boss : nullptr;
     const auto* ai = boss ? dynamic_cast<const EnemyAI_Boss*>(boss->enemyAI.get()) : nullptr;
     const std::int32_t state = ai ? static_cast<std::int32_t>(ai->GetState()) : -1;

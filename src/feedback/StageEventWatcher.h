@@ -13,6 +13,7 @@
 #include "feedback/StageEventLog.h"
 
 class RoadScene;
+class RoadSceneData;
 class TeamMember;
 class Enemy;
 class EnemyAI_Default;
@@ -52,10 +53,10 @@ private:
     RoadScene* Stage();
     void Emit(StageEventKind kind, std::int32_t index, std::int32_t value, const engine::Vec3& position);
     void WatchPhase(RoadScene& stage);
-    void WatchMembers(RoadScene& stage, bool b_report);
-    void WatchEnemies(RoadScene& stage, bool b_report);
-    void WatchSpears(RoadScene& stage, bool b_report);
-    void WatchBoss(RoadScene& stage, bool b_report);
+    void WatchMembers(const RoadSceneData& data, bool b_report);
+    void WatchEnemies(const RoadSceneData& data, bool b_report);
+    void WatchSpears(const RoadSceneData& data, bool b_report);
+    void WatchBoss(const RoadScene& stage, const RoadSceneData* data, bool b_report);
     void WatchBanners(bool b_report);
     void WatchClicks();
 

@@ -1,6 +1,7 @@
 // A whole stage played by the built-in player, heard through --audio wave:FILE: the recording
 // is not silent, the louder moments come with the trace's events (joins, a seizure, the win),
-// the run never falls silent for 2 s (the music), and --mute records silence. The recording is
+// the run never falls silent for 2 s (the music), and a muted game (--mute or the player's
+// setting) records silence. The recording is
 // made in real time, so the stage takes its 45 s.
 #include <gtest/gtest.h>
 
@@ -206,10 +207,17 @@ TEST(StageSoundTest, WholeStageIsHeardWithItsEventsAndNeverSilentInTheRun) {
 }
 
 TEST(StageSoundTest, MutedStageRecordsSilence) {
-    const HEARD h = PlayAndListen("--frames 150 --mute");
-    ASSERT_EQ(h.exit_code, 0);
-    ASSERT_GT(h.loudness.size(), 4u * kWindowsPerSecond);
-    EXPECT_EQ(PeakBetween(h.loudness, 0.0, 1e9), 0.0f);
+    // --mute, and the player's sound setting switched off in the saved progress.
+    const std::string saved = TempPath("stage_sound_saved");
+    std::ofstream(saved) << R"({"version":1,"map_index":0,"stage":1,"settings":{"sound":false,"haptics":true,"language":""}})";
+    for (const std::string& flags : {std::string("--mute"), "--save " + saved}) {
+        SCOPED_TRACE(flags);
+        const HEARD h = PlayAndListen("--frames 120 " + flags);
+        ASSERT_EQ(h.exit_code, 0);
+        ASSERT_GT(h.loudness.size(), 3u * kWindowsPerSecond);
+        EXPECT_EQ(PeakBetween(h.loudness, 0.0, 1e9), 0.0f);
+    }
+    std::remove(saved.c_str());
 }
 
 }  // namespace

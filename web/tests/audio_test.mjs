@@ -5,10 +5,11 @@
 import path from 'node:path';
 
 import { startServer } from '../serve.mjs';
-import { checker, launchBrowser, phoneContext, startPage, watchProblems } from './support/browser.mjs';
+import { checker, launchBrowser, phoneContext, runTest, startPage, watchProblems } from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
-const { results, check, finish } = checker();
+const checks = checker();
+const { check } = checks;
 
 // Before the page's own scripts: remember every audio context made, record vibrations, and
 // let the test say whether the page is hidden.
@@ -64,7 +65,10 @@ async function main() {
     const { page, failure } = await startPage(context, `${served.url}/?autoplay`, problems);
     watchProblems(page, problems);
     check('the page starts', !failure, failure ?? '');
+    // The audio opens just after the first frame.
+    await page.waitForFunction(() => window.__audio.length > 0, null, { timeout: 5000, polling: 50 }).catch(() => {});
     let states = await audioStates(page);
+    // (Headless Chromium may let it run before any gesture; a phone keeps it suspended.)
     check('the page makes an audio context', states.length === 1, `contexts: ${states.join(',') || 'none'}`);
 
     const cdp = await context.newCDPSession(page);
@@ -78,6 +82,13 @@ async function main() {
     check('after the first touch the audio context is running', states.length === 1 && states[0] === 'running',
       `states: ${states.join(',')}`);
 
+    // The built-in player's first ally joins a few seconds into the run (before the page is
+    // hidden below: a hidden page pauses the game).
+    await page.waitForFunction(() => window.__vibrations.length > 0, null, { timeout: 60000, polling: 100 })
+      .catch(() => {});
+    const vibrations = await page.evaluate(() => window.__vibrations);
+    check('an ally joining asks for a short vibration', vibrations.length > 0 && vibrations[0].length === 1 &&
+      vibrations[0][0] > 0 && vibrations[0][0] <= 20, JSON.stringify(vibrations.slice(0, 3)));
     await setHidden(page, true);
     states = await waitForAudio(page, 'suspended');
     check('a hidden page suspends the audio', states[0] === 'suspended', `states: ${states.join(',')}`);
@@ -85,23 +96,12 @@ async function main() {
     states = await waitForAudio(page, 'running');
     check('showing the page again resumes it', states[0] === 'running', `states: ${states.join(',')}`);
 
-    // The built-in player's first ally joins a few seconds into the run.
-    await page.waitForFunction(() => window.__vibrations.length > 0, null, { timeout: 60000, polling: 100 })
-      .catch(() => {});
-    const vibrations = await page.evaluate(() => window.__vibrations);
-    check('an ally joining asks for a short vibration', vibrations.length > 0 && vibrations[0].length === 1 &&
-      vibrations[0][0] > 0 && vibrations[0][0] <= 20, JSON.stringify(vibrations.slice(0, 3)));
     await page.close();
   } finally {
     await browser.close();
     await served.close();
   }
-  check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
-  process.exit(finish());
+  return problems;
 }
 
-main().catch((err) => {
-  console.error(`audio test: ${err.stack || err.message}`);
-  console.log(`${results.filter((r) => r.ok).length} passed, ${results.filter((r) => !r.ok).length + 1} failed`);
-  process.exit(1);
-});
+runTest('audio test', checks, main);

@@ -146,7 +146,7 @@ async function main() {
         load_ms: nav ? nav.loadEventEnd || nav.domContentLoadedEventEnd : 0,
         runtime_ms: mark('spear-runtime-ready'),
         detail: `js ${res('spearsquad.js').toFixed(0)}, wasm ${res('spearsquad.wasm').toFixed(0)}, ` +
-          `data ${res('spearsquad.data').toFixed(0)}, compiled ${mark('spear-code-ready').toFixed(0)}, ` +
+          `compiled ${mark('spear-code-ready').toFixed(0)}, ` +
           `runtime ${mark('spear-runtime-ready').toFixed(0)} ms`,
       };
     });

@@ -90,11 +90,11 @@ async function main() {
     const encodings = {};
     page.on('response', (r) => {
       const name = new URL(r.url()).pathname.split('/').pop();
-      if (/^spearsquad\.(wasm|js|data)$/.test(name)) encodings[name] = r.headers()['content-encoding'] ?? 'none';
+      if (/^spearsquad\.(wasm|js)$/.test(name)) encodings[name] = r.headers()['content-encoding'] ?? 'none';
     });
     await page.goto(served.url, { waitUntil: 'load' });
     await firstFrame(page);
-    check('the game\'s files come compressed', ['spearsquad.wasm', 'spearsquad.js', 'spearsquad.data'].every(
+    check('the game\'s files come compressed', ['spearsquad.wasm', 'spearsquad.js'].every(
       (f) => encodings[f] === 'br' || encodings[f] === 'gzip'), JSON.stringify(encodings));
     await testManifest(page, served.url);
 

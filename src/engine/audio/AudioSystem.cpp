@@ -296,6 +296,7 @@ void AudioSystem::SetVolume(AudioBus bus, float volume) {
 }
 
 void AudioSystem::SetMuted(bool b_muted) {
+    if (b_muted == b_muted_) return;
     b_muted_ = b_muted;
     if (context_) ApplyListenerGain();
 }

@@ -9,6 +9,9 @@
 #include <stb/stb_truetype.h>
 
 #include "engine/render/StbFont.h"
+#ifdef SPEAR_WEB
+#include "engine/render/PackagedFonts.h"
+#endif
 #include "engine/render/Utf8.h"
 
 namespace engine {
@@ -20,6 +23,12 @@ constexpr int kAtlasMaxHeight = 4096;
 constexpr int kGlyphGap = 1;   // empty texels between glyphs
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
+#ifdef SPEAR_WEB
+    const PackagedFile* file = FindPackagedFont(path);
+    if (!file) return false;
+    out.assign(file->data, file->data + file->size);
+    return true;
+#else
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::fseek(f, 0, SEEK_END);
@@ -32,6 +41,7 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
     }
     std::fclose(f);
     return ok;
+#endif
 }
 
 struct Face {

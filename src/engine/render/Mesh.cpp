@@ -226,6 +226,7 @@ constexpr float kSilhouetteError = 0.4f;         // pixels
 std::shared_ptr<const Mesh> BuildPrimitive(PrimitiveType type) {
     std::shared_ptr<Mesh> mesh = Mesh::MakePrimitive(type, kFullSegments);
     if (type == PrimitiveType::BOX || type == PrimitiveType::PLANE) return mesh;
+    if (type == PrimitiveType::CYLINDER || type == PrimitiveType::CONE) mesh->lod_axes = Vec3(1, 0, 1);
     // A circle of radius r pixels drawn with n segments strays r * (1 - cos(pi / n)) from the
     // true outline; every round primitive has radius 0.5 in its own units.
     for (int segments : kLodSegments) {

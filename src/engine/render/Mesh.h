@@ -45,6 +45,9 @@ public:
         std::shared_ptr<const Mesh> mesh;
     };
     std::vector<Lod> lods;
+    // The local axes whose scale sets how round the mesh looks on screen (1: counts, 0: not):
+    // stretching a cylinder or a cone along its axis leaves its facets as they are.
+    Vec3 lod_axes{1.0f};
     // The version to draw at `pixels_per_unit` pixels per local unit (this mesh or a lod).
     const Mesh& ForPixelsPerUnit(float pixels_per_unit) const;
 

@@ -451,15 +451,16 @@ struct Renderer::Impl {
         }
     }
 
-    void UploadInstances() {
-        if (instances.empty()) return;
-        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
-        const std::size_t bytes = instances.size() * sizeof(Instance);
-        if (bytes > instance_vbo_bytes) {
-            instance_vbo_bytes = std::max(bytes, instance_vbo_bytes * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_vbo_bytes), nullptr, GL_STREAM_DRAW);
+    // This frame's data into a per-frame vertex buffer, which grows (doubling) when it must.
+    template <class T>
+    static void StreamUpload(GLuint buffer, std::size_t& capacity_bytes, const std::vector<T>& data) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        const std::size_t bytes = data.size() * sizeof(T);
+        if (bytes > capacity_bytes) {
+            capacity_bytes = std::max(bytes, capacity_bytes * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_bytes), nullptr, GL_STREAM_DRAW);
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
     }
 
     void Draw3D(Scene& scene_ref, Camera& camera, int width, int height) {
@@ -495,7 +496,7 @@ struct Renderer::Impl {
                 // The lighter versions serve what is small on screen.
                 if (!mesh.lods.empty())
                     drawn = &mesh.ForPixelsPerUnit(PixelsPerUnit(view_proj, bounds, static_cast<float>(height)) *
-                                                   MaxScale(model));
+                                                   MaxScale(model, mesh.lod_axes));
                 if (b_blended) box = ProjectSphere(view_proj, bounds);
             }
             const float depth = -(view * model[3]).z;
@@ -528,7 +529,7 @@ struct Renderer::Impl {
             else
                 AppendText(*item.text);
         }
-        UploadInstances();
+        if (!instances.empty()) StreamUpload(instance_vbo, instance_vbo_bytes, instances);
 
         glUseProgram(scene.program);
         SetGlobals();
@@ -556,15 +557,7 @@ struct Renderer::Impl {
         stats.opaque = static_cast<int>(opaque.size());
 
         if (blended.empty()) return;
-        if (!text_vertices.empty()) {
-            glBindBuffer(GL_ARRAY_BUFFER, text_vbo);
-            const std::size_t bytes = text_vertices.size() * sizeof(MeshVertex);
-            if (bytes > text_vbo_bytes) {
-                text_vbo_bytes = std::max(bytes, text_vbo_bytes * 2);
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(text_vbo_bytes), nullptr, GL_STREAM_DRAW);
-            }
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), text_vertices.data());
-        }
+        if (!text_vertices.empty()) StreamUpload(text_vbo, text_vbo_bytes, text_vertices);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -584,7 +577,7 @@ struct Renderer::Impl {
                 continue;
             }
             GLint count = 0;
-            for (; k < blended.size() && !blended[k].mesh; ++k) {
+            for (; k < blended.size() && !blended[k].mesh && OnTop(blended[k]) == OnTop(b); ++k) {
                 count += static_cast<GLint>(blended[k].text->Quads().size() * 6);
                 ++stats.texts;
             }
@@ -626,13 +619,7 @@ struct Renderer::Impl {
         if (quad_count == 0) return;
 
         glBindVertexArray(ui_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
-        const std::size_t bytes = ui_vertices.size() * sizeof(UiVertex);
-        if (bytes > ui_vbo_bytes) {
-            ui_vbo_bytes = std::max(bytes, ui_vbo_bytes * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_vbo_bytes), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ui_vertices.data());
+        StreamUpload(ui_vbo, ui_vbo_bytes, ui_vertices);
         if (quad_count > ui_index_quads) {
             ui_index_quads = std::max<std::size_t>(quad_count, ui_index_quads * 2);
             std::vector<std::uint32_t> indices;

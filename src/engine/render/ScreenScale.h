@@ -4,6 +4,7 @@
 // projections alike (the clip w of an orthographic one does not change with distance). Pure
 // math: no GL.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/math/Types.h"
@@ -21,11 +22,12 @@ inline float PixelsPerUnit(const Mat4& view_proj, const Sphere& world, float vie
     return 0.5f * viewport_height * glm::length(row_y) / w_near;
 }
 
-// The longest axis of a world matrix: local units to world units, at most.
-inline float MaxScale(const Mat4& m) {
-    const float sx = glm::dot(Vec3(m[0]), Vec3(m[0]));
-    const float sy = glm::dot(Vec3(m[1]), Vec3(m[1]));
-    const float sz = glm::dot(Vec3(m[2]), Vec3(m[2]));
+// The longest of the chosen axes (1: counts, 0: not) of a world matrix: local units to world
+// units, at most, along them.
+inline float MaxScale(const Mat4& m, const Vec3& axes = Vec3(1.0f)) {
+    const float sx = axes.x * glm::dot(Vec3(m[0]), Vec3(m[0]));
+    const float sy = axes.y * glm::dot(Vec3(m[1]), Vec3(m[1]));
+    const float sz = axes.z * glm::dot(Vec3(m[2]), Vec3(m[2]));
     return std::sqrt(std::max(sx, std::max(sy, sz)));
 }
 

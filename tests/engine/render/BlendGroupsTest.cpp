@@ -98,4 +98,5 @@ TEST(ScreenScaleTest, PixelsPerUnitFollowTheProjection) {
     EXPECT_NEAR(PixelsPerUnit(ortho, Sphere{Vec3(0, 0, -5), 1.0f}, 960.0f), 60.0f, 1e-3f);
     EXPECT_NEAR(PixelsPerUnit(ortho, Sphere{Vec3(0, 0, -50), 1.0f}, 960.0f), 60.0f, 1e-3f);
     EXPECT_NEAR(MaxScale(glm::scale(Mat4(1.0f), Vec3(0.5f, 3.0f, 2.0f))), 3.0f, 1e-5f);
+    EXPECT_NEAR(MaxScale(glm::scale(Mat4(1.0f), Vec3(0.5f, 3.0f, 2.0f)), Vec3(1, 0, 1)), 2.0f, 1e-5f);
 }

@@ -133,3 +133,17 @@ export async function measurePlay(page, seconds) {
 export const describePlay = (m) =>
   `${m.fps.toFixed(1)} fps, ${m.steps_per_second.toFixed(1)} steps/s, up to ${m.draw_calls} draws and ` +
   `${m.triangles < 0 ? 'n/a' : m.triangles} triangles a frame`;
+
+// Runs a test's body, which returns the problems it collected: checks there were none and
+// exits with the result; a thrown error counts as one more failure.
+export async function runTest(name, { results, check, finish }, body) {
+  try {
+    const problems = await body();
+    check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
+    process.exit(finish());
+  } catch (err) {
+    console.error(`${name}: ${err.stack || err.message}`);
+    console.log(`${results.filter((r) => r.ok).length} passed, ${results.filter((r) => !r.ok).length + 1} failed`);
+    process.exit(1);
+  }
+}
