@@ -19,6 +19,9 @@
 #include <fstream>
 #include <string>
 
+#include "actors/Enemy.h"
+#include "actors/Spear.h"
+#include "actors/TeamMember.h"
 #include "autoplay/AutoPlayer.h"
 #include "content/GameScene.h"
 #include "engine/app/FrameLoop.h"
@@ -27,13 +30,10 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
-#include "actors/Enemy.h"
-#include "actors/Spear.h"
-#include "actors/TeamMember.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
 #include "support/AllocationCounter.h"

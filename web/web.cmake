@@ -32,6 +32,7 @@ target_link_options(spearsquad PRIVATE
   -sMIN_WEBGL_VERSION=2
   -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
+  -sMALLOC=emmalloc   # 2 KB smaller than dlmalloc; the game allocates little once a stage is built
   -sENVIRONMENT=web
   -sFILESYSTEM=0
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap

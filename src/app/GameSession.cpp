@@ -256,7 +256,8 @@ int RunGameSession(const CommandLine& cmd) {
         options.frames = cmd.frames;
         options.screenshot_file = cmd.screenshot_file;
         options.fixed_time = cmd.frames.has_value();
-        options.auto_pause = b_game && !options.fixed_time;
+        // Resuming takes the player's own pointer: not while a script or the built-in player has it.
+        options.auto_pause = b_game && !options.fixed_time && !script && !autoplayer;
         if (b_game) options.game_state = [&scene] { return GameState(scene); };
         code = engine::RunWindow(loop, options);
     }
