@@ -80,6 +80,8 @@ private:
     template <class Visit>
     void VisitProxy(int proxy, const CastRay& ray, float& max_t, Visit& visit);
     template <class Visit>
+    void TestProxy(const Proxy& p, const CastRay& ray, float& max_t, Visit& visit);
+    template <class Visit>
     void WalkLevel(int level, const CastRay& ray, float& max_t, Visit& visit);
     std::uint32_t cast_mask_ = ~0u;   // of the cast under way
 
@@ -95,11 +97,18 @@ private:
     std::uint32_t stamp_ = 0;
 };
 
+// The cheap checks inline, in the column walk; the box test and the visit out of it.
 template <class Visit>
-void SpatialGrid::VisitProxy(int proxy, const CastRay& ray, float& max_t, Visit& visit) {
+inline __attribute__((always_inline)) void SpatialGrid::VisitProxy(int proxy, const CastRay& ray, float& max_t,
+                                                                   Visit& visit) {
     Proxy& p = proxies_[static_cast<std::size_t>(proxy)];
     if (p.stamp == stamp_ || !(p.layer_bits & cast_mask_)) return;   // met already, or not asked for
     p.stamp = stamp_;
+    TestProxy(p, ray, max_t, visit);
+}
+
+template <class Visit>
+void SpatialGrid::TestProxy(const Proxy& p, const CastRay& ray, float& max_t, Visit& visit) {
     if (ray.HitsBox(p.box, max_t)) visit(p.user, max_t);
 }
 
