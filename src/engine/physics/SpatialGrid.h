@@ -82,6 +82,8 @@ private:
     template <class Visit>
     void TestProxy(const Proxy& p, const CastRay& ray, float& max_t, Visit& visit);
     template <class Visit>
+    void VisitColumn(int level, int cx, int cz, const CastRay& ray, float& max_t, Visit& visit);
+    template <class Visit>
     void WalkLevel(int level, const CastRay& ray, float& max_t, Visit& visit);
     std::uint32_t cast_mask_ = ~0u;   // of the cast under way
 
@@ -124,6 +126,15 @@ void SpatialGrid::Cast(const CastRay& ray, std::uint32_t layer_mask, float& max_
 }
 
 template <class Visit>
+inline __attribute__((always_inline)) void SpatialGrid::VisitColumn(int level, int cx, int cz, const CastRay& ray,
+                                                                    float& max_t, Visit& visit) {
+    for (int e = buckets_[Bucket(cx, cz, level)]; e >= 0; e = entries_[static_cast<std::size_t>(e)].next) {
+        const Entry& entry = entries_[static_cast<std::size_t>(e)];
+        if (entry.cell_x == cx && entry.cell_z == cz && entry.level == level) VisitProxy(entry.proxy, ray, max_t, visit);
+    }
+}
+
+template <class Visit>
 void SpatialGrid::WalkLevel(int level, const CastRay& ray, float& max_t, Visit& visit) {
     const Level& grid = levels_[level];
     float t = 0.0f, t_end = 0.0f;
@@ -131,6 +142,11 @@ void SpatialGrid::WalkLevel(int level, const CastRay& ray, float& max_t, Visit& 
     // Walk the columns the ray crosses between t and t_end, in order.
     const Vec3 start = ray.origin + ray.direction * t;
     int cx = CellOf(start.x, level), cz = CellOf(start.z, level);
+    if (ray.direction.x == 0.0f && ray.direction.z == 0.0f) {
+        // Straight up or down (the ground rays): one column holds everything the ray can meet.
+        VisitColumn(level, cx, cz, ray, max_t, visit);
+        return;
+    }
     const Vec3 end = ray.origin + ray.direction * t_end;
     const int end_x = CellOf(end.x, level), end_z = CellOf(end.z, level);
     const int step_x = ray.direction.x > 0.0f ? 1 : -1;
@@ -146,11 +162,7 @@ void SpatialGrid::WalkLevel(int level, const CastRay& ray, float& max_t, Visit& 
     // Rounding may leave the walk a column short of or past the end cell; the count bounds it.
     int steps_left = std::abs(end_x - cx) + std::abs(end_z - cz) + 2;
     while (steps_left-- > 0) {
-        for (int e = buckets_[Bucket(cx, cz, level)]; e >= 0; e = entries_[static_cast<std::size_t>(e)].next) {
-            const Entry& entry = entries_[static_cast<std::size_t>(e)];
-            if (entry.cell_x == cx && entry.cell_z == cz && entry.level == level)
-                VisitProxy(entry.proxy, ray, max_t, visit);
-        }
+        VisitColumn(level, cx, cz, ray, max_t, visit);
         const float t_leave = std::min(std::min(t_next_x, t_next_z), t_end);
         // Done at the segment's end, or once the nearest hit lies within the columns walked:
         // whatever reaches into them is entered in them.
