@@ -138,15 +138,18 @@ template <class Visit>
 void SpatialGrid::WalkLevel(int level, const CastRay& ray, float& max_t, Visit& visit) {
     const Level& grid = levels_[level];
     float t = 0.0f, t_end = 0.0f;
-    if (grid.entry_count == 0 || !(grid.layer_bits & cast_mask_) || !ray.Clip(grid.bounds, max_t, t, t_end)) return;
+    if (grid.entry_count == 0 || !(grid.layer_bits & cast_mask_)) return;
+    if (ray.direction.x == 0.0f && ray.direction.z == 0.0f) {
+        // Straight up or down (the ground rays): the ray's own column holds everything it can
+        // meet. A ray that misses the level's bounds misses each box in them, so the column's
+        // own box tests stand in for that test.
+        VisitColumn(level, CellOf(ray.origin.x, level), CellOf(ray.origin.z, level), ray, max_t, visit);
+        return;
+    }
+    if (!ray.Clip(grid.bounds, max_t, t, t_end)) return;
     // Walk the columns the ray crosses between t and t_end, in order.
     const Vec3 start = ray.origin + ray.direction * t;
     int cx = CellOf(start.x, level), cz = CellOf(start.z, level);
-    if (ray.direction.x == 0.0f && ray.direction.z == 0.0f) {
-        // Straight up or down (the ground rays): one column holds everything the ray can meet.
-        VisitColumn(level, cx, cz, ray, max_t, visit);
-        return;
-    }
     const Vec3 end = ray.origin + ray.direction * t_end;
     const int end_x = CellOf(end.x, level), end_z = CellOf(end.z, level);
     const int step_x = ray.direction.x > 0.0f ? 1 : -1;
