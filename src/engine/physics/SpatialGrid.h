@@ -80,6 +80,10 @@ private:
     template <class Visit>
     void VisitProxy(int proxy, const CastRay& ray, float& max_t, Visit& visit);
     template <class Visit>
+    void TestProxy(const Proxy& p, const CastRay& ray, float& max_t, Visit& visit);
+    template <class Visit>
+    void VisitColumn(int level, int cx, int cz, const CastRay& ray, float& max_t, Visit& visit);
+    template <class Visit>
     void WalkLevel(int level, const CastRay& ray, float& max_t, Visit& visit);
     std::uint32_t cast_mask_ = ~0u;   // of the cast under way
 
@@ -95,11 +99,18 @@ private:
     std::uint32_t stamp_ = 0;
 };
 
+// The cheap checks inline, in the column walk; the box test and the visit out of it.
 template <class Visit>
-void SpatialGrid::VisitProxy(int proxy, const CastRay& ray, float& max_t, Visit& visit) {
+inline __attribute__((always_inline)) void SpatialGrid::VisitProxy(int proxy, const CastRay& ray, float& max_t,
+                                                                   Visit& visit) {
     Proxy& p = proxies_[static_cast<std::size_t>(proxy)];
     if (p.stamp == stamp_ || !(p.layer_bits & cast_mask_)) return;   // met already, or not asked for
     p.stamp = stamp_;
+    TestProxy(p, ray, max_t, visit);
+}
+
+template <class Visit>
+void SpatialGrid::TestProxy(const Proxy& p, const CastRay& ray, float& max_t, Visit& visit) {
     if (ray.HitsBox(p.box, max_t)) visit(p.user, max_t);
 }
 
@@ -115,10 +126,27 @@ void SpatialGrid::Cast(const CastRay& ray, std::uint32_t layer_mask, float& max_
 }
 
 template <class Visit>
+inline __attribute__((always_inline)) void SpatialGrid::VisitColumn(int level, int cx, int cz, const CastRay& ray,
+                                                                    float& max_t, Visit& visit) {
+    for (int e = buckets_[Bucket(cx, cz, level)]; e >= 0; e = entries_[static_cast<std::size_t>(e)].next) {
+        const Entry& entry = entries_[static_cast<std::size_t>(e)];
+        if (entry.cell_x == cx && entry.cell_z == cz && entry.level == level) VisitProxy(entry.proxy, ray, max_t, visit);
+    }
+}
+
+template <class Visit>
 void SpatialGrid::WalkLevel(int level, const CastRay& ray, float& max_t, Visit& visit) {
     const Level& grid = levels_[level];
     float t = 0.0f, t_end = 0.0f;
-    if (grid.entry_count == 0 || !(grid.layer_bits & cast_mask_) || !ray.Clip(grid.bounds, max_t, t, t_end)) return;
+    if (grid.entry_count == 0 || !(grid.layer_bits & cast_mask_)) return;
+    if (ray.direction.x == 0.0f && ray.direction.z == 0.0f) {
+        // Straight up or down (the ground rays): the ray's own column holds everything it can
+        // meet. A ray that misses the level's bounds misses each box in them, so the column's
+        // own box tests stand in for that test.
+        VisitColumn(level, CellOf(ray.origin.x, level), CellOf(ray.origin.z, level), ray, max_t, visit);
+        return;
+    }
+    if (!ray.Clip(grid.bounds, max_t, t, t_end)) return;
     // Walk the columns the ray crosses between t and t_end, in order.
     const Vec3 start = ray.origin + ray.direction * t;
     int cx = CellOf(start.x, level), cz = CellOf(start.z, level);
@@ -137,11 +165,7 @@ void SpatialGrid::WalkLevel(int level, const CastRay& ray, float& max_t, Visit& 
     // Rounding may leave the walk a column short of or past the end cell; the count bounds it.
     int steps_left = std::abs(end_x - cx) + std::abs(end_z - cz) + 2;
     while (steps_left-- > 0) {
-        for (int e = buckets_[Bucket(cx, cz, level)]; e >= 0; e = entries_[static_cast<std::size_t>(e)].next) {
-            const Entry& entry = entries_[static_cast<std::size_t>(e)];
-            if (entry.cell_x == cx && entry.cell_z == cz && entry.level == level)
-                VisitProxy(entry.proxy, ray, max_t, visit);
-        }
+        VisitColumn(level, cx, cz, ray, max_t, visit);
         const float t_leave = std::min(std::min(t_next_x, t_next_z), t_end);
         // Done at the segment's end, or once the nearest hit lies within the columns walked:
         // whatever reaches into them is entered in them.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/physics/SpatialGrid.h"
 
 using namespace engine;
@@ -54,4 +56,30 @@ TEST(SpatialGridTest, LargeBoxesSitOnCoarseLevelsAndACastVisitsOnlyWhatItCrosses
     max_t = 20;
     grid.Cast(CastRay(Vec3(0, 10, 5020), Vec3(0, -1, 0)), max_t, [&](void* user, float&) { met |= user == &tag[12]; });
     EXPECT_FALSE(met);
+}
+
+// Straight up and down rays on and beside column edges, over boxes whose sides lie on the edges
+// of both fine and coarse columns: every box the ray meets is visited, each once.
+TEST(SpatialGridTest, VerticalRaysOnColumnEdgesMeetEveryBoxOverThem) {
+    SpatialGrid grid;
+    std::vector<Aabb> boxes;
+    for (float x0 : {-16.0f, -8.0f, -1.0f, 0.0f, 1.0f, 7.5f, 8.0f})
+        for (float width : {1.0f, 8.0f, 30.0f})
+            boxes.push_back(Box(Vec3(x0, -1, x0 - 2), Vec3(x0 + width, 0, x0 + width)));
+    std::vector<int> tags(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) grid.Add(&tags[i], boxes[i]);
+
+    for (float x : {-16.0f, -8.0f, -1.0f, -0.0f, 0.0f, 0.5f, 1.0f, 7.5f, 8.0f, 16.0f, 38.0f})
+        for (float z : {-18.0f, -8.0f, 0.0f, 1.0f, 8.0f, 9.0f})
+            for (float dir_y : {-1.0f, 1.0f}) {
+                SCOPED_TRACE(testing::Message() << "x " << x << " z " << z << " dir " << dir_y);
+                const CastRay ray(Vec3(x, -5.0f * dir_y, z), Vec3(0, dir_y, 0));
+                std::vector<int> visits(boxes.size(), 0);
+                float max_t = 20;
+                grid.Cast(ray, max_t, [&](void* user, float&) {
+                    ++visits[static_cast<std::size_t>(static_cast<int*>(user) - tags.data())];
+                });
+                for (std::size_t i = 0; i < boxes.size(); ++i)
+                    EXPECT_EQ(visits[i], ray.HitsBox(boxes[i], 20) ? 1 : 0) << "box " << i;
+            }
 }
