@@ -135,6 +135,8 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Mat4 inverse_world_{1.0f};
     mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Mat4 local_{1.0f};            // its rotation and scale columns kept while they stay
+    mutable bool linear_dirty_ = true;    // the local rotation or scale changed since
     mutable bool world_dirty_ = true;
     mutable bool inverse_dirty_ = true;   // follows world_dirty_: set with it, cleared after it
     mutable bool rotation_dirty_ = true;
