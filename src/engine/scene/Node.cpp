@@ -201,7 +201,8 @@ void Node::MarkWorldDirty() {
         if (move_listener_) move_listener_->OnNodeMoved(*this);
     }
     rotation_dirty_ = true;
-    for (auto& child : children_) child->MarkWorldDirty();
+    for (auto& child : children_)
+        if (!child->world_dirty_ || !child->rotation_dirty_) child->MarkWorldDirty();
 }
 
 void Node::SetLocalPosition(const Vec3& p) {
