@@ -227,22 +227,20 @@ void Node::SetLocalTransform(const Vec3& p, const Quat& q, const Vec3& s) {
     MarkWorldDirty();
 }
 
-const Mat4& Node::WorldMatrix() const {
-    if (world_dirty_) {
-        // translate * rotate * scale, composed without the full products of the first two:
-        // the same numbers (the translation is added to zeros as the product would).
-        // A node moved only by its position or its parent keeps its rotation and scale columns.
-        if (linear_dirty_) {
-            const glm::mat3 rotation = glm::mat3_cast(local_rotation_);
-            local_[0] = Vec4(rotation[0] * local_scale_.x, 0.0f);
-            local_[1] = Vec4(rotation[1] * local_scale_.y, 0.0f);
-            local_[2] = Vec4(rotation[2] * local_scale_.z, 0.0f);
-            linear_dirty_ = false;
-        }
-        local_[3] = Vec4(Vec3(0.0f) + local_position_, 1.0f);
-        world_ = parent_ ? parent_->WorldMatrix() * local_ : local_;
-        world_dirty_ = false;
+const Mat4& Node::UpdateWorldMatrix() const {
+    // translate * rotate * scale, composed without the full products of the first two:
+    // the same numbers (the translation is added to zeros as the product would).
+    // A node moved only by its position or its parent keeps its rotation and scale columns.
+    if (linear_dirty_) {
+        const glm::mat3 rotation = glm::mat3_cast(local_rotation_);
+        local_[0] = Vec4(rotation[0] * local_scale_.x, 0.0f);
+        local_[1] = Vec4(rotation[1] * local_scale_.y, 0.0f);
+        local_[2] = Vec4(rotation[2] * local_scale_.z, 0.0f);
+        linear_dirty_ = false;
     }
+    local_[3] = Vec4(Vec3(0.0f) + local_position_, 1.0f);
+    world_ = parent_ ? parent_->WorldMatrix() * local_ : local_;
+    world_dirty_ = false;
     return world_;
 }
 
