@@ -67,7 +67,12 @@ private:
     };
 
     int CellOf(float v, int level) const {
-        return static_cast<int>(std::clamp(std::floor(v * levels_[level].inv_cell_size), -1.0e9f, 1.0e9f));
+        const float f = v * levels_[level].inv_cell_size;
+        if (f >= -1.0e9f && f <= 1.0e9f) {   // the floor by truncation, one down below zero
+            const int i = static_cast<int>(f);
+            return i - (static_cast<float>(i) > f ? 1 : 0);
+        }
+        return static_cast<int>(std::clamp(std::floor(f), -1.0e9f, 1.0e9f));
     }
     std::size_t Bucket(int cell_x, int cell_z, int level) const {
         const auto h = static_cast<std::uint32_t>(cell_x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(cell_z) * 0x85EBCA77u ^

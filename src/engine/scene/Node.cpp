@@ -153,6 +153,7 @@ Node* Node::CloneInto(Node* parent, CloneMap& map) const {
     copy->local_position_ = local_position_;
     copy->local_rotation_ = local_rotation_;
     copy->local_scale_ = local_scale_;
+    copy->linear_dirty_ = true;
     copy->layer_ = layer_;
     copy->active_ = active_;
     copy->RefreshActiveInHierarchy();
@@ -200,7 +201,8 @@ void Node::MarkWorldDirty() {
         if (move_listener_) move_listener_->OnNodeMoved(*this);
     }
     rotation_dirty_ = true;
-    for (auto& child : children_) child->MarkWorldDirty();
+    for (auto& child : children_)
+        if (!child->world_dirty_ || !child->rotation_dirty_) child->MarkWorldDirty();
 }
 
 void Node::SetLocalPosition(const Vec3& p) {
@@ -209,32 +211,36 @@ void Node::SetLocalPosition(const Vec3& p) {
 }
 void Node::SetLocalRotation(const Quat& q) {
     local_rotation_ = q;
+    linear_dirty_ = true;
     MarkWorldDirty();
 }
 void Node::SetLocalScale(const Vec3& s) {
     local_scale_ = s;
+    linear_dirty_ = true;
     MarkWorldDirty();
 }
 void Node::SetLocalTransform(const Vec3& p, const Quat& q, const Vec3& s) {
     local_position_ = p;
     local_rotation_ = q;
     local_scale_ = s;
+    linear_dirty_ = true;
     MarkWorldDirty();
 }
 
-const Mat4& Node::WorldMatrix() const {
-    if (world_dirty_) {
-        // translate * rotate * scale, composed without the full products of the first two:
-        // the same numbers (the translation is added to zeros as the product would).
+const Mat4& Node::UpdateWorldMatrix() const {
+    // translate * rotate * scale, composed without the full products of the first two:
+    // the same numbers (the translation is added to zeros as the product would).
+    // A node moved only by its position or its parent keeps its rotation and scale columns.
+    if (linear_dirty_) {
         const glm::mat3 rotation = glm::mat3_cast(local_rotation_);
-        Mat4 local(1.0f);
-        local[0] = Vec4(rotation[0] * local_scale_.x, 0.0f);
-        local[1] = Vec4(rotation[1] * local_scale_.y, 0.0f);
-        local[2] = Vec4(rotation[2] * local_scale_.z, 0.0f);
-        local[3] = Vec4(Vec3(0.0f) + local_position_, 1.0f);
-        world_ = parent_ ? parent_->WorldMatrix() * local : local;
-        world_dirty_ = false;
+        local_[0] = Vec4(rotation[0] * local_scale_.x, 0.0f);
+        local_[1] = Vec4(rotation[1] * local_scale_.y, 0.0f);
+        local_[2] = Vec4(rotation[2] * local_scale_.z, 0.0f);
+        linear_dirty_ = false;
     }
+    local_[3] = Vec4(Vec3(0.0f) + local_position_, 1.0f);
+    world_ = parent_ ? parent_->WorldMatrix() * local_ : local_;
+    world_dirty_ = false;
     return world_;
 }
 

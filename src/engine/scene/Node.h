@@ -74,7 +74,7 @@ public:
     void SetLocalScale(const Vec3& s);
     void SetLocalTransform(const Vec3& p, const Quat& q, const Vec3& s);
 
-    const Mat4& WorldMatrix() const;
+    const Mat4& WorldMatrix() const { return world_dirty_ ? UpdateWorldMatrix() : world_; }
     Vec3 Position() const { return Vec3(WorldMatrix()[3]); }
     Quat Rotation() const;
     Vec3 LossyScale() const;
@@ -116,6 +116,7 @@ private:
     Node(Scene* scene, std::string name);
     void AttachComponent(std::unique_ptr<Component> component);
     void MarkWorldDirty();
+    const Mat4& UpdateWorldMatrix() const;
     void RefreshActiveInHierarchy();
     void LinkChild(std::unique_ptr<Node> child);
     std::unique_ptr<Node> UnlinkFromParent();
@@ -135,6 +136,8 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Mat4 inverse_world_{1.0f};
     mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Mat4 local_{1.0f};            // its rotation and scale columns kept while they stay
+    mutable bool linear_dirty_ = true;    // the local rotation or scale changed since
     mutable bool world_dirty_ = true;
     mutable bool inverse_dirty_ = true;   // follows world_dirty_: set with it, cleared after it
     mutable bool rotation_dirty_ = true;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/Scene.h"
@@ -97,6 +98,50 @@ TEST(NodeTest, WorldRotationFollowsChangesAboveAfterItWasRead) {
             EXPECT_NEAR(std::abs(glm::dot(got, want)), 1.0f, 1e-5f) << n->Name();
             const Vec3 forward = Vec3(n->WorldMatrix() * Vec4(0, 0, 1, 0));
             EXPECT_NEAR(glm::distance(glm::normalize(forward), want * Vec3(0, 0, 1)), 0.0f, 1e-4f) << n->Name();
+        }
+    }
+}
+
+// The world matrix against a walk of local transforms up the tree, after changes that keep a
+// node's rotation and scale (a move, a parent's move) and ones that change them.
+TEST(NodeTest, WorldMatrixFollowsEveryLocalChangeAfterItWasRead) {
+    const std::function<Mat4(const Node*)> walked = [&](const Node* n) {
+        const Mat4 local = glm::translate(Mat4(1.0f), n->LocalPosition()) * glm::mat4_cast(n->LocalRotation()) *
+                           glm::scale(Mat4(1.0f), n->LocalScale());
+        return n->Parent() ? walked(n->Parent()) * local : local;
+    };
+    struct Case {
+        const char* name;
+        std::function<Node*(Tree&)> change;   // returns a node made by the change, if any
+    };
+    const Case cases[] = {
+        {"moved", [](Tree& t) { t.b->SetLocalPosition(Vec3(3, 0, -1)); return nullptr; }},
+        {"parent moved", [](Tree& t) { t.a->SetPosition(Vec3(-2, 1, 4)); return nullptr; }},
+        {"scaled", [](Tree& t) { t.b->SetLocalScale(Vec3(2, 0.5f, 1)); return nullptr; }},
+        {"turned then moved",
+         [](Tree& t) {
+             t.c->SetLocalRotation(Yaw(75));
+             (void)t.c->WorldMatrix();
+             t.c->SetLocalPosition(Vec3(1, 2, 3));
+             return nullptr;
+         }},
+        {"whole transform set", [](Tree& t) { t.b->SetLocalTransform(Vec3(1), Yaw(15), Vec3(2)); return nullptr; }},
+        {"cloned elsewhere", [](Tree& t) { return t.b->Clone(t.e); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t;
+        t.a->SetLocalTransform(Vec3(1, 0, 2), Yaw(20), Vec3(1.5f));
+        t.b->SetLocalTransform(Vec3(0, 1, 0), glm::angleAxis(0.3f, glm::normalize(Vec3(1, 1, 0))), Vec3(1, 2, 1));
+        t.c->SetLocalRotation(Yaw(30));
+        t.e->SetLocalTransform(Vec3(-4, 0, 0), Yaw(90), Vec3(0.5f));
+        for (Node* n : t.All()) (void)n->WorldMatrix();   // caches filled
+        std::vector<Node*> nodes = t.All();
+        if (Node* made = c.change(t)) nodes.push_back(made), nodes.push_back(made->Child(0));
+        for (Node* n : nodes) {
+            const Mat4 got = n->WorldMatrix(), want = walked(n);
+            for (int col = 0; col < 4; ++col)
+                EXPECT_NEAR(glm::distance(got[col], want[col]), 0.0f, 1e-4f) << n->Name() << " column " << col;
         }
     }
 }
