@@ -119,7 +119,9 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
                 case StageEventKind::PHASE: EXPECT_EQ(static_cast<int>(phase), e.value); break;
                 case StageEventKind::BANNER:
                     if (first_banner < 0) first_banner = e.index;
-                    if (e.index == 2) EXPECT_EQ(phase, RoadScene::STATE::BOSS_BATTLE_WIN) << "complete only on a win";
+                    if (e.index == 2) {
+                        EXPECT_EQ(phase, RoadScene::STATE::BOSS_BATTLE_WIN) << "complete only on a win";
+                    }
                     break;
                 default: break;
             }
