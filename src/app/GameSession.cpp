@@ -74,6 +74,9 @@ std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
     return engine::OpenUserSavedData("spearsquad", "progress");
 }
 
+// The music's volume under the pause screen.
+constexpr float kPausedMusicVolume = 0.25f;
+
 // For the browser test: the stage number the HUD shows, the map, the pause screen.
 std::string GameState(const engine::Scene& scene) {
     const engine::UiText* text = nullptr;   // the number in the language shown
@@ -193,6 +196,10 @@ int RunGameSession(const CommandLine& cmd) {
         };
         apply(settings);
         scene.Subsystem<content::SettingsOutlet>().apply = apply;
+        // Under the pause screen the music goes on, quietly.
+        scene.Subsystem<content::SettingsOutlet>().paused = [&audio](bool b_paused) {
+            audio.SetVolume(engine::AudioBus::MUSIC, b_paused ? kPausedMusicVolume : 1.0f);
+        };
     }
     if (cmd.scene.rfind("screens:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(8)](engine::Scene& s) { content::BuildScreensTestScene(s, name); });

@@ -17,11 +17,12 @@ struct GameSettings {
 };
 
 // Where settings reach what the scene does not own: the app sets `apply` to turn its sound
-// and vibration on or off.
+// and vibration on or off, and `paused` to quieten its music under the pause screen.
 class SettingsOutlet : public engine::SceneSubsystem {
 public:
     explicit SettingsOutlet(engine::Scene&) {}
     std::function<void(const GameSettings&)> apply;
+    std::function<void(bool b_paused)> paused;
 };
 
 // The language the screens show: the chosen one, else the system's (English for any other).

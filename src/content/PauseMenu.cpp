@@ -92,6 +92,8 @@ void PauseMenu::ShowState() {
                 rect->SetAnchoredPosition(engine::Vec2(-kButtonMargin, b_low ? -kButtonBelowBoss : -kButtonMargin));
     }
     if (state == shown_state_) return;
+    if ((state == 1) != (shown_state_ == 1))
+        if (auto* outlet = scene->FindSubsystem<SettingsOutlet>(); outlet && outlet->paused) outlet->paused(state == 1);
     shown_state_ = state;
     if (Node* button = root->Find("Canvas/Area/ButtonPause")) button->SetActive(state == 0);
     for (const char* path : {"Canvas/Dim", "Canvas/Area/Panel"})

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "content/GameScene.h"
 #include "MemorySavedData.h"
@@ -73,6 +74,8 @@ protected:
 }  // namespace
 
 TEST_F(PauseMenuTest, PauseFreezesTheStageAndResumeCarriesOn) {
+    std::vector<bool> told;   // what the app hears of the pause (it quietens its music)
+    scene.Subsystem<content::SettingsOutlet>().paused = [&](bool b_paused) { told.push_back(b_paused); };
     ASSERT_TRUE(RunUntilRun());
     loop.RunFrame(2, 1 / 30.f);
     EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/ButtonPause"));
@@ -91,9 +94,11 @@ TEST_F(PauseMenuTest, PauseFreezesTheStageAndResumeCarriesOn) {
     EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/Panel"));
     EXPECT_TRUE(Shown("PauseMenu/Canvas/Dim"));
     EXPECT_FALSE(Shown("PauseMenu/Canvas/Area/ButtonPause"));
+    EXPECT_EQ(told, std::vector<bool>{true}) << "once when the pause begins, not every frame";
 
     ASSERT_TRUE(Click("Panel/ButtonResume"));
     loop.RunFrame(2, 1 / 30.f);
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
     EXPECT_EQ(engine::Time::FixedStepCount(), steps + 2);
     EXPECT_EQ(stage->stateMachine.CurrentCounter(), counter + 2);
     EXPECT_FALSE(Shown("PauseMenu/Canvas/Area/Panel"));
