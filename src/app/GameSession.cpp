@@ -227,10 +227,10 @@ int RunGameSession(const CommandLine& cmd) {
     std::string line;
     TraceSnapshot snapshot;
     bool b_trace_failed = false;
-    engine::Handle<StageEventWatcher> watcher;
+    engine::Handle<const StageEventWatcher> watcher;
     loop.SetStepObserver([&] {
-        if (!watcher.Get()) watcher = engine::Handle<StageEventWatcher>(StageEventWatcher::Find(scene));
-        const StageEventLog* events = watcher.Get() ? &watcher.Get()->Log() : nullptr;
+        const StageEventWatcher* events_from = StageEventWatcher::Find(scene, watcher);
+        const StageEventLog* events = events_from ? &events_from->Log() : nullptr;
         if (late_next < static_cast<int>(SoundCue::COUNT) && loop.Frames() > 1) {
             if (late_next < 0) {
                 std::string error;

@@ -49,6 +49,14 @@ StageEventWatcher* StageEventWatcher::Find(const engine::Scene& scene) {
     return game ? game->GetComponent<StageEventWatcher>() : nullptr;
 }
 
+const StageEventWatcher* StageEventWatcher::Find(const engine::Scene& scene,
+                                                 engine::Handle<const StageEventWatcher>& cache) {
+    if (const StageEventWatcher* watcher = cache.Get()) return watcher;
+    const StageEventWatcher* watcher = Find(scene);
+    cache = engine::Handle<const StageEventWatcher>(watcher);
+    return watcher;
+}
+
 RoadScene* StageEventWatcher::Stage() {
     if (RoadScene* stage = stage_.Get()) return stage;
     engine::Node* root = GetNode()->Find("RoadSceneRoot");

@@ -29,6 +29,9 @@ public:
 
     // The watcher of a game scene ("Game"), or null.
     static StageEventWatcher* Find(const engine::Scene& scene);
+    // The same through `cache`, looked up only while the cache holds no live watcher (readers
+    // that ask every frame or step keep one).
+    static const StageEventWatcher* Find(const engine::Scene& scene, engine::Handle<const StageEventWatcher>& cache);
 
     const StageEventLog& Log() const { return log_; }
     void FixedUpdate() override;

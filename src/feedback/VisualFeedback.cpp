@@ -54,7 +54,7 @@ bool VisualFeedback::Bind() {
     stuck_.Bind(GetNode()->Find("StuckSpears"));
     stand_in_ = engine::Handle<engine::Node>(GetNode()->Find("BossStandIn"));
     if (engine::Node* s = stand_in_.Get()) s->SetActive(false);
-    if (const StageEventWatcher* watcher = StageEventWatcher::Find(*GetScene())) cursor_ = watcher->Log().End();
+    if (const StageEventWatcher* watcher = StageEventWatcher::Find(*GetScene(), watcher_)) cursor_ = watcher->Log().End();
     b_bound_ = true;
     return true;
 }
@@ -78,7 +78,7 @@ void VisualFeedback::LateUpdate() {
     phase_ = phase;
 
     WatchSpears(*stage);
-    if (const StageEventWatcher* watcher = StageEventWatcher::Find(*GetScene()))
+    if (const StageEventWatcher* watcher = StageEventWatcher::Find(*GetScene(), watcher_))
         watcher->Log().Read(cursor_, [&](const StageEvent& e) { OnEvent(*stage, e); });
     stopped_.clear();
     WatchModels(*stage, !b_rebuilt);

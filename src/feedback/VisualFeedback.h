@@ -21,6 +21,7 @@
 #include "feedback/StuckSpears.h"
 
 class RoadScene;
+class StageEventWatcher;
 class Enemy;
 class TeamMember;
 class Spear;
@@ -64,6 +65,7 @@ private:
 
     engine::Handle<RoadScene> stage_;
     engine::Handle<engine::Node> stand_in_;
+    engine::Handle<const StageEventWatcher> watcher_;
     std::uint64_t cursor_ = 0;
     bool b_bound_ = false;
     std::int32_t phase_ = -1;

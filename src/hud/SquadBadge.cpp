@@ -76,7 +76,7 @@ bool SquadBadge::BindSign() {
 }
 
 void SquadBadge::ReadEvents() {
-    const StageEventWatcher* watcher = GetScene() ? StageEventWatcher::Find(*GetScene()) : nullptr;
+    const StageEventWatcher* watcher = GetScene() ? StageEventWatcher::Find(*GetScene(), watcher_) : nullptr;
     if (!watcher) return;
     if (!b_cursor_set_) {
         cursor_ = watcher->Log().End();

@@ -11,6 +11,7 @@
 #include "engine/scene/Object.h"
 
 class RoadScene;
+class StageEventWatcher;
 
 namespace engine {
 class Node;
@@ -48,6 +49,7 @@ private:
     engine::Handle<RoadScene> stage_;
     engine::Handle<engine::Node> sign_;
     engine::Handle<engine::Node> plus_;
+    engine::Handle<const StageEventWatcher> watcher_;
     engine::TextMesh3D* text_ = nullptr;        // below sign_, lives as long as it
     engine::TextMesh3D* plus_text_ = nullptr;   // below plus_
     engine::MeshRenderer* disc_ = nullptr;      // below sign_

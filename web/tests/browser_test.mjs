@@ -7,8 +7,8 @@ import path from 'node:path';
 
 import { startServer } from '../serve.mjs';
 import {
-  PHONE, checker, debugState, describePlay, launchBrowser, measurePlay, near, phoneContext, startPage, waitForEngine,
-  watchProblems,
+  checker, debugState, describePlay, launchBrowser, measurePlay, near, PHONE, phoneContext, runTest, startPage,
+  waitForEngine, watchProblems,
 } from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
@@ -206,12 +206,7 @@ async function main() {
     await browser.close();
     await served.close();
   }
-  check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
-  process.exit(finish());
+  return problems;
 }
 
-main().catch((err) => {
-  console.error(`browser test: ${err.stack || err.message}`);
-  console.log(`${results.filter((r) => r.ok).length} passed, ${results.filter((r) => !r.ok).length + 1} failed`);
-  process.exit(1);
-});
+runTest('browser test', { results, check, finish }, main);

@@ -9,7 +9,9 @@ import path from 'node:path';
 
 import { finishSite } from '../finish_site.mjs';
 import { startServer } from '../serve.mjs';
-import { checker, debugState, launchBrowser, phoneContext, waitForEngine, watchProblems } from './support/browser.mjs';
+import {
+  checker, debugState, launchBrowser, phoneContext, runTest, waitForEngine, watchProblems,
+} from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const { results, check, finish } = checker();
@@ -145,12 +147,7 @@ async function main() {
     if (served) await served.close();
     await rm(tmp, { recursive: true, force: true });
   }
-  check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
-  process.exit(finish());
+  return problems;
 }
 
-main().catch((err) => {
-  console.error(`offline test: ${err.stack || err.message}`);
-  console.log(`${results.filter((r) => r.ok).length} passed, ${results.filter((r) => !r.ok).length + 1} failed`);
-  process.exit(1);
-});
+runTest('offline test', { results, check, finish }, main);
