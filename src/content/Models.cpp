@@ -52,15 +52,6 @@ Node* Glow(Node* parent, const char* name, PrimitiveType type, const ColorRGBA& 
     return n;
 }
 
-// A soft round shadow on the ground (transparent, unlit).
-void Shadow(Node* parent, float radius) {
-    Node* n = AddPart(parent, "shadow", CYL, ColorRGBA(0.1f, 0.12f, 0.2f, 0.28f), Vec3(0, 0.03f, 0),
-                      Vec3(radius * 2, 0.005f, radius * 2));
-    auto& m = n->GetComponent<engine::MeshRenderer>()->GetMaterial();
-    m.b_lit = false;
-    m.b_transparent = true;
-}
-
 // A solid ground box whose top face lies at `top_y`, on the ground layer.
 Node* GroundBox(Node* parent, const char* name, const ColorRGBA& color, float top_y, const Vec3& center_xz,
                 const Vec3& size) {
@@ -125,6 +116,15 @@ Node* AddJoint(Node* parent, const char* name, const Vec3& position, const Vec3&
     Node* n = parent->CreateChild(name);
     n->SetLocalPosition(position);
     n->SetLocalRotation(engine::Quat(glm::radians(euler_degrees)));
+    return n;
+}
+
+Node* AddShadow(Node* parent, float radius) {
+    Node* n = AddPart(parent, "shadow", CYL, ColorRGBA(0.1f, 0.12f, 0.2f, 0.28f), Vec3(0, 0.03f, 0),
+                      Vec3(radius * 2, 0.005f, radius * 2));
+    auto& m = n->GetComponent<engine::MeshRenderer>()->GetMaterial();
+    m.b_lit = false;
+    m.b_transparent = true;
     return n;
 }
 
@@ -203,7 +203,7 @@ Node* BuildEnemyModel(Node* parent, const char* name, EnemyKind kind) {
 
     Node* root = parent->CreateChild(name);
     if (knight) root->SetLocalScale(Vec3(1.2f));
-    Shadow(root, 0.95f);
+    AddShadow(root, 0.95f);
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -0.32f : 0.32f;   // facing -z: its right is -x
         Node* leg = AddJoint(root, side == 0 ? "leg_r" : "leg_l", Vec3(x, 0.9f, 0));
