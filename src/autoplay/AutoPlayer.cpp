@@ -95,6 +95,7 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
         threats_.reserve(data->enemies.size());
     }
     threats_.clear();
+    const engine::Vec3 center_right = data->center->Right(), center_ahead = data->center->Forward();
     for (std::size_t i = 0; i < data->enemies.size(); ++i) {
         Enemy* e = data->enemies[i];
         const engine::Vec3 world = e->GetNode()->Position();
@@ -103,7 +104,7 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
         if (e->hit_point <= 0 || (e->enemyAI && !e->enemyAI->IsEnableDamage())) continue;
         engine::Vec3 p = to_center * (world - origin);
         if (p.z < squad.back - 2.0f || p.z > kLookAhead) continue;
-        engine::Vec3 right = data->center->Right(), ahead = data->center->Forward();
+        engine::Vec3 right = center_right, ahead = center_ahead;
         if (course) {
             const engine::Vec3 at = CourseAt(*course, world.z, ahead);
             right = glm::normalize(glm::cross(engine::Vec3(0, 1, 0), ahead));
@@ -113,6 +114,29 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
         threats_.push_back({p, v, glm::length(v) < 0.5f});
     }
 
+    // The rows an enemy runs past: one before the front, the front to the back, one behind.
+    float rows[kRows];
+    for (int k = -1; k <= 5; ++k)
+        rows[k + 1] = squad.front + (squad.back - squad.front) * static_cast<float>(k) / 4.0f;
+    // What each threat does whatever the offset tried.
+    for (THREAT& t : threats_) {
+        if (t.b_standing) {
+            t.t_charge = std::max(0.0f, (t.p.z - squad.front - kChargeReach) / kRunSpeed);
+            t.dz = std::max(t.p.z - squad.front - kRunSpeed * t.t_charge, 1.0f);
+            for (int r = 0; r < kRows; ++r) {
+                const float before = std::min(std::max(t.p.z - rows[r], 0.0f), kRunSpeed * t.t_charge);
+                t.before_t[r] = before / kRunSpeed;
+                t.rest[r] = std::max(t.p.z - rows[r] - before, 0.0f);
+            }
+        } else {
+            t.closing = kRunSpeed - t.v.z;   // closing speed relative to the squad
+            for (int r = 0; r < kRows; ++r) {
+                t.dt[r] = std::max(t.p.z - rows[r], 0.0f) / t.closing;
+                t.ex[r] = t.p.x + t.v.x * t.dt[r];
+            }
+        }
+    }
+
     // Each candidate offset: will an enemy pass within reach of the squad's width on the way
     // there? The sooner the meeting, the more it weighs: later ones can still be dodged.
     float best_x = target_, best_cost = 1e30f, current_cost = 1e30f;
@@ -120,31 +144,29 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
         const float goal = -kRoadHalf + 0.5f * static_cast<float>(c);
         float cost = 0.01f * std::abs(goal - squad.x) + 0.004f * std::abs(goal);
         for (const THREAT& t : threats_) {
+            // Costs only add up: an offset already no better than the best one so far is out
+            // (the present plan's own cost is always needed).
+            if (cost >= best_cost && goal != target_) break;
             // Lateral speed and closing speed of the enemy, relative to the squad.
-            float vx = t.v.x, closing = kRunSpeed - t.v.z;
-            float t_charge = 0;
+            float vx = t.v.x, closing = t.closing;
             if (t.b_standing) {
-                t_charge = std::max(0.0f, (t.p.z - squad.front - kChargeReach) / kRunSpeed);
-                const float dx = SquadXAt(squad, goal, t_charge) - t.p.x;
-                const float dz = std::max(t.p.z - squad.front - kRunSpeed * t_charge, 1.0f);
-                const float len = std::sqrt(dx * dx + dz * dz);
+                const float dx = SquadXAt(squad, goal, t.t_charge) - t.p.x;
+                const float len = std::sqrt(dx * dx + t.dz * t.dz);
                 vx = kChargeSpeed * dx / len;
-                closing = kRunSpeed + kChargeSpeed * dz / len;
+                closing = kRunSpeed + kChargeSpeed * t.dz / len;
             }
             if (closing <= 0.1f) continue;   // running off ahead of the squad
             // While the enemy runs past the squad's rows, how close does it come?
             float worst = 0, first = -1;
-            for (int k = -1; k <= 5; ++k) {
-                const float row = squad.front + (squad.back - squad.front) * static_cast<float>(k) / 4.0f;
+            for (int r = 0; r < kRows; ++r) {
                 float dt;   // time until the enemy is level with this row
-                float ex = t.p.x;
+                float ex;
                 if (t.b_standing) {
-                    const float before = std::min(std::max(t.p.z - row, 0.0f), kRunSpeed * t_charge);
-                    dt = before / kRunSpeed + std::max(t.p.z - row - before, 0.0f) / closing;
-                    ex += vx * std::max(dt - t_charge, 0.0f);
+                    dt = t.before_t[r] + t.rest[r] / closing;
+                    ex = t.p.x + vx * std::max(dt - t.t_charge, 0.0f);
                 } else {
-                    dt = std::max(t.p.z - row, 0.0f) / closing;
-                    ex += vx * dt;
+                    dt = t.dt[r];
+                    ex = t.ex[r];
                 }
                 if (first < 0) first = dt;
                 // Members trail their slots by a moment when the squad turns.
