@@ -10,7 +10,7 @@ void RunHash::Mix(float value) {
     Mix(static_cast<std::uint64_t>(bits));
 }
 
-void RunHash::Mix(const std::string& text) {
+void RunHash::Mix(std::string_view text) {
     // Eight bytes at a time; the length ends it, so "ab" + "c" differs from "a" + "bc".
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {

@@ -4,7 +4,7 @@
 // run (seed, map data, input) gives the same value; any difference in a traced field
 // changes it.
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 struct TraceSnapshot;
 
@@ -16,7 +16,7 @@ public:
 private:
     void Mix(std::uint64_t word) { value_ = (value_ ^ word) * 0x100000001b3ull + (value_ >> 29); }
     void Mix(float value);
-    void Mix(const std::string& text);
+    void Mix(std::string_view text);
 
     std::uint64_t value_ = 0xcbf29ce484222325ull;
 };

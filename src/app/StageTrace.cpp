@@ -62,15 +62,20 @@ void StageTrace::Fill(TraceSnapshot& s) {
         s.fog_far = stage->halfLightParam->halflight_fog_far;
     }
     // Read the builder on the stage node: the controller knows it only once it has initialised.
-    if (const auto* builder = stage->GetNode()->GetComponent<RoadSceneBuilder>()) s.map_index = builder->map_index;
-    s.banner.clear();
+    const RoadSceneBuilder* builder = builder_.Get();
+    if (!builder) {
+        builder = stage->GetNode()->GetComponent<RoadSceneBuilder>();
+        builder_ = engine::Handle<const RoadSceneBuilder>(builder);
+    }
+    if (builder) s.map_index = builder->map_index;
+    s.banner = {};
     for (int i = 0; i < 3; ++i)
         if (const engine::Node* b = banners_[i].Get(); b && b->ActiveInHierarchy()) s.banner = kBanners[i];
 
     s.members.clear();
     s.enemies.clear();
     s.has_boss = false;
-    s.boss_state.clear();
+    s.boss_state = {};
     s.spears_flying = 0;
     s.live = 0;
     RoadSceneData* data = stage->roadSceneData.Get();
@@ -99,7 +104,7 @@ void StageTrace::Fill(TraceSnapshot& s) {
     for (std::size_t i = 0; i < data->enemies.size(); ++i) {
         const Enemy* e = data->enemies[i];
         TraceActor& a = s.enemies[i];
-        a.state = e->enemyAI ? std::string(e->enemyAI->StateName()) : std::string();
+        a.state = e->enemyAI ? e->enemyAI->StateName() : std::string_view();
         a.hp = e->hit_point;
         SetPosition(a, e->GetNode());
     }

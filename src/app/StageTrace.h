@@ -6,6 +6,7 @@
 
 struct TraceSnapshot;
 class RoadScene;
+class RoadSceneBuilder;
 
 namespace engine {
 class Node;
@@ -21,5 +22,6 @@ public:
 private:
     engine::Scene& scene_;
     engine::Handle<RoadScene> stage_;
+    engine::Handle<const RoadSceneBuilder> builder_;   // on the stage's node
     engine::Handle<engine::Node> banners_[3];
 };
