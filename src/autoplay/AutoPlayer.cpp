@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "actors/Enemy.h"
 #include "actors/EnemyAI.h"
@@ -27,6 +28,7 @@ constexpr float kRoadHalf = 6.0f;     // the steered point's range
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr float kLag = 0.4f;          // seconds members take to follow a turn
 constexpr float kKeepPlan = 0.15f;    // how much better another offset must be to change plans
+constexpr int kGoals = 24;            // offsets tried: -6 to 6 in steps of a half
 
 struct SQUAD {
     float x = 0;                  // the steered point
@@ -139,14 +141,13 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
 
     // Each candidate offset: will an enemy pass within reach of the squad's width on the way
     // there? The sooner the meeting, the more it weighs: later ones can still be dodged.
-    float best_x = target_, best_cost = 1e30f, current_cost = 1e30f;
-    for (int c = 0; c <= 24; ++c) {
-        const float goal = -kRoadHalf + 0.5f * static_cast<float>(c);
+    // Costs only add up, so the sum stops (infinite) once the offset can no longer win: once
+    // it reaches `at_least` or exceeds `beyond`.
+    constexpr float kOut = std::numeric_limits<float>::infinity();
+    auto cost_of = [&](float goal, float at_least, float beyond) {
         float cost = 0.01f * std::abs(goal - squad.x) + 0.004f * std::abs(goal);
         for (const THREAT& t : threats_) {
-            // Costs only add up: an offset already no better than the best one so far is out
-            // (the present plan's own cost is always needed).
-            if (cost >= best_cost && goal != target_) break;
+            if (cost >= at_least || cost > beyond) return kOut;
             // Lateral speed and closing speed of the enemy, relative to the squad.
             float vx = t.v.x, closing = t.closing;
             if (t.b_standing) {
@@ -178,7 +179,20 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
             }
             if (worst > 0) cost += (1.0f + worst) / (1.0f + 0.6f * std::max(first - 1.0f, 0.0f));
         }
-        if (goal == target_) current_cost = cost;
+        return cost;
+    };
+    auto goal_of = [](int c) { return -kRoadHalf + 0.5f * static_cast<float>(c); };
+    // The present plan first, in full: no other offset that costs more can win, and the
+    // first of equal ones still does.
+    int plan = -1;
+    for (int c = 0; c <= kGoals && plan < 0; ++c)
+        if (goal_of(c) == target_) plan = c;
+    const float current_cost = plan >= 0 ? cost_of(goal_of(plan), kOut, kOut) : 1e30f;
+    const float beyond = plan >= 0 ? current_cost : kOut;
+    float best_x = target_, best_cost = 1e30f;
+    for (int c = 0; c <= kGoals; ++c) {
+        const float goal = goal_of(c);
+        const float cost = c == plan ? current_cost : cost_of(goal, best_cost, beyond);
         if (cost < best_cost) {
             best_cost = cost;
             best_x = goal;
