@@ -13,18 +13,6 @@
 namespace engine {
 namespace {
 
-struct KNOWN {
-    std::uint32_t generation = 0;   // 0: nothing known (live generations start at 1)
-    UiKind kind = UiKind::OTHER;
-};
-
-// Main-thread only, like the object table whose slots index it. It grows only when that
-// table has grown past every slot seen so far.
-std::vector<KNOWN>& Known() {
-    static std::vector<KNOWN> known;
-    return known;
-}
-
 UiKind Classify(const Component& c) {
     if (dynamic_cast<const RectLayout*>(&c)) return UiKind::LAYOUT;
     if (dynamic_cast<const UiImage*>(&c)) return UiKind::IMAGE;
@@ -37,10 +25,9 @@ UiKind Classify(const Component& c) {
 
 }  // namespace
 
-UiKind UiKindOf(const Component& component) {
-    std::vector<KNOWN>& known = Known();
+// The table grows only when the object table has grown past every slot seen so far.
+UiKind ui_kind_detail::Learn(const Component& component) {
     const std::uint32_t slot = component.SlotIndex();
-    if (slot < known.size() && known[slot].generation == component.Generation()) return known[slot].kind;
     if (slot >= known.size()) known.resize(std::max<std::size_t>(slot + 1, known.size() * 2));
     known[slot] = {component.Generation(), Classify(component)};
     return known[slot].kind;

@@ -5,6 +5,7 @@
 // table indexed by its object slot (checked against its generation, so a slot reused by a
 // new object is classified afresh).
 #include <cstdint>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
@@ -20,7 +21,22 @@ class UiText;
 
 enum class UiKind : std::uint8_t { OTHER, CANVAS, LAYOUT, MASK, IMAGE, TEXT, BUTTON };
 
-UiKind UiKindOf(const Component& component);
+namespace ui_kind_detail {
+struct KNOWN {
+    std::uint32_t generation = 0;   // 0: nothing known (live generations start at 1)
+    UiKind kind = UiKind::OTHER;
+};
+// Main-thread only, like the object table whose slots index it.
+inline std::vector<KNOWN> known;
+UiKind Learn(const Component& component);   // classifies and records it
+}  // namespace ui_kind_detail
+
+inline UiKind UiKindOf(const Component& component) {
+    const std::uint32_t slot = component.SlotIndex();
+    const auto& known = ui_kind_detail::known;
+    if (slot < known.size() && known[slot].generation == component.Generation()) return known[slot].kind;
+    return ui_kind_detail::Learn(component);
+}
 
 template <class T> inline constexpr UiKind kUiKind = UiKind::OTHER;
 template <> inline constexpr UiKind kUiKind<UiCanvas> = UiKind::CANVAS;
