@@ -1,5 +1,7 @@
 #include "app/StageTrace.h"
 
+#include <algorithm>
+
 #include "actors/Enemy.h"
 #include "actors/EnemyAI.h"
 #include "actors/Spear.h"
@@ -82,18 +84,32 @@ void StageTrace::Fill(TraceSnapshot& s) {
     if (!data) return;
     if (data->center_points) s.steer_x = data->center_points->LocalPosition().x;
 
+    // The last slot that holds each member: one pass over the slots from the back.
+    if (++stamp_ == 0) {   // wrapped: forget every older stamp
+        std::fill(seen_.begin(), seen_.end(), 0u);
+        stamp_ = 1;
+    }
+    for (std::size_t k = data->team_slots.size(); k-- > 0;) {
+        const TeamMember* m = data->team_slots[k];
+        if (!m) continue;
+        const std::uint32_t id = m->SlotIndex();
+        if (id >= seen_.size()) {
+            seen_.resize(id + 1 + seen_.size(), 0u);
+            last_slot_.resize(seen_.size(), -1);
+        }
+        if (seen_[id] == stamp_) continue;
+        seen_[id] = stamp_;
+        last_slot_[id] = static_cast<int>(k);
+    }
+
     int run_live = 0;
     s.members.resize(data->team_members.size());
     for (std::size_t i = 0; i < data->team_members.size(); ++i) {
         const TeamMember* m = data->team_members[i];
         TraceActor& a = s.members[i];
         a.state = TeamMember::StateName(static_cast<TeamMember::STATE>(m->stateMachine.CurrentState()));
-        a.slot = -1;
-        for (std::size_t k = data->team_slots.size(); k-- > 0;)   // the last slot that holds it
-            if (data->team_slots[k] == m) {
-                a.slot = static_cast<int>(k);
-                break;
-            }
+        const std::uint32_t id = m->SlotIndex();
+        a.slot = id < seen_.size() && seen_[id] == stamp_ ? last_slot_[id] : -1;
         SetPosition(a, m->GetNode());
         if (m->IsActiveState() && !m->IsTakeAway()) ++run_live;
     }
