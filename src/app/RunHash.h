@@ -14,8 +14,9 @@ public:
     std::uint64_t Value() const { return value_; }
 
 private:
+    // One multiply per 64 bits: the mixing is a chain, so two 32-bit fields share a word.
     void Mix(std::uint64_t word) { value_ = (value_ ^ word) * 0x100000001b3ull + (value_ >> 29); }
-    void Mix(float value);
+    void Mix(std::uint32_t low, std::uint32_t high) { Mix(static_cast<std::uint64_t>(high) << 32 | low); }
     void Mix(std::string_view text);
 
     std::uint64_t value_ = 0xcbf29ce484222325ull;
