@@ -26,7 +26,7 @@ void RunHash::Mix(std::string_view text) {
         Mix(word);
     }
     std::uint64_t tail = 0;
-    std::memcpy(&tail, text.data() + i, text.size() - i);
+    if (text.size() > i) std::memcpy(&tail, text.data() + i, text.size() - i);   // an empty view may have no data
     Mix(tail | static_cast<std::uint64_t>(text.size()) << 56);
 }
 
