@@ -116,6 +116,7 @@ private:
     Node(Scene* scene, std::string name);
     void AttachComponent(std::unique_ptr<Component> component);
     void MarkWorldDirty();
+    void MarkTranslationDirty();   // only its own position changed: its world columns 0-2 stay
     const Mat4& UpdateWorldMatrix() const;
     void RefreshActiveInHierarchy();
     void LinkChild(std::unique_ptr<Node> child);
@@ -139,6 +140,7 @@ private:
     mutable Mat4 local_{1.0f};            // its rotation and scale columns kept while they stay
     mutable bool linear_dirty_ = true;    // the local rotation or scale changed since
     mutable bool world_dirty_ = true;
+    mutable bool world_linear_stale_ = true;   // world_'s rotation and scale columns too, not just its translation
     mutable bool inverse_dirty_ = true;   // follows world_dirty_: set with it, cleared after it
     mutable bool rotation_dirty_ = true;
     std::uint32_t world_version_ = 1;

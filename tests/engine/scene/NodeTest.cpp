@@ -125,6 +125,25 @@ TEST(NodeTest, WorldMatrixFollowsEveryLocalChangeAfterItWasRead) {
              t.c->SetLocalPosition(Vec3(1, 2, 3));
              return nullptr;
          }},
+        {"moved, then its parent turned before a read",
+         [](Tree& t) {
+             t.c->SetLocalPosition(Vec3(1, 2, 3));
+             t.b->SetLocalRotation(Yaw(-40));
+             return nullptr;
+         }},
+        {"moved, then its grandparent scaled",
+         [](Tree& t) {
+             t.c->SetLocalPosition(Vec3(0, 0, 5));
+             t.b->SetLocalPosition(Vec3(2, 0, 0));
+             t.a->SetLocalScale(Vec3(3, 1, 1));
+             return nullptr;
+         }},
+        {"moved, then moved to another parent",
+         [](Tree& t) {
+             t.c->SetLocalPosition(Vec3(1, 0, 1));
+             t.c->SetParent(t.e);
+             return nullptr;
+         }},
         {"whole transform set", [](Tree& t) { t.b->SetLocalTransform(Vec3(1), Yaw(15), Vec3(2)); return nullptr; }},
         {"cloned elsewhere", [](Tree& t) { return t.b->Clone(t.e); }},
     };
