@@ -101,7 +101,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
     if (!queued_.empty()) Refresh();
 
-    const CastRay ray(origin, direction / length);
+    // A unit direction (the ground rays, most segments) divides to itself: no division.
+    const CastRay ray(origin, length == 1.0f ? direction : direction / length);
     float best_t = max_distance;
     grid_.Cast(ray, layer_mask, best_t, [&](void* user, float& max_t) {
         auto* collider = static_cast<Collider*>(user);
