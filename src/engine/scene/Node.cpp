@@ -275,8 +275,18 @@ Quat Node::Rotation() const {
     if (rotation_dirty_) {
         world_rotation_ = parent_ ? parent_->Rotation() * local_rotation_ : local_rotation_;
         rotation_dirty_ = false;
+        inverse_rotation_dirty_ = true;
     }
     return world_rotation_;
+}
+
+const Quat& Node::InverseRotation() const {
+    const Quat rotation = Rotation();   // refreshed first: a change clears the cached inverse
+    if (inverse_rotation_dirty_) {
+        inverse_rotation_ = glm::inverse(rotation);
+        inverse_rotation_dirty_ = false;
+    }
+    return inverse_rotation_;
 }
 
 Vec3 Node::LossyScale() const { return parent_ ? parent_->LossyScale() * local_scale_ : local_scale_; }
@@ -290,7 +300,7 @@ void Node::SetPosition(const Vec3& p) {
 }
 
 void Node::SetRotation(const Quat& q) {
-    SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : q);
+    SetLocalRotation(parent_ ? glm::normalize(parent_->InverseRotation() * q) : q);
 }
 
 void Node::LookAt(const Vec3& target, const Vec3& up) {

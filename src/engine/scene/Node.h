@@ -141,9 +141,12 @@ private:
     // World matrix and rotation, each computed on first read after a change here or above;
     // a node that is dirty has dirty descendants.
     const Mat4& InverseWorldMatrix() const;   // for placing children by world position
+    const Quat& InverseRotation() const;      // for turning children by world rotation
     mutable Mat4 world_{1.0f};
     mutable Mat4 inverse_world_{1.0f};
     mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Quat inverse_rotation_{1.0f, 0.0f, 0.0f, 0.0f};   // of world_rotation_, for turning children
+    mutable bool inverse_rotation_dirty_ = true;
     mutable Mat4 local_{1.0f};            // its rotation and scale columns kept while they stay
     mutable bool linear_dirty_ = true;    // the local rotation or scale changed since
     mutable bool world_dirty_ = true;

@@ -102,6 +102,27 @@ TEST(NodeTest, WorldRotationFollowsChangesAboveAfterItWasRead) {
     }
 }
 
+// Setting a world rotation lands on it, also after the parent turned or moved since the last one.
+TEST(NodeTest, WorldRotationSetLandsAfterTheParentChanged) {
+    Tree t;
+    t.a->SetLocalRotation(Yaw(20));
+    const std::function<void(Tree&)> changes[] = {
+        [](Tree& t) { t.a->SetLocalRotation(Yaw(-65)); },
+        [](Tree& t) { t.root->SetLocalRotation(Yaw(33)); },
+        [](Tree& t) { t.a->SetLocalPosition(Vec3(4, 0, 1)); },
+        [](Tree& t) { t.b->SetParent(t.e); },
+    };
+    float yaw = 10.0f;
+    for (const auto& change : changes) {
+        t.b->SetRotation(Yaw(yaw));
+        EXPECT_NEAR(std::abs(glm::dot(t.b->Rotation(), Yaw(yaw))), 1.0f, 1e-5f);
+        change(t);
+        yaw += 25.0f;
+        t.b->SetRotation(Yaw(yaw));
+        EXPECT_NEAR(std::abs(glm::dot(WalkedRotation(t.b), Yaw(yaw))), 1.0f, 1e-5f) << yaw;
+    }
+}
+
 // The world matrix against a walk of local transforms up the tree, after changes that keep a
 // node's rotation and scale (a move, a parent's move) and ones that change them.
 TEST(NodeTest, WorldMatrixFollowsEveryLocalChangeAfterItWasRead) {
