@@ -185,3 +185,24 @@ TEST(NodeTest, WorldMatrixFollowsEveryLocalChangeAfterItWasRead) {
         }
     }
 }
+
+namespace {
+class Shape : public Cloneable<Shape> {};
+class Round final : public Cloneable<Round, Shape> {};
+class Relay final : public Cloneable<Relay> {};
+class Other final : public Cloneable<Other> {};
+}  // namespace
+
+// Lookup by type: a base finds its derived types, a final type only itself, in component order.
+TEST(NodeTest, GetComponentFindsByBaseAndByExactFinalType) {
+    Scene scene;
+    Node* n = scene.CreateNode("n");
+    Round* round = n->AddComponent<Round>();
+    Relay* relay = n->AddComponent<Relay>();
+    EXPECT_EQ(n->GetComponent<Component>(), round);
+    EXPECT_EQ(n->GetComponent<Shape>(), round);
+    EXPECT_EQ(n->GetComponent<Round>(), round);
+    EXPECT_EQ(n->GetComponent<Relay>(), relay);
+    EXPECT_EQ(n->GetComponent<Other>(), nullptr);
+    EXPECT_EQ(scene.CreateNode("empty")->GetComponent<Relay>(), nullptr);
+}
