@@ -176,6 +176,7 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
                 const float lo = std::min(sx, sx_now) + squad.left, hi = std::max(sx, sx_now) + squad.right;
                 const float gap = std::max({lo - ex, ex - hi, 0.0f});
                 worst = std::max(worst, kReach + kMargin - gap);
+                if (gap <= 0.0f) break;   // it meets the squad's width: no row comes closer
             }
             if (worst > 0) cost += (1.0f + worst) / (1.0f + 0.6f * std::max(first - 1.0f, 0.0f));
         }
