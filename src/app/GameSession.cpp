@@ -102,6 +102,10 @@ std::string GameState(const engine::Scene& scene) {
 
 }  // namespace
 
+// A scene left to the process's end (see the end of RunGameSession). Not file-local, so that
+// storing into it is never optimised away.
+engine::Scene* g_scene_left_to_exit = nullptr;
+
 int RunGameSession(const CommandLine& cmd) {
     engine::Random::Seed(cmd.seed);
     engine::Screen::SetSize(cmd.width, cmd.height);
@@ -176,7 +180,8 @@ int RunGameSession(const CommandLine& cmd) {
     int late_next = kSoundAfterFirstFrame ? -1 : static_cast<int>(SoundCue::COUNT);   // -1: not opened yet
     HapticFeedback haptic_feedback;
 
-    engine::Scene scene;
+    auto owned_scene = std::make_unique<engine::Scene>();
+    engine::Scene& scene = *owned_scene;
     const bool b_game = cmd.scene == "game";
     if (b_game) {
         std::unique_ptr<engine::SavedData> saved = OpenProgress(cmd);
@@ -286,5 +291,10 @@ int RunGameSession(const CommandLine& cmd) {
                 static_cast<unsigned long long>(engine::Time::FixedStepCount()),
                 static_cast<unsigned long long>(cmd.seed), nodes, static_cast<unsigned long long>(hash.Value()));
     engine::Input::SetSource(nullptr);   // the sources die with this function
+    // A headless run that keeps no progress leaves its scene to the process's end: the system
+    // takes the whole address space back at once, where taking thousands of nodes and
+    // components apart one by one costs a few percent of a whole-stage run. Held by a global,
+    // it stays reachable for leak checkers.
+    if (cmd.headless && cmd.save_file.empty()) g_scene_left_to_exit = owned_scene.release();
     return code;
 }
