@@ -27,12 +27,15 @@ void WalkNode(Node* node, const UiSpace* parent_space, UiBox clip, Visit& visit)
     const UiCanvas* canvas = nullptr;
     const RectLayout* layout = nullptr;
     const UiRectMask* mask = nullptr;
+    bool b_target = false;   // an enabled image or text that takes part in the ray cast
     for (const auto& component : node->Components()) {   // the first of each, as GetComponent
         const Component* c = component.get();
         switch (UiKindOf(*c)) {
         case UiKind::CANVAS: if (!canvas) canvas = static_cast<const UiCanvas*>(c); break;
         case UiKind::LAYOUT: if (!layout) layout = static_cast<const RectLayout*>(c); break;
         case UiKind::MASK: if (!mask) mask = static_cast<const UiRectMask*>(c); break;
+        case UiKind::IMAGE: b_target = b_target || (c->Enabled() && static_cast<const UiImage*>(c)->raycast_target); break;
+        case UiKind::TEXT: b_target = b_target || (c->Enabled() && static_cast<const UiText*>(c)->raycast_target); break;
         default: break;
         }
     }
@@ -48,7 +51,7 @@ void WalkNode(Node* node, const UiSpace* parent_space, UiBox clip, Visit& visit)
         const Vec2 hi = glm::max(lo, Vec2(r.x + r.width - mask->Right(), r.y + r.height - mask->Top()));
         clip = clip.Intersect(space.ToScreen(lo, hi));
     }
-    if (!visit(node, space, clip)) return;
+    if (!visit(node, space, clip, b_target)) return;
     for (int i = 0; i < node->ChildCount(); ++i) WalkNode(node->Child(i), &space, clip, visit);
 }
 
@@ -59,7 +62,7 @@ bool Overlaps(const UiBox& a, const UiBox& b) {
 struct DrawVisitor {
     UiDrawList& out;
 
-    bool operator()(Node* node, const UiSpace& space, const UiBox& clip) {
+    bool operator()(Node* node, const UiSpace& space, const UiBox& clip, bool /*b_target*/) {
         if (clip.Empty()) return false;
         for (const auto& component : node->Components()) {
             Component* c = component.get();
@@ -130,18 +133,9 @@ struct RaycastVisitor {
     Vec2 point;
     std::vector<Node*>& hits;
 
-    bool operator()(Node* node, const UiSpace& space, const UiBox& clip) {
+    bool operator()(Node* node, const UiSpace& space, const UiBox& clip, bool b_target) {
         if (!clip.Contains(point)) return false;
-        bool target = false;
-        for (const auto& component : node->Components()) {
-            const Component* c = component.get();
-            if (!c->Enabled()) continue;
-            const UiKind kind = UiKindOf(*c);
-            if (kind == UiKind::IMAGE) target = static_cast<const UiImage*>(c)->raycast_target;
-            if (kind == UiKind::TEXT) target = static_cast<const UiText*>(c)->raycast_target;
-            if (target) break;
-        }
-        if (target && space.RectOnScreen().Contains(point)) hits.push_back(node);
+        if (b_target && space.RectOnScreen().Contains(point)) hits.push_back(node);
         return true;
     }
 };
