@@ -36,6 +36,6 @@ target_link_options(spearsquad PRIVATE
   -sENVIRONMENT=web
   -sFILESYSTEM=0
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
-  -sEXPORTED_FUNCTIONS=_main,_spear_debug_state
+  -sEXPORTED_FUNCTIONS=_main,_spear_debug_state,_spear_pin_render_scale
   -lopenal)   # Emscripten's own OpenAL over WebAudio
 

@@ -124,6 +124,7 @@ struct Renderer::Impl {
     const UiDrawList* overlay = nullptr;
 
     RenderStats stats;
+    Vec2 buffer_scale{1.0f};   // framebuffer pixels per screen pixel, this frame
 
     Impl() {
         scene.program = shaders::LinkProgram(shaders::kSceneVs, shaders::kSceneFs, "scene");
@@ -609,7 +610,8 @@ struct Renderer::Impl {
         }
     }
 
-    void DrawUiQuads(const UiDrawList* lists[], int list_count, int width, int height) {
+    // The quads are in screen pixels; `buffer_height` is the framebuffer's (the scissor's).
+    void DrawUiQuads(const UiDrawList* lists[], int list_count, int width, int height, int buffer_height) {
         ui_vertices.clear();
         for (int i = 0; i < list_count; ++i)
             if (lists[i]) AppendUi(*lists[i]);
@@ -651,7 +653,7 @@ struct Renderer::Impl {
                 while (end < qs.size() && qs[end].source == head.source && qs[end].texture == head.texture &&
                        qs[end].clip_min == head.clip_min && qs[end].clip_max == head.clip_max)
                     ++end;
-                if (SetScissor(head, width, height)) {
+                if (SetScissor(head, width, height, buffer_scale, buffer_height)) {
                     switch (head.source) {
                         case UiQuad::Source::COLOR:
                             glUniform1i(ui.mode, shaders::kModeColor);
@@ -676,28 +678,31 @@ struct Renderer::Impl {
         glDisable(GL_SCISSOR_TEST);
     }
 
-    // Scissor from the quad's clip rectangle (top-left origin) in GL's bottom-left pixels;
-    // false when nothing of it is on screen.
-    static bool SetScissor(const UiQuad& q, int width, int height) {
-        const float x0 = std::clamp(q.clip_min.x, 0.0f, static_cast<float>(width));
-        const float x1 = std::clamp(q.clip_max.x, 0.0f, static_cast<float>(width));
-        const float y0 = std::clamp(q.clip_min.y, 0.0f, static_cast<float>(height));
-        const float y1 = std::clamp(q.clip_max.y, 0.0f, static_cast<float>(height));
+    // Scissor from the quad's clip rectangle (screen pixels, top-left origin) in GL's
+    // bottom-left framebuffer pixels; false when nothing of it is on screen.
+    static bool SetScissor(const UiQuad& q, int width, int height, Vec2 scale, int buffer_height) {
+        const float x0 = std::clamp(q.clip_min.x, 0.0f, static_cast<float>(width)) * scale.x;
+        const float x1 = std::clamp(q.clip_max.x, 0.0f, static_cast<float>(width)) * scale.x;
+        const float y0 = std::clamp(q.clip_min.y, 0.0f, static_cast<float>(height)) * scale.y;
+        const float y1 = std::clamp(q.clip_max.y, 0.0f, static_cast<float>(height)) * scale.y;
         const int ix0 = static_cast<int>(x0 + 0.5f), ix1 = static_cast<int>(x1 + 0.5f);
         const int iy0 = static_cast<int>(y0 + 0.5f), iy1 = static_cast<int>(y1 + 0.5f);
         if (ix1 <= ix0 || iy1 <= iy0) return false;
-        glScissor(ix0, height - iy1, ix1 - ix0, iy1 - iy0);
+        glScissor(ix0, buffer_height - iy1, ix1 - ix0, iy1 - iy0);
         return true;
     }
 
-    void Frame(Scene& scene_ref, int width, int height) {
+    void Frame(Scene& scene_ref, int width, int height, int buffer_width, int buffer_height) {
         stats = RenderStats{};
         width = std::max(width, 1);
         height = std::max(height, 1);
+        buffer_width = std::max(buffer_width, 1);
+        buffer_height = std::max(buffer_height, 1);
+        buffer_scale = Vec2(static_cast<float>(buffer_width) / width, static_cast<float>(buffer_height) / height);
         for (std::uint32_t name : Texture::PendingGlDeletes()) glDeleteTextures(1, &name);
         Texture::PendingGlDeletes().clear();
 
-        glViewport(0, 0, width, height);
+        glViewport(0, 0, buffer_width, buffer_height);
         glDisable(GL_SCISSOR_TEST);
         Camera* camera = Camera::Main();
         if (camera && camera->GetScene() != &scene_ref) camera = nullptr;
@@ -721,7 +726,7 @@ struct Renderer::Impl {
         canvas_list->quads.clear();
         scene_ref.Subsystem<UiCanvasSystem>().BuildDrawList(*canvas_list);
         lists[0] = canvas_list;
-        DrawUiQuads(lists, 2, width, height);
+        DrawUiQuads(lists, 2, width, height, buffer_height);
         glBindVertexArray(0);
         glUseProgram(0);
     }
@@ -730,7 +735,10 @@ struct Renderer::Impl {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
-void Renderer::Draw(Scene& scene, int width, int height) { impl_->Frame(scene, width, height); }
+void Renderer::Draw(Scene& scene, int width, int height) { impl_->Frame(scene, width, height, width, height); }
+void Renderer::Draw(Scene& scene, int width, int height, int buffer_width, int buffer_height) {
+    impl_->Frame(scene, width, height, buffer_width, buffer_height);
+}
 void Renderer::SetOverlay(const UiDrawList* overlay) { impl_->overlay = overlay; }
 bool Renderer::Ok() const { return impl_->b_ok; }
 const RenderStats& Renderer::LastStats() const { return impl_->stats; }
