@@ -309,8 +309,9 @@ void Tick(void* user) {
 // fine, and the desktop window has none either), no stencil, an opaque canvas (the page never
 // shows through), no copy of the buffer kept between frames, the power-saving GPU of a laptop
 // (a discrete one takes long to wake and the scene needs little), no extensions enabled up
-// front (the renderer needs none), and no refusal on software rendering, which some phones and
-// the test browser have.
+// front (only one is asked for, after: shader programs built in the background, which the
+// renderer uses where it is offered), and no refusal on software rendering, which some phones
+// and the test browser have.
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE CreateContext() {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -336,6 +337,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
         std::fprintf(stderr, "spearsquad: this browser gives no WebGL2 context\n");
         return 1;
     }
+    emscripten_webgl_enable_extension(context, "KHR_parallel_shader_compile");
 
     // Lives as long as the page: the main loop never returns to the caller's frame.
     static WebWindow state;
