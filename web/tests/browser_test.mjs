@@ -112,6 +112,21 @@ async function testRenderScale(page, box) {
   await pin(0);
 }
 
+// The first page above waited for Chromium's GPU side, which starts with the browser; a
+// phone's browser is up already. So the start is also reported for a cold page (a fresh
+// context: empty caches, though the browser's own shader cache holds the pages' before) in
+// the running browser, with no other page open. web/compare_start.mjs measures both starts
+// over many loads.
+async function reportWarmStart(browser, url) {
+  const context = await phoneContext(browser);
+  const { page, failure } = await startPage(context, url, []);
+  const state = await debugState(page);
+  const runtime = await page.evaluate(() => performance.getEntriesByName('spear-runtime-ready')[0]?.startTime ?? -1);
+  console.log(`first frame with the browser running: ${failure ? `failed (${failure})` :
+    `${state.first_frame_ms.toFixed(0)} ms after navigation, runtime ready to first frame ${(state.first_frame_ms - runtime).toFixed(0)} ms`}`);
+  await context.close();
+}
+
 // The page's query is the game's command line; its errors show on the page.
 async function testCommandLine(context, url, problems) {
   const bad = await startPage(context, `${url}?frames=abc`, []);
@@ -229,6 +244,8 @@ async function main() {
 
     await testCommandLine(context, served.url, problems);
     await testAutoplay(context, served.url, problems);
+    await page.close();   // a page still playing would slow the next one's start
+    await reportWarmStart(browser, served.url);
   } finally {
     await browser.close();
     await served.close();
