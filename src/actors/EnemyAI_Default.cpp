@@ -23,9 +23,6 @@ engine::Vec3 SafeNormalize(const engine::Vec3& v) {
     const float len2 = glm::dot(v, v);
     return len2 > 0.0f ? v / std::sqrt(len2) : engine::Vec3(0.0f);
 }
-
-bool IsActiveMember(const TeamMember& tm) { return tm.IsActiveState(); }
-bool IsNotTakenAway(const TeamMember& tm) { return !tm.IsTakeAway(); }
 }  // namespace
 
 engine::Handle<DebugParams> EnemyAI_Default::debugParams;
@@ -57,6 +54,7 @@ void EnemyAI_Default::UpdateOne() {
 
 bool EnemyAI_Default::IsEnableDamage() { return stateMachine.IsStateEqIn({STATE::STAY, STATE::ATTACK}); }
 
+template <class MemberPredicate>
 TeamMember* EnemyAI_Default::FindNear(const std::vector<TeamMember*>& team_members,
                                       MemberPredicate _is_target) const {
     const engine::Vec3 pos = enemy->GetNode()->Position();
@@ -84,7 +82,7 @@ void EnemyAI_Default::CheckAction(const std::vector<TeamMember*>& team_members) 
     if (enemy->hit_point <= 0) return;
     const engine::Vec3 pos = enemy->GetNode()->Position();
     if (stateMachine.IsStateEq(STATE::STAY)) {
-        TeamMember* m = FindNear(team_members, IsActiveMember);
+        TeamMember* m = FindNear(team_members, [](const TeamMember& tm) { return tm.IsActiveState(); });
         if (m && glm::distance(m->GetNode()->Position(), pos) < ATTACK_RANGE) {
             attack_target = m;
             stateMachine.SetState(STATE::ATTACK);
@@ -94,7 +92,7 @@ void EnemyAI_Default::CheckAction(const std::vector<TeamMember*>& team_members) 
         // the global object was replaced, without a search by name per charging enemy.
         if (!debugParams) debugParams = DebugParams::Find();
         if (debugParams && debugParams->b_not_fail) return;
-        TeamMember* m = FindNear(team_members, IsNotTakenAway);
+        TeamMember* m = FindNear(team_members, [](const TeamMember& tm) { return !tm.IsTakeAway(); });
         if (m && glm::distance(m->GetNode()->Position(), pos) < STEAL_RANGE) {
             m->SetLock(lock_target.Get());
             stateMachine.SetState(STATE::STEEL);

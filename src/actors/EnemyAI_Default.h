@@ -49,7 +49,8 @@ public:
     static std::string_view StateName(STATE state);
 
 private:
-    using MemberPredicate = bool (*)(const TeamMember&);
+    // The nearest member that passes `_is_target` (inlined: it runs for every member, every step).
+    template <class MemberPredicate>
     TeamMember* FindNear(const std::vector<TeamMember*>& team_members, MemberPredicate _is_target) const;
 
     void Update_STAY();

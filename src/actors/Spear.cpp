@@ -37,13 +37,12 @@ void Spear::UpdateOne() {
     const float len = glm::distance(pos_array[0], pos_array[1]);
     move_t += (debugParams ? debugParams->skip_speed : 1.0f) * FLIGHT_STEP;
     const engine::Vec3 p1 = node->Position();
-    const engine::Vec3 p2 = CalcPos(move_t);
+    const engine::Vec3 p2 = CalcPos(move_t, len);
     node->SetPosition(p2);
     if (CheckHit(p1, p2) || move_t > len) node->SetActive(false);
 }
 
-engine::Vec3 Spear::CalcPos(float dist) const {
-    const float len = glm::distance(pos_array[0], pos_array[1]);
+engine::Vec3 Spear::CalcPos(float dist, float len) const {
     // A throw of length 0 is at its end at once.
     const float t = len > 0.0f ? std::clamp(dist / len, 0.0f, 1.0f) : 1.0f;
     const engine::Vec3 p = pos_array[0] + (pos_array[1] - pos_array[0]) * t;

@@ -26,7 +26,7 @@ public:
     static engine::Handle<DebugParams> debugParams;
 
 private:
-    engine::Vec3 CalcPos(float dist) const;
+    engine::Vec3 CalcPos(float dist, float len) const;   // len: the throw's length
     bool CheckHit(const engine::Vec3& p1, const engine::Vec3& p2);
 
     std::array<engine::Vec3, 2> pos_array{engine::Vec3(0.0f), engine::Vec3(0.0f)};   // start, end

@@ -165,12 +165,6 @@ void TeamMember::SetLock(engine::Node* _takeaway_root) {
     stateMachine.SetState(STATE::TAKE_AWAY);
 }
 
-bool TeamMember::IsTakeAway() const { return stateMachine.IsStateEq(STATE::TAKE_AWAY); }
-
-bool TeamMember::IsActiveState() const {
-    return stateMachine.IsStateEqIn({STATE::WAIT, STATE::MOVE, STATE::ATTACK});
-}
-
 void TeamMember::SetStateWin() { stateMachine.SetState(STATE::WIN_DANCE); }
 
 void TeamMember::LookCamera(float t) {

@@ -74,8 +74,10 @@ public:
     void StartHold();     // enters HOLD and shows "Pole"
     void StartAttack();   // enters ATTACK from MOVE only
     void SetLock(engine::Node* _takeaway_root);
-    bool IsTakeAway() const;
-    bool IsActiveState() const;   // WAIT, MOVE or ATTACK: a fighting member
+    bool IsTakeAway() const { return stateMachine.IsStateEq(STATE::TAKE_AWAY); }
+    bool IsActiveState() const {   // WAIT, MOVE or ATTACK: a fighting member
+        return stateMachine.IsStateEqIn({STATE::WAIT, STATE::MOVE, STATE::ATTACK});
+    }
     void SetStateWin();
     void LookCamera(float t);
 

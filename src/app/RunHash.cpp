@@ -4,14 +4,21 @@
 
 #include "app/TraceWriter.h"
 
-void RunHash::Mix(float value) {
+namespace {
+
+std::uint32_t Bits(float value) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    Mix(static_cast<std::uint64_t>(bits));
+    return bits;
 }
 
-void RunHash::Mix(const std::string& text) {
-    // Eight bytes at a time; the length ends it, so "ab" + "c" differs from "a" + "bc".
+std::uint32_t Bits(int value) { return static_cast<std::uint32_t>(value); }
+
+}  // namespace
+
+void RunHash::Mix(std::string_view text) {
+    // Eight bytes at a time; the last word carries the length in its top byte, so "ab" + "c"
+    // differs from "a" + "bc".
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word = 0;
@@ -19,42 +26,31 @@ void RunHash::Mix(const std::string& text) {
         Mix(word);
     }
     std::uint64_t tail = 0;
-    std::memcpy(&tail, text.data() + i, text.size() - i);
-    Mix(tail);
-    Mix(static_cast<std::uint64_t>(text.size()));
+    if (text.size() > i) std::memcpy(&tail, text.data() + i, text.size() - i);   // an empty view may have no data
+    Mix(tail | static_cast<std::uint64_t>(text.size()) << 56);
 }
 
 void RunHash::Add(const TraceSnapshot& s) {
     Mix(s.step);
     Mix(s.phase);
-    Mix(static_cast<std::uint64_t>(s.phase_cnt));
-    Mix(s.center_t);
-    Mix(s.steer_x);
-    Mix(static_cast<std::uint64_t>(s.map_index));
-    Mix(static_cast<std::uint64_t>(s.live));
-    Mix(static_cast<std::uint64_t>(s.boss_hp));
-    Mix(static_cast<std::uint64_t>(s.boss_hp_max));
-    Mix(static_cast<std::uint64_t>(s.boss_step));
-    Mix(s.fog_near);
-    Mix(s.fog_far);
+    Mix(Bits(s.phase_cnt), Bits(s.center_t));
+    Mix(Bits(s.steer_x), Bits(s.map_index));
+    Mix(Bits(s.live), Bits(s.boss_hp));
+    Mix(Bits(s.boss_hp_max), Bits(s.boss_step));
+    Mix(Bits(s.fog_near), Bits(s.fog_far));
     Mix(s.banner);
     Mix(static_cast<std::uint64_t>(s.members.size()));
     for (const TraceActor& a : s.members) {
         Mix(a.state);
-        Mix(static_cast<std::uint64_t>(a.slot));
-        Mix(a.x);
-        Mix(a.y);
-        Mix(a.z);
+        Mix(Bits(a.slot), Bits(a.x));
+        Mix(Bits(a.y), Bits(a.z));
     }
     Mix(static_cast<std::uint64_t>(s.enemies.size()));
     for (const TraceActor& a : s.enemies) {
         Mix(a.state);
-        Mix(static_cast<std::uint64_t>(a.hp));
-        Mix(a.x);
-        Mix(a.y);
-        Mix(a.z);
+        Mix(Bits(a.hp), Bits(a.x));
+        Mix(Bits(a.y), Bits(a.z));
     }
-    Mix(static_cast<std::uint64_t>(s.has_boss));
+    Mix(Bits(static_cast<int>(s.has_boss)), Bits(s.spears_flying));
     Mix(s.boss_state);
-    Mix(static_cast<std::uint64_t>(s.spears_flying));
 }

@@ -4,7 +4,7 @@
 // run (seed, map data, input) gives the same value; any difference in a traced field
 // changes it.
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 struct TraceSnapshot;
 
@@ -14,9 +14,10 @@ public:
     std::uint64_t Value() const { return value_; }
 
 private:
+    // One multiply per 64 bits: the mixing is a chain, so two 32-bit fields share a word.
     void Mix(std::uint64_t word) { value_ = (value_ ^ word) * 0x100000001b3ull + (value_ >> 29); }
-    void Mix(float value);
-    void Mix(const std::string& text);
+    void Mix(std::uint32_t low, std::uint32_t high) { Mix(static_cast<std::uint64_t>(high) << 32 | low); }
+    void Mix(std::string_view text);
 
     std::uint64_t value_ = 0xcbf29ce484222325ull;
 };

@@ -1,5 +1,7 @@
 #include "app/StageTrace.h"
 
+#include <algorithm>
+
 #include "actors/Enemy.h"
 #include "actors/EnemyAI.h"
 #include "actors/Spear.h"
@@ -62,20 +64,43 @@ void StageTrace::Fill(TraceSnapshot& s) {
         s.fog_far = stage->halfLightParam->halflight_fog_far;
     }
     // Read the builder on the stage node: the controller knows it only once it has initialised.
-    if (const auto* builder = stage->GetNode()->GetComponent<RoadSceneBuilder>()) s.map_index = builder->map_index;
-    s.banner.clear();
+    const RoadSceneBuilder* builder = builder_.Get();
+    if (!builder) {
+        builder = stage->GetNode()->GetComponent<RoadSceneBuilder>();
+        builder_ = engine::Handle<const RoadSceneBuilder>(builder);
+    }
+    if (builder) s.map_index = builder->map_index;
+    s.banner = {};
     for (int i = 0; i < 3; ++i)
         if (const engine::Node* b = banners_[i].Get(); b && b->ActiveInHierarchy()) s.banner = kBanners[i];
 
     s.members.clear();
     s.enemies.clear();
     s.has_boss = false;
-    s.boss_state.clear();
+    s.boss_state = {};
     s.spears_flying = 0;
     s.live = 0;
     RoadSceneData* data = stage->roadSceneData.Get();
     if (!data) return;
     if (data->center_points) s.steer_x = data->center_points->LocalPosition().x;
+
+    // The last slot that holds each member: one pass over the slots from the back.
+    if (++stamp_ == 0) {   // wrapped: forget every older stamp
+        std::fill(seen_.begin(), seen_.end(), 0u);
+        stamp_ = 1;
+    }
+    for (std::size_t k = data->team_slots.size(); k-- > 0;) {
+        const TeamMember* m = data->team_slots[k];
+        if (!m) continue;
+        const std::uint32_t id = m->SlotIndex();
+        if (id >= seen_.size()) {
+            seen_.resize(id + 1 + seen_.size(), 0u);
+            last_slot_.resize(seen_.size(), -1);
+        }
+        if (seen_[id] == stamp_) continue;
+        seen_[id] = stamp_;
+        last_slot_[id] = static_cast<int>(k);
+    }
 
     int run_live = 0;
     s.members.resize(data->team_members.size());
@@ -83,12 +108,8 @@ void StageTrace::Fill(TraceSnapshot& s) {
         const TeamMember* m = data->team_members[i];
         TraceActor& a = s.members[i];
         a.state = TeamMember::StateName(static_cast<TeamMember::STATE>(m->stateMachine.CurrentState()));
-        a.slot = -1;
-        for (std::size_t k = data->team_slots.size(); k-- > 0;)   // the last slot that holds it
-            if (data->team_slots[k] == m) {
-                a.slot = static_cast<int>(k);
-                break;
-            }
+        const std::uint32_t id = m->SlotIndex();
+        a.slot = id < seen_.size() && seen_[id] == stamp_ ? last_slot_[id] : -1;
         SetPosition(a, m->GetNode());
         if (m->IsActiveState() && !m->IsTakeAway()) ++run_live;
     }
@@ -99,7 +120,7 @@ void StageTrace::Fill(TraceSnapshot& s) {
     for (std::size_t i = 0; i < data->enemies.size(); ++i) {
         const Enemy* e = data->enemies[i];
         TraceActor& a = s.enemies[i];
-        a.state = e->enemyAI ? std::string(e->enemyAI->StateName()) : std::string();
+        a.state = e->enemyAI ? e->enemyAI->StateName() : std::string_view();
         a.hp = e->hit_point;
         SetPosition(a, e->GetNode());
     }

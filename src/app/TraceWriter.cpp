@@ -5,7 +5,7 @@
 
 namespace {
 
-void AppendString(std::string& out, const std::string& text) {
+void AppendString(std::string& out, std::string_view text) {
     out += '"';
     for (unsigned char c : text) {
         if (c == '"' || c == '\\') {
@@ -37,7 +37,7 @@ void AppendField(std::string& out, const char* name) {
 }
 
 // One "name":value pair per call, the value written by its type.
-void Put(std::string& out, const char* name, const std::string& text) {
+void Put(std::string& out, const char* name, std::string_view text) {
     AppendField(out, name);
     AppendString(out, text);
 }

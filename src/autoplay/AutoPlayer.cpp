@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "actors/Enemy.h"
 #include "actors/EnemyAI.h"
@@ -27,6 +28,7 @@ constexpr float kRoadHalf = 6.0f;     // the steered point's range
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr float kLag = 0.4f;          // seconds members take to follow a turn
 constexpr float kKeepPlan = 0.15f;    // how much better another offset must be to change plans
+constexpr int kGoals = 24;            // offsets tried: -6 to 6 in steps of a half
 
 struct SQUAD {
     float x = 0;                  // the steered point
@@ -95,6 +97,7 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
         threats_.reserve(data->enemies.size());
     }
     threats_.clear();
+    const engine::Vec3 center_right = data->center->Right(), center_ahead = data->center->Forward();
     for (std::size_t i = 0; i < data->enemies.size(); ++i) {
         Enemy* e = data->enemies[i];
         const engine::Vec3 world = e->GetNode()->Position();
@@ -103,7 +106,7 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
         if (e->hit_point <= 0 || (e->enemyAI && !e->enemyAI->IsEnableDamage())) continue;
         engine::Vec3 p = to_center * (world - origin);
         if (p.z < squad.back - 2.0f || p.z > kLookAhead) continue;
-        engine::Vec3 right = data->center->Right(), ahead = data->center->Forward();
+        engine::Vec3 right = center_right, ahead = center_ahead;
         if (course) {
             const engine::Vec3 at = CourseAt(*course, world.z, ahead);
             right = glm::normalize(glm::cross(engine::Vec3(0, 1, 0), ahead));
@@ -113,38 +116,58 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
         threats_.push_back({p, v, glm::length(v) < 0.5f});
     }
 
+    // The rows an enemy runs past: one before the front, the front to the back, one behind.
+    float rows[kRows];
+    for (int k = -1; k <= 5; ++k)
+        rows[k + 1] = squad.front + (squad.back - squad.front) * static_cast<float>(k) / 4.0f;
+    // What each threat does whatever the offset tried.
+    for (THREAT& t : threats_) {
+        if (t.b_standing) {
+            t.t_charge = std::max(0.0f, (t.p.z - squad.front - kChargeReach) / kRunSpeed);
+            t.dz = std::max(t.p.z - squad.front - kRunSpeed * t.t_charge, 1.0f);
+            for (int r = 0; r < kRows; ++r) {
+                const float before = std::min(std::max(t.p.z - rows[r], 0.0f), kRunSpeed * t.t_charge);
+                t.before_t[r] = before / kRunSpeed;
+                t.rest[r] = std::max(t.p.z - rows[r] - before, 0.0f);
+            }
+        } else {
+            t.closing = kRunSpeed - t.v.z;   // closing speed relative to the squad
+            for (int r = 0; r < kRows; ++r) {
+                t.dt[r] = std::max(t.p.z - rows[r], 0.0f) / t.closing;
+                t.ex[r] = t.p.x + t.v.x * t.dt[r];
+            }
+        }
+    }
+
     // Each candidate offset: will an enemy pass within reach of the squad's width on the way
     // there? The sooner the meeting, the more it weighs: later ones can still be dodged.
-    float best_x = target_, best_cost = 1e30f, current_cost = 1e30f;
-    for (int c = 0; c <= 24; ++c) {
-        const float goal = -kRoadHalf + 0.5f * static_cast<float>(c);
+    // Costs only add up, so the sum stops (infinite) once the offset can no longer win: once
+    // it reaches `at_least` or exceeds `beyond`.
+    constexpr float kOut = std::numeric_limits<float>::infinity();
+    auto cost_of = [&](float goal, float at_least, float beyond) {
         float cost = 0.01f * std::abs(goal - squad.x) + 0.004f * std::abs(goal);
         for (const THREAT& t : threats_) {
+            if (cost >= at_least || cost > beyond) return kOut;
             // Lateral speed and closing speed of the enemy, relative to the squad.
-            float vx = t.v.x, closing = kRunSpeed - t.v.z;
-            float t_charge = 0;
+            float vx = t.v.x, closing = t.closing;
             if (t.b_standing) {
-                t_charge = std::max(0.0f, (t.p.z - squad.front - kChargeReach) / kRunSpeed);
-                const float dx = SquadXAt(squad, goal, t_charge) - t.p.x;
-                const float dz = std::max(t.p.z - squad.front - kRunSpeed * t_charge, 1.0f);
-                const float len = std::sqrt(dx * dx + dz * dz);
+                const float dx = SquadXAt(squad, goal, t.t_charge) - t.p.x;
+                const float len = std::sqrt(dx * dx + t.dz * t.dz);
                 vx = kChargeSpeed * dx / len;
-                closing = kRunSpeed + kChargeSpeed * dz / len;
+                closing = kRunSpeed + kChargeSpeed * t.dz / len;
             }
             if (closing <= 0.1f) continue;   // running off ahead of the squad
             // While the enemy runs past the squad's rows, how close does it come?
             float worst = 0, first = -1;
-            for (int k = -1; k <= 5; ++k) {
-                const float row = squad.front + (squad.back - squad.front) * static_cast<float>(k) / 4.0f;
+            for (int r = 0; r < kRows; ++r) {
                 float dt;   // time until the enemy is level with this row
-                float ex = t.p.x;
+                float ex;
                 if (t.b_standing) {
-                    const float before = std::min(std::max(t.p.z - row, 0.0f), kRunSpeed * t_charge);
-                    dt = before / kRunSpeed + std::max(t.p.z - row - before, 0.0f) / closing;
-                    ex += vx * std::max(dt - t_charge, 0.0f);
+                    dt = t.before_t[r] + t.rest[r] / closing;
+                    ex = t.p.x + vx * std::max(dt - t.t_charge, 0.0f);
                 } else {
-                    dt = std::max(t.p.z - row, 0.0f) / closing;
-                    ex += vx * dt;
+                    dt = t.dt[r];
+                    ex = t.ex[r];
                 }
                 if (first < 0) first = dt;
                 // Members trail their slots by a moment when the squad turns.
@@ -156,7 +179,20 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
             }
             if (worst > 0) cost += (1.0f + worst) / (1.0f + 0.6f * std::max(first - 1.0f, 0.0f));
         }
-        if (goal == target_) current_cost = cost;
+        return cost;
+    };
+    auto goal_of = [](int c) { return -kRoadHalf + 0.5f * static_cast<float>(c); };
+    // The present plan first, in full: no other offset that costs more can win, and the
+    // first of equal ones still does.
+    int plan = -1;
+    for (int c = 0; c <= kGoals && plan < 0; ++c)
+        if (goal_of(c) == target_) plan = c;
+    const float current_cost = plan >= 0 ? cost_of(goal_of(plan), kOut, kOut) : 1e30f;
+    const float beyond = plan >= 0 ? current_cost : kOut;
+    float best_x = target_, best_cost = 1e30f;
+    for (int c = 0; c <= kGoals; ++c) {
+        const float goal = goal_of(c);
+        const float cost = c == plan ? current_cost : cost_of(goal, best_cost, beyond);
         if (cost < best_cost) {
             best_cost = cost;
             best_x = goal;

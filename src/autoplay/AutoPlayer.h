@@ -35,11 +35,21 @@ public:
     static constexpr float kDeadBand = 0.25f;
 
 private:
+    static constexpr int kRows = 7;   // the squad's rows an enemy is checked against
     struct THREAT {
         engine::Vec3 p;      // in the course centre's frame: x across the road, z ahead
         engine::Vec3 v;      // its own velocity in that frame, units a second
         bool b_standing;     // not yet charging
+        // What does not depend on the offset tried, worked out once a frame. A standing
+        // enemy: when it starts its charge, how far it then has to go, and per row the time
+        // before the charge and the way left after it. A moving one: per row when it is level
+        // and where it is then.
+        float t_charge = 0, dz = 0;
+        float before_t[kRows] = {}, rest[kRows] = {};
+        float closing = 0;
+        float dt[kRows] = {}, ex[kRows] = {};
     };
+
     RoadScene* Stage();
 
     engine::Scene& scene_;

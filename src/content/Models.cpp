@@ -25,9 +25,14 @@ constexpr PrimitiveType CONE = PrimitiveType::CONE;
 constexpr PrimitiveType PLANE = PrimitiveType::PLANE;
 // How far a floor drawn over another one at the same height is lifted to win the depth test.
 constexpr float kFloorLift = 0.006f;
-// How far a road piece's seam fillers reach past its end, under the next piece; the wide
+// Neighbouring road pieces meet at up to about 23 degrees of turn and 18 of pitch. Their seam
+// is closed by lips that reach past a piece's ends and sink as they go, steeper than any
+// crest, so they fill the wedge a turn opens but never rise through the next piece. The wide
 // verges open wider wedges out at their far edge, so they reach further.
-constexpr float kSeamReach = 0.8f;
+constexpr float kSeamReach = 4.0f;          // the fill and the ground below, past the end
+constexpr float kSeamSinkDegrees = 20.0f;
+constexpr float kRampLength = 1.2f;         // back from the start edge, over the previous piece
+constexpr float kRampSinkDegrees = 24.0f;
 constexpr float kVergeReach = 3.0f;
 
 const ColorRGBA kBlack{0.08f, 0.06f, 0.07f, 1};
@@ -47,15 +52,6 @@ Node* Glow(Node* parent, const char* name, PrimitiveType type, const ColorRGBA& 
     return n;
 }
 
-// A soft round shadow on the ground (transparent, unlit).
-void Shadow(Node* parent, float radius) {
-    Node* n = AddPart(parent, "shadow", CYL, ColorRGBA(0.1f, 0.12f, 0.2f, 0.28f), Vec3(0, 0.03f, 0),
-                      Vec3(radius * 2, 0.005f, radius * 2));
-    auto& m = n->GetComponent<engine::MeshRenderer>()->GetMaterial();
-    m.b_lit = false;
-    m.b_transparent = true;
-}
-
 // A solid ground box whose top face lies at `top_y`, on the ground layer.
 Node* GroundBox(Node* parent, const char* name, const ColorRGBA& color, float top_y, const Vec3& center_xz,
                 const Vec3& size) {
@@ -63,6 +59,18 @@ Node* GroundBox(Node* parent, const char* name, const ColorRGBA& color, float to
     n->SetLayer(kGroundLayer);
     n->AddComponent<engine::BoxCollider>();
     return n;
+}
+
+// A slab of road whose top face starts at `edge` (local to the piece) and runs `length` units
+// forward (dir +1) or back (dir -1), sinking `sink_degrees` below the level as it goes.
+void SinkingLip(Node* road, const char* name, const Vec3& edge, float length, float dir, float sink_degrees,
+                float width) {
+    constexpr float kThickness = 0.3f;
+    const float a = glm::radians(sink_degrees);
+    const Vec3 along(0, -std::sin(a), dir * std::cos(a));
+    const Vec3 below(0, -std::cos(a), -dir * std::sin(a));
+    AddPart(road, name, BOX, palette::kRoad, edge + along * (length * 0.5f) + below * (kThickness * 0.5f),
+            Vec3(width, kThickness, length), Vec3(dir * sink_degrees, 0, 0));
 }
 
 void Tree(Node* parent, const char* name, const Vec3& p, float size, const ColorRGBA& leaves) {
@@ -108,6 +116,15 @@ Node* AddJoint(Node* parent, const char* name, const Vec3& position, const Vec3&
     Node* n = parent->CreateChild(name);
     n->SetLocalPosition(position);
     n->SetLocalRotation(engine::Quat(glm::radians(euler_degrees)));
+    return n;
+}
+
+Node* AddShadow(Node* parent, float radius) {
+    Node* n = AddPart(parent, "shadow", CYL, ColorRGBA(0.1f, 0.12f, 0.2f, 0.28f), Vec3(0, 0.03f, 0),
+                      Vec3(radius * 2, 0.005f, radius * 2));
+    auto& m = n->GetComponent<engine::MeshRenderer>()->GetMaterial();
+    m.b_lit = false;
+    m.b_transparent = true;
     return n;
 }
 
@@ -186,7 +203,7 @@ Node* BuildEnemyModel(Node* parent, const char* name, EnemyKind kind) {
 
     Node* root = parent->CreateChild(name);
     if (knight) root->SetLocalScale(Vec3(1.2f));
-    Shadow(root, 0.95f);
+    AddShadow(root, 0.95f);
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -0.32f : 0.32f;   // facing -z: its right is -x
         Node* leg = AddJoint(root, side == 0 ? "leg_r" : "leg_l", Vec3(x, 0.9f, 0));
@@ -348,10 +365,16 @@ Node* BuildRoadPiece(Node* parent, const char* name) {
     Node* road = parent->CreateChild(name);
     const float len = kRoadPieceLength;
     GroundBox(road, "ground", palette::kRoad, 0, Vec3(0, 0, len * 0.5f - 0.3f), Vec3(kRoadHalfWidth * 2, 0.5f, len));
-    // Where the course turns, the next piece's end leaves a wedge open on the outer side: a lip
-    // of road reaching past the end, a little below the surface, fills it (seen nowhere else).
-    AddPart(road, "seam_fill", BOX, palette::kRoad, Vec3(0, -0.03f - 0.2f, len - 0.3f),
-            Vec3(kRoadHalfWidth * 2 + 1.2f, 0.4f, kSeamReach * 2));
+    // Where the course turns, the next piece's start leaves a wedge open on the outer side: a
+    // lip from under this piece's end fills it, curb strip included. Where it crests, the next
+    // piece's start edge stands above this one: a ramp down from that edge covers its face.
+    SinkingLip(road, "seam_fill", Vec3(0, -0.03f, len - 0.6f), kSeamReach + 0.3f, 1.0f, kSeamSinkDegrees,
+               kRoadHalfWidth * 2 + 1.2f);
+    SinkingLip(road, "seam_ramp", Vec3(0, -0.004f, -0.3f), kRampLength, -1.0f, kRampSinkDegrees, kRoadHalfWidth * 2);
+    // Ground far below everything, reaching under the next piece: what a view through a
+    // seam (under a curb, past a verge's edge) meets instead of the sky.
+    AddPart(road, "underlay", PLANE, Shade(palette::kGrass, 0.8f), Vec3(0, -1.6f, (len + kSeamReach - 0.6f) * 0.5f),
+            Vec3(100, 1, len + kSeamReach));
     // Lane marks between the five lanes, dashed.
     for (int lane = 0; lane < 4; ++lane) {
         static const char* kMarks[] = {"mark_a", "mark_b", "mark_c", "mark_d"};

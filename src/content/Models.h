@@ -91,5 +91,7 @@ engine::Node* AddPart(engine::Node* parent, const char* name, engine::PrimitiveT
 // An empty joint node (a pivot for animation).
 engine::Node* AddJoint(engine::Node* parent, const char* name, const engine::Vec3& position,
                        const engine::Vec3& euler_degrees = engine::Vec3(0.0f));
+// A soft round shadow on the ground under a model (transparent, unlit), named "shadow".
+engine::Node* AddShadow(engine::Node* parent, float radius);
 
 }  // namespace content

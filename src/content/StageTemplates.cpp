@@ -55,15 +55,6 @@ Node* Pose(Node* parent, const char* name, const Vec3& pos, const Vec3& target) 
     return n;
 }
 
-// A soft round shadow on the ground under an actor.
-void Shadow(Node* parent, float radius) {
-    Node* n = AddPart(parent, "shadow", engine::PrimitiveType::CYLINDER, ColorRGBA(0.1f, 0.12f, 0.2f, 0.28f),
-                      Vec3(0, 0.03f, 0), Vec3(radius * 2, 0.005f, radius * 2));
-    auto& m = n->GetComponent<engine::MeshRenderer>()->GetMaterial();
-    m.b_lit = false;
-    m.b_transparent = true;
-}
-
 // The hit-point number over an enemy: a white figure on a dark disc, always facing the camera.
 void Number(Node* enemy, float height) {
     Node* number = enemy->CreateChild("number");
@@ -110,7 +101,7 @@ Node* BossTemplate(Node* road_end) {
     Node* model = BuildBossModel(srt, "boss_model");
     AddAnimator(model, BossClips());
     model->AddComponent<AnimCallbackEvent>();
-    Shadow(srt, 3.0f);
+    AddShadow(srt, 3.0f);
     HitCapsule(boss, Vec3(0, 3.6f, 0), 2.3f, 7.2f);
     AddJoint(boss, "week_point", Vec3(0, 3.8f, -1.4f));
     // The winners dance in front of the fallen boss; the victory camera looks at them with
@@ -144,7 +135,7 @@ Node* MemberTemplate(Node* sources) {
     Node* pole = BuildPoleModel(member, "Pole");
     AddAnimator(pole, PoleClips());
     pole->SetActive(false);   // shown while an ally waits on it
-    Shadow(member, 0.42f);
+    AddShadow(member, 0.42f);
     return member;
 }
 

@@ -10,7 +10,7 @@ namespace engine {
 class Collider;
 }
 
-class ColliderCallback : public engine::Cloneable<ColliderCallback> {
+class ColliderCallback final : public engine::Cloneable<ColliderCallback> {
 public:
     ColliderCallback();
     // A copy starts refusing: the installer's predicate belongs to the original's owner.

@@ -27,52 +27,19 @@ engine::Vec3 Bursts::SparkDirection(int i) {
     return engine::Vec3(r * std::cos(a), y, r * std::sin(a));
 }
 
-void Bursts::Bind(engine::Node* pool) {
-    bursts_ = {};
-    if (!pool) return;
-    for (int i = 0; i < pool->ChildCount() && i < kMaxBursts; ++i) {
-        engine::Node* n = pool->Child(i);
-        bursts_[static_cast<std::size_t>(i)].node = engine::Handle<engine::Node>(n);
-        n->SetActive(false);
-    }
-}
+void Bursts::Bind(engine::Node* pool) { bursts_.Bind(pool); }
 
 void Bursts::Start(const engine::Vec3& position, float size) {
-    BURST* pick = nullptr;
-    for (BURST& b : bursts_) {
-        if (!b.node.Get()) continue;
-        if (b.t < 0) {
-            pick = &b;
-            break;
-        }
-        if (!pick || b.t > pick->t) pick = &b;
-    }
+    BURST* pick = bursts_.Take();
     if (!pick) return;
     engine::Node* n = pick->node.Get();
     n->SetPosition(position);
     n->SetActive(true);
     pick->size = size;
-    pick->t = 0.0f;
     Pose(*pick);
 }
 
-void Bursts::Update(float dt) {
-    for (BURST& b : bursts_) {
-        if (b.t < 0) continue;
-        engine::Node* n = b.node.Get();
-        if (!n) {
-            b.t = -1.0f;
-            continue;
-        }
-        b.t += dt;
-        if (b.t >= kLength) {
-            n->SetActive(false);
-            b.t = -1.0f;
-            continue;
-        }
-        Pose(b);
-    }
-}
+void Bursts::Update(float dt) { bursts_.Age(dt, kLength, Pose); }
 
 void Bursts::Pose(BURST& b) {
     engine::Node* n = b.node.Get();
@@ -98,15 +65,6 @@ void Bursts::Pose(BURST& b) {
     }
 }
 
-void Bursts::Clear() {
-    for (BURST& b : bursts_) {
-        if (engine::Node* n = b.node.Get()) n->SetActive(false);
-        b.t = -1.0f;
-    }
-}
+void Bursts::Clear() { bursts_.Clear(); }
 
-int Bursts::Playing() const {
-    int count = 0;
-    for (const BURST& b : bursts_) count += b.t >= 0 ? 1 : 0;
-    return count;
-}
+int Bursts::Playing() const { return bursts_.Shown(); }

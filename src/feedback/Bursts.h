@@ -3,14 +3,8 @@
 // are built beforehand (children of one pool node, each with a child "flash" and sparks
 // "spark0", "spark1", ...) and reused: the oldest is taken over when all are playing. Spark
 // directions come from a fixed spiral, so nothing draws on the game's random numbers.
-#include <array>
-
 #include "engine/math/Types.h"
-#include "engine/scene/Object.h"
-
-namespace engine {
-class Node;
-}
+#include "feedback/EffectPool.h"
 
 class Bursts {
 public:
@@ -31,11 +25,9 @@ public:
     static engine::Vec3 SparkDirection(int i);
 
 private:
-    struct BURST {
-        engine::Handle<engine::Node> node;
+    struct BURST : EffectSlot {
         float size = 1.0f;
-        float t = -1.0f;   // negative: idle
     };
-    void Pose(BURST& b);
-    std::array<BURST, kMaxBursts> bursts_{};
+    static void Pose(BURST& b);
+    EffectPool<BURST, kMaxBursts> bursts_;
 };

@@ -25,47 +25,26 @@ void FadeIns::Pose(SLOT& slot, float f) {
 
 void FadeIns::Start(engine::Node* model, engine::Node* sign) {
     if (!model) return;
-    SLOT* pick = nullptr;
-    for (SLOT& s : slots_)
-        if (s.t >= 0 && s.model.Get() == model) pick = &s;
-    for (SLOT& s : slots_)
-        if (!pick && s.t < 0) pick = &s;
-    if (!pick) {
-        // All busy: the one furthest along ends at once.
-        pick = &slots_[0];
-        for (SLOT& s : slots_)
-            if (s.t > pick->t) pick = &s;
-        Pose(*pick, 0.0f);
-        *pick = SLOT{};
+    bool b_new = false;
+    SLOT& slot = slots_.Take(model, b_new, [](SLOT& s) { Pose(s, 0.0f); });
+    if (b_new) {
+        slot.model = engine::Handle<engine::Node>(model);
+        slot.sign = engine::Handle<engine::Node>(sign);
+        if (sign) slot.sign_scale = sign->LocalScale();
     }
-    if (pick->t < 0) {
-        pick->model = engine::Handle<engine::Node>(model);
-        pick->sign = engine::Handle<engine::Node>(sign);
-        if (sign) pick->sign_scale = sign->LocalScale();
-    }
-    pick->t = 0.0f;
-    Pose(*pick, 1.0f);
+    Pose(slot, 1.0f);
 }
 
 void FadeIns::Update(float dt) {
-    for (SLOT& s : slots_) {
-        if (s.t < 0) continue;
-        s.t += dt;
+    slots_.Age(dt, [](SLOT& s) {
         const float f = FogAtLeast(s.t);
         Pose(s, f);
-        if (f <= 0.0f) s = SLOT{};
-    }
+        return f > 0.0f;
+    });
 }
 
 void FadeIns::Clear() {
-    for (SLOT& s : slots_) {
-        if (s.t >= 0) Pose(s, 0.0f);
-        s = SLOT{};
-    }
+    slots_.Clear([](SLOT& s) { Pose(s, 0.0f); });
 }
 
-int FadeIns::Fading() const {
-    int count = 0;
-    for (const SLOT& s : slots_) count += s.t >= 0 ? 1 : 0;
-    return count;
-}
+int FadeIns::Fading() const { return slots_.Busy(); }

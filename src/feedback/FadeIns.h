@@ -3,14 +3,8 @@
 // their materials are fogged at least 1 - t / kLength, from fully hidden to as the fog has
 // them, while a sign over them (an enemy's number) grows from nothing. Only the look
 // changes; the switch itself is the actor's.
-#include <array>
-
 #include "engine/math/Types.h"
-#include "engine/scene/Object.h"
-
-namespace engine {
-class Node;
-}
+#include "feedback/ModelSlots.h"
 
 class FadeIns {
 public:
@@ -26,12 +20,10 @@ public:
     static float FogAtLeast(float t);
 
 private:
-    struct SLOT {
-        engine::Handle<engine::Node> model;
+    struct SLOT : ModelSlot {
         engine::Handle<engine::Node> sign;
         engine::Vec3 sign_scale{1.0f};
-        float t = -1.0f;
     };
     static void Pose(SLOT& slot, float fog_at_least);
-    std::array<SLOT, kSlots> slots_{};
+    ModelSlots<SLOT, kSlots> slots_;
 };

@@ -16,35 +16,22 @@ void SetFlash(engine::Node* model, float flash) {
 
 void HitFlashes::Start(engine::Node* model, engine::Node* pop, float strength) {
     if (!model) return;
-    SLOT* slot = nullptr;
-    for (SLOT& s : slots_)
-        if (s.t >= 0 && s.model.Get() == model) slot = &s;
-    if (!slot) {
-        for (SLOT& s : slots_)
-            if (!slot && s.t < 0) slot = &s;
-        if (!slot) {
-            // All busy: the oldest gives way.
-            slot = &slots_[0];
-            for (SLOT& s : slots_)
-                if (s.t > slot->t) slot = &s;
-            Finish(*slot);
-        }
-        slot->model = engine::Handle<engine::Node>(model);
-        slot->pop = engine::Handle<engine::Node>(pop);
-        if (pop) slot->pop_scale = pop->LocalScale();
+    bool b_new = false;
+    SLOT& slot = slots_.Take(model, b_new, Finish);
+    if (b_new) {
+        slot.model = engine::Handle<engine::Node>(model);
+        slot.pop = engine::Handle<engine::Node>(pop);
+        if (pop) slot.pop_scale = pop->LocalScale();
     }
-    slot->strength = std::clamp(strength, 0.0f, 1.0f);
-    slot->t = 0.0f;
-    SetFlash(model, slot->strength);
+    slot.strength = std::clamp(strength, 0.0f, 1.0f);
+    SetFlash(model, slot.strength);
 }
 
 void HitFlashes::Update(float dt) {
-    for (SLOT& s : slots_) {
-        if (s.t < 0) continue;
-        s.t += dt;
+    slots_.Age(dt, [](SLOT& s) {
         if (s.t >= std::max(kFlashTime, kPopTime)) {
             Finish(s);
-            continue;
+            return false;
         }
         const float flash = s.t < kFlashTime ? s.strength * (1.0f - s.t / kFlashTime) : 0.0f;
         SetFlash(s.model.Get(), flash);
@@ -52,22 +39,15 @@ void HitFlashes::Update(float dt) {
             const float u = std::min(s.t / kPopTime, 1.0f);
             pop->SetLocalScale(s.pop_scale * (1.0f + kPopGrowth * std::sin(3.14159265f * u)));
         }
-    }
+        return true;
+    });
 }
 
 void HitFlashes::Finish(SLOT& slot) {
     SetFlash(slot.model.Get(), 0.0f);
     if (engine::Node* pop = slot.pop.Get()) pop->SetLocalScale(slot.pop_scale);
-    slot = SLOT{};
 }
 
-void HitFlashes::Clear() {
-    for (SLOT& s : slots_)
-        if (s.t >= 0) Finish(s);
-}
+void HitFlashes::Clear() { slots_.Clear(Finish); }
 
-bool HitFlashes::IsFlashing(const engine::Node* model) const {
-    for (const SLOT& s : slots_)
-        if (s.t >= 0 && s.model.Get() == model) return true;
-    return false;
-}
+bool HitFlashes::IsFlashing(const engine::Node* model) const { return slots_.IsBusy(model); }

@@ -3,14 +3,8 @@
 // larger and back. A handful of slots; a model struck again restarts its own slot, and when
 // all are busy the oldest is taken over. Presentation only: materials and a scale, never
 // anything the game reads.
-#include <array>
-
 #include "engine/math/Types.h"
-#include "engine/scene/Object.h"
-
-namespace engine {
-class Node;
-}
+#include "feedback/ModelSlots.h"
 
 class HitFlashes {
 public:
@@ -28,13 +22,11 @@ public:
     bool IsFlashing(const engine::Node* model) const;
 
 private:
-    struct SLOT {
-        engine::Handle<engine::Node> model;
+    struct SLOT : ModelSlot {
         engine::Handle<engine::Node> pop;
         engine::Vec3 pop_scale{1.0f};   // the number's own scale, restored at the end
         float strength = 1.0f;
-        float t = -1.0f;                // seconds since the hit; negative: free
     };
-    void Finish(SLOT& slot);
-    std::array<SLOT, kSlots> slots_{};
+    static void Finish(SLOT& slot);
+    ModelSlots<SLOT, kSlots> slots_;
 };

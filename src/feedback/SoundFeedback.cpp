@@ -15,13 +15,18 @@ constexpr float kEffectsLevel = 0.8f;   // headroom: a bite over the boss music 
 }  // namespace
 
 void SoundFeedback::Update(const StageEventLog* log, float dt) {
+    PlayEvents(log, dt);
+    audio_.RenderOwed();
+}
+
+void SoundFeedback::PlayEvents(const StageEventLog* log, float dt) {
     if (log != log_) {
         log_ = log;
         cursor_ = 0;
     }
     if (dt > 0.0f) clock_ += dt;
     if (log_) log_->Read(cursor_, [this](const StageEvent& e) { OnEvent(e); });
-    audio_.Update(dt);
+    audio_.Advance(dt);
 }
 
 void SoundFeedback::Play(SoundCue cue, float volume, float pitch_spread, int priority, float pitch) {

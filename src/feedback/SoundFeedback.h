@@ -21,6 +21,9 @@ public:
     // Everything logged since the last call, then the audio system's frame work. A new log
     // (a new scene) is read from its start.
     void Update(const StageEventLog* log, float dt);
+    // Update without the mixing of a WAV output (the audio system's RenderOwed): what the
+    // game's step itself pays for its sound.
+    void PlayEvents(const StageEventLog* log, float dt);
 
 private:
     void OnEvent(const StageEvent& event);

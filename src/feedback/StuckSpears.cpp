@@ -17,26 +17,10 @@ void SetAlpha(engine::Node* model, float alpha) {
 
 }  // namespace
 
-void StuckSpears::Bind(engine::Node* pool) {
-    spears_ = {};
-    if (!pool) return;
-    for (int i = 0; i < pool->ChildCount() && i < kMaxSpears; ++i) {
-        engine::Node* n = pool->Child(i);
-        spears_[static_cast<std::size_t>(i)].node = engine::Handle<engine::Node>(n);
-        n->SetActive(false);
-    }
-}
+void StuckSpears::Bind(engine::Node* pool) { spears_.Bind(pool); }
 
 void StuckSpears::Stick(const engine::Vec3& position, const engine::Quat& rotation, engine::Node* target) {
-    STUCK* pick = nullptr;
-    for (STUCK& s : spears_) {
-        if (!s.node.Get()) continue;
-        if (s.t < 0) {
-            pick = &s;
-            break;
-        }
-        if (!pick || s.t > pick->t) pick = &s;
-    }
+    STUCK* pick = spears_.Take();
     if (!pick) return;
     pick->target = engine::Handle<engine::Node>(target);
     if (target) {
@@ -47,7 +31,6 @@ void StuckSpears::Stick(const engine::Vec3& position, const engine::Quat& rotati
         pick->local_position = position;
         pick->local_rotation = rotation;
     }
-    pick->t = 0.0f;
     engine::Node* n = pick->node.Get();
     n->SetActive(true);
     SetAlpha(n, 1.0f);
@@ -66,33 +49,12 @@ void StuckSpears::Place(STUCK& s) {
 }
 
 void StuckSpears::Update(float dt) {
-    for (STUCK& s : spears_) {
-        if (s.t < 0) continue;
-        engine::Node* n = s.node.Get();
-        if (!n) {
-            s.t = -1.0f;
-            continue;
-        }
-        s.t += dt;
-        if (s.t >= kHold + kFade) {
-            n->SetActive(false);
-            s.t = -1.0f;
-            continue;
-        }
+    spears_.Age(dt, kHold + kFade, [](STUCK& s) {
         Place(s);
-        if (s.t > kHold) SetAlpha(n, 1.0f - (s.t - kHold) / kFade);
-    }
+        if (s.t > kHold) SetAlpha(s.node.Get(), 1.0f - (s.t - kHold) / kFade);
+    });
 }
 
-void StuckSpears::Clear() {
-    for (STUCK& s : spears_) {
-        if (engine::Node* n = s.node.Get()) n->SetActive(false);
-        s.t = -1.0f;
-    }
-}
+void StuckSpears::Clear() { spears_.Clear(); }
 
-int StuckSpears::Shown() const {
-    int count = 0;
-    for (const STUCK& s : spears_) count += s.t >= 0 ? 1 : 0;
-    return count;
-}
+int StuckSpears::Shown() const { return spears_.Shown(); }

@@ -3,14 +3,8 @@
 // fade. The game's own spear has ended its flight and gone back to its pool; what stays is a
 // look-alike taken from a pool of prebuilt models (children of one pool node), the oldest
 // taken over when all are in use.
-#include <array>
-
 #include "engine/math/Types.h"
-#include "engine/scene/Object.h"
-
-namespace engine {
-class Node;
-}
+#include "feedback/EffectPool.h"
 
 class StuckSpears {
 public:
@@ -26,13 +20,11 @@ public:
     int Shown() const;
 
 private:
-    struct STUCK {
-        engine::Handle<engine::Node> node;
+    struct STUCK : EffectSlot {
         engine::Handle<engine::Node> target;
         engine::Vec3 local_position{0.0f};   // in the target's space
         engine::Quat local_rotation{1, 0, 0, 0};
-        float t = -1.0f;
     };
-    void Place(STUCK& s);
-    std::array<STUCK, kMaxSpears> spears_{};
+    static void Place(STUCK& s);
+    EffectPool<STUCK, kMaxSpears> spears_;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/UiComponentKind.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "stage/RoadScene.h"
@@ -58,9 +59,9 @@ void CourseProgress::LateUpdate() {
     if (f != shown_) {
         shown_ = f;
         if (Node* fill = fill_.Get())
-            if (auto* rect = fill->GetComponent<engine::RectLayout>()) rect->SetSizeDelta(Vec2(kBarWidth * f, kFillHeight));
+            if (auto* rect = engine::FindUiComponent<engine::RectLayout>(*fill)) rect->SetSizeDelta(Vec2(kBarWidth * f, kFillHeight));
         if (Node* runner = runner_.Get())
-            if (auto* rect = runner->GetComponent<engine::RectLayout>())
+            if (auto* rect = engine::FindUiComponent<engine::RectLayout>(*runner))
                 rect->SetAnchoredPosition(Vec2(kBarInset + kBarWidth * f, 0));
     }
     const auto* builder = stage->roadSceneBuilder.Get();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/render/Texture.h"
 
@@ -34,8 +33,8 @@ float Hand(float x, float y) {
 }  // namespace
 
 std::uint32_t PointerHandTexture() {
-    static const std::uint32_t id = [] {
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSize) * kSize * 4);
+    // Painted when first drawn: headless runs never paint it.
+    static const std::uint32_t id = engine::Texture::CreatePainted(kSize, kSize, [](std::uint8_t* rgba) {
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {
                 const float d = Hand(x + 0.5f, y + 0.5f);
@@ -48,8 +47,7 @@ std::uint32_t PointerHandTexture() {
                 p[3] = static_cast<std::uint8_t>(255.0f * edge);
             }
         }
-        return engine::Texture::Create(kSize, kSize, rgba.data());
-    }();
+    });
     return id;
 }
 

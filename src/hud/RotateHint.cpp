@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/UiComponentKind.h"
 #include "engine/ui/UiImage.h"
 #include "hud/UiBuilding.h"
 #include "presentation/UILang.h"
@@ -45,7 +46,7 @@ void RotateHint::LateUpdate() {
     }
     t_ += engine::Time::FrameDelta();
     if (Node* phone = phone_.Get())
-        if (auto* rect = phone->GetComponent<engine::RectLayout>()) rect->SetSizeDelta(PhoneSize(t_));
+        if (auto* rect = engine::FindUiComponent<engine::RectLayout>(*phone)) rect->SetSizeDelta(PhoneSize(t_));
 }
 
 Node* BuildRotateHint(Node* parent) {

@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/UiComponentKind.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
 
@@ -86,7 +87,7 @@ void SteerHint::LateUpdate() {
     t_ += dt;
     SetAlpha(b_fading ? 1.0f - fade_t_ / kFadeTime : 1.0f);
     if (engine::Node* hand = hand_.Get())
-        if (auto* rect = hand->GetComponent<engine::RectLayout>()) rect->SetAnchoredPosition(hand_home_ + HandOffset(t_));
+        if (auto* rect = engine::FindUiComponent<engine::RectLayout>(*hand)) rect->SetAnchoredPosition(hand_home_ + HandOffset(t_));
 }
 
 }  // namespace hud

@@ -19,7 +19,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "mapcheck/PlanPicture.h"
+#include "mapcheck/PixelFont.h"
 #include "stage/MapDataReader.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
@@ -27,6 +27,9 @@
 namespace mapcheck {
 
 namespace {
+
+using engine::Picture;
+using engine::RGB;
 
 using STATE = RoadScene::STATE;
 constexpr int kMaxFrames = 30 * 600;   // ten minutes of game time: no stage runs that long
@@ -102,12 +105,22 @@ VIEW ViewOf(const MAP_PLAN& plan, float& x_min, float& x_max, float& z_min, floa
     return VIEW{x_max, z_max};
 }
 
-void Legend(PlanPicture& pic, int x, int y, RGB color, bool b_square, const char* label) {
+// A hard-edged line: discs stamped every half pixel along it.
+void PathLine(Picture& pic, float x0, float y0, float x1, float y1, float thickness, RGB color) {
+    const float length = std::hypot(x1 - x0, y1 - y0);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length * 2)));
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / steps;
+        pic.Disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, thickness * 0.5f, color);
+    }
+}
+
+void Legend(Picture& pic, int x, int y, RGB color, bool b_square, const char* label) {
     if (b_square)
         pic.Rect(x - 5, y - 3, x + 5, y + 3, color);
     else
         pic.Disc(static_cast<float>(x), static_cast<float>(y), 6, color);
-    pic.Text(x + 12, y - 5, label, 2, kInk);
+    PixelText(pic, x + 12, y - 5, label, 2, kInk);
 }
 
 }  // namespace
@@ -155,13 +168,13 @@ bool PlanMap(const PREVIEW_SETUP& setup, MAP_PLAN& plan, std::string& error) {
     return b_built;
 }
 
-PlanPicture DrawMapPlan(const MAP_PLAN& plan, const PREVIEW_SETUP& setup) {
+Picture DrawMapPlan(const MAP_PLAN& plan, const PREVIEW_SETUP& setup) {
     const float half = content::kRoadHalfWidth;
     float x_min = 0, x_max = 0, z_min = 0, z_max = 0;
     const VIEW view = ViewOf(plan, x_min, x_max, z_min, z_max);
     const int width = kLeft + static_cast<int>(std::ceil((x_max - x_min) * kAcross)) + kRight;
     const int height = kTop + static_cast<int>(std::ceil((z_max - z_min) * kAlong)) + kBottom;
-    PlanPicture pic(std::max(width, 330), height, kGrass);
+    Picture pic(std::max(width, 330), height, kGrass);
 
     // The road, row by row (the course always runs along +z), its lanes and edges.
     const float z_end = plan.course.empty() ? 0 : plan.course.back().z + kArena;
@@ -185,13 +198,13 @@ PlanPicture DrawMapPlan(const MAP_PLAN& plan, const PREVIEW_SETUP& setup) {
         pic.Rect(x_road - 6, py, x_road - 1, py, kInk);
         if (d % 50 == 0) {
             const std::string label = std::to_string(d);
-            pic.Text(x_road - 9 - PlanPicture::TextWidth(label, 2), py - 5, label, 2, kInk);
+            PixelText(pic, x_road - 9 - PixelTextWidth(label, 2), py - 5, label, 2, kInk);
         }
     }
     for (int lane = -2; lane <= 2; ++lane) {
         const std::string label = lane > 0 ? "+" + std::to_string(lane) : std::to_string(lane);
         const float x = view.X(CourseX(plan.course, z_min) - 3.0f * lane);
-        pic.Text(static_cast<int>(x) - PlanPicture::TextWidth(label, 1) / 2, static_cast<int>(view.Y(z_min)) + 4, label, 1, kInk);
+        PixelText(pic, static_cast<int>(x) - PixelTextWidth(label, 1) / 2, static_cast<int>(view.Y(z_min)) + 4, label, 1, kInk);
     }
 
     for (const MAP_PLAN::OBJECT& b : plan.borders) {
@@ -199,8 +212,8 @@ PlanPicture DrawMapPlan(const MAP_PLAN& plan, const PREVIEW_SETUP& setup) {
         pic.Rect(static_cast<int>(x - 5), static_cast<int>(y - 2), static_cast<int>(x + 5), static_cast<int>(y + 2), kBorder);
     }
     for (std::size_t i = 1; i < plan.path.size(); ++i)
-        pic.Line(view.X(plan.path[i - 1].x), view.Y(plan.path[i - 1].z), view.X(plan.path[i].x), view.Y(plan.path[i].z), 3,
-                 kPath);
+        PathLine(pic, view.X(plan.path[i - 1].x), view.Y(plan.path[i - 1].z), view.X(plan.path[i].x),
+                 view.Y(plan.path[i].z), 3, kPath);
     for (const MAP_PLAN::OBJECT& a : plan.allies) {
         pic.Disc(view.X(a.pos.x), view.Y(a.pos.z), 6, kWhite);
         pic.Disc(view.X(a.pos.x), view.Y(a.pos.z), 5, kAlly);
@@ -210,24 +223,24 @@ PlanPicture DrawMapPlan(const MAP_PLAN& plan, const PREVIEW_SETUP& setup) {
         pic.Disc(x, y, radius + 1, kInk);
         pic.Disc(x, y, radius, color);
         const std::string hp = std::to_string(e.hit_point);
-        pic.Text(static_cast<int>(x) - PlanPicture::TextWidth(hp, 1) / 2, static_cast<int>(y) - 2, hp, 1, kWhite);
+        PixelText(pic, static_cast<int>(x) - PixelTextWidth(hp, 1) / 2, static_cast<int>(y) - 2, hp, 1, kWhite);
     };
     for (const MAP_PLAN::OBJECT& e : plan.enemies_1) enemy(e, 6, kEnemy1);
     for (const MAP_PLAN::OBJECT& e : plan.enemies_2) enemy(e, 8, kEnemy2);
     pic.Disc(view.X(plan.boss.x), view.Y(plan.boss.z), 17, kInk);
     pic.Disc(view.X(plan.boss.x), view.Y(plan.boss.z), 16, kBoss);
-    pic.Text(static_cast<int>(view.X(plan.boss.x)) - PlanPicture::TextWidth("BOSS", 2) / 2,
+    PixelText(pic, static_cast<int>(view.X(plan.boss.x)) - PixelTextWidth("BOSS", 2) / 2,
              static_cast<int>(view.Y(plan.boss.z)) - 5, "BOSS", 2, kWhite);
 
     // Title and outcome above, legend below.
     pic.Rect(0, 0, pic.Width() - 1, kTop - 8, kWhite);
     const std::string title = "MAP " + std::to_string(setup.map_index) + " (" +
                               MapDataReader::SheetName(setup.map_index) + ") SEED " + std::to_string(setup.seed);
-    pic.Text(8, 6, title, 2, kInk);
+    PixelText(pic, 8, 6, title, 2, kInk);
     const std::string outcome = plan.b_reached_boss
                                     ? "BUILT-IN PLAYER: " + std::to_string(plan.live_at_boss) + " AT THE BOSS"
                                     : "BUILT-IN PLAYER: LOST ON THE ROAD";
-    pic.Text(8, 24, outcome, 2, kInk);
+    PixelText(pic, 8, 24, outcome, 2, kInk);
     const int ly = height - kBottom + 22;
     pic.Rect(0, height - kBottom + 12, pic.Width() - 1, height - 1, kWhite);
     Legend(pic, 14, ly + 6, kEnemy1, false, "ENEMY 1 (4 HP)");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/math/Types.h"
-#include "mapcheck/PlanPicture.h"
+#include "engine/render/Picture.h"
 
 namespace mapcheck {
 
@@ -38,7 +38,7 @@ struct MAP_PLAN {
 bool PlanMap(const PREVIEW_SETUP& setup, MAP_PLAN& plan, std::string& error);
 // The picture of the plan: the course runs up from the bottom, the sheet's left lane on the
 // left as the player sees it.
-PlanPicture DrawMapPlan(const MAP_PLAN& plan, const PREVIEW_SETUP& setup);
+engine::Picture DrawMapPlan(const MAP_PLAN& plan, const PREVIEW_SETUP& setup);
 // Where DrawMapPlan draws a world position.
 engine::Vec2 PlanPixel(const MAP_PLAN& plan, const engine::Vec3& pos);
 // The whole flag: exit code 0, or 2 with one line on standard error.

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "tools/PlotCanvas.h"
+#include "engine/render/Picture.h"
 
 namespace tools {
 
 namespace {
+
+using engine::Picture;
+using engine::RGB;
 
 constexpr RGB kBackground{250, 250, 247}, kInk{40, 40, 48}, kGrid{215, 215, 212};
 constexpr RGB kPlayerColors[kPlayerCount] = {{150, 150, 158}, {232, 145, 52}, {52, 110, 200}};
@@ -16,7 +19,7 @@ constexpr RGB kMapColors[kBalanceMaps] = {{60, 160, 90}, {200, 60, 60}};
 
 constexpr float kTop = 70, kBottom = 400;   // the plot areas' vertical extent
 
-void WinRates(PlotCanvas& c, const BALANCE& b, float left, float right) {
+void WinRates(Picture& c, const BALANCE& b, float left, float right) {
     c.Text("wins per map and player", left, 18, 20, kInk);
     for (int pct = 0; pct <= 100; pct += 20) {
         const float y = kBottom - (kBottom - kTop) * static_cast<float>(pct) / 100.0f;
@@ -44,7 +47,7 @@ void WinRates(PlotCanvas& c, const BALANCE& b, float left, float right) {
     }
 }
 
-void LiveCurves(PlotCanvas& c, const BALANCE& b, float left, float right) {
+void LiveCurves(Picture& c, const BALANCE& b, float left, float right) {
     c.Text("live members along the course (built-in player, median)", left, 20, 17, kInk);
     float top_value = 10;
     for (const auto& map : b.maps)
@@ -80,7 +83,7 @@ void LiveCurves(PlotCanvas& c, const BALANCE& b, float left, float right) {
 }  // namespace
 
 bool SaveBalancePlot(const BALANCE& balance, const std::string& path, std::string& error) {
-    PlotCanvas canvas(1040, 480, kBackground);
+    Picture canvas(1040, 480, kBackground);
     WinRates(canvas, balance, 60, 440);
     LiveCurves(canvas, balance, 540, 1010);
     return canvas.Save(path, error);

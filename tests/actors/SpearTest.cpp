@@ -50,6 +50,15 @@ struct SpearWorld {
         return n;
     }
     static bool Flying(const Spear* spear) { return spear->GetNode()->ActiveSelf(); }
+    // Steps the spear until its flight ends (at most 100 steps); returns the steps taken.
+    static int FlyOut(Spear* spear) {
+        int steps = 0;
+        while (Flying(spear) && steps < 100) {
+            spear->UpdateOne();
+            ++steps;
+        }
+        return steps;
+    }
 
     struct CALL {
         engine::Node* target;
@@ -161,11 +170,7 @@ TEST(SpearTest, HitsOnTheSpearLayerEndTheFlightUnlessTheRelayRefuses) {
         w.AddTarget(Vec3(0, 0, 5), c.b_relay ? &c.answer : nullptr, c.layer);
         Spear* spear = w.MakeSpear();
         SpearWorld::Throw(spear, Vec3(0, 0, 0), Vec3(0, 0, 20));
-        int steps = 0;
-        while (SpearWorld::Flying(spear) && steps < 100) {
-            spear->UpdateOne();
-            ++steps;
-        }
+        const int steps = SpearWorld::FlyOut(spear);
         if (c.b_stops) {
             // Step 15 covers 4.67 .. 5.0 and enters the wall at 4.9.
             EXPECT_EQ(steps, 15);
@@ -190,11 +195,7 @@ TEST(SpearTest, ARefusedHitFliesOnThroughTheEnemyToTheNextCollider) {
     engine::Node* second = w.AddTarget(Vec3(0, 0, 10), &take);
     Spear* spear = w.MakeSpear();
     SpearWorld::Throw(spear, Vec3(0, 0, 0), Vec3(0, 0, 20));
-    int steps = 0;
-    while (SpearWorld::Flying(spear) && steps < 100) {
-        spear->UpdateOne();
-        ++steps;
-    }
+    const int steps = SpearWorld::FlyOut(spear);
     ASSERT_FALSE(w.calls.empty());
     EXPECT_EQ(w.calls.front().target, first);
     EXPECT_EQ(w.calls.back().target, second);

@@ -69,3 +69,15 @@ TEST(RunHashTest, EveryTracedFieldChangesTheHash) {
         EXPECT_NE(HashOf({changed, Sample()}), base);   // early steps count as much as late ones
     }
 }
+
+// A name never set (an empty view without data) is the empty name.
+TEST(RunHashTest, UnsetNamesHashAsEmptyNames) {
+    TraceSnapshot unset;
+    unset.members.resize(1);
+    TraceSnapshot empty = unset;
+    empty.phase = "";
+    empty.banner = "";
+    empty.boss_state = "";
+    empty.members[0].state = "";
+    EXPECT_EQ(HashOf({unset}), HashOf({empty}));
+}

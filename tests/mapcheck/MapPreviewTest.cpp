@@ -59,11 +59,11 @@ TEST_F(MapPreviewTest, PlanShowsEachObjectByKindInItsLane) {
     const engine::Vec2 ally = mapcheck::PlanPixel(plan, plan.allies[0].pos);
     EXPECT_LT(e1.x + 60, e2.x);       // the sheet's left lane on the left, 12 units apart
     EXPECT_LT(e1.y + 60, ally.y);     // 20 units further along: higher up
-    const mapcheck::PlanPicture picture = mapcheck::DrawMapPlan(plan, setup);
-    const mapcheck::RGB enemy = picture.At(static_cast<int>(e1.x) - 3, static_cast<int>(e1.y) - 3);
+    const engine::Picture picture = mapcheck::DrawMapPlan(plan, setup);
+    const engine::RGB enemy = picture.At(static_cast<int>(e1.x) - 3, static_cast<int>(e1.y) - 3);
     EXPECT_GT(enemy.r, 180);
     EXPECT_LT(enemy.b, 100);
-    const mapcheck::RGB blue = picture.At(static_cast<int>(ally.x) - 2, static_cast<int>(ally.y) - 2);
+    const engine::RGB blue = picture.At(static_cast<int>(ally.x) - 2, static_cast<int>(ally.y) - 2);
     EXPECT_GT(blue.b, 180);
     EXPECT_LT(blue.r, 100);
 }

@@ -177,13 +177,10 @@ bool AudioSystem::OpenRecorder(const std::string& wave_file, std::string& error)
 #endif
 }
 
-void AudioSystem::Render(double dt) {
+void AudioSystem::RenderOwed() {
 #ifndef SPEAR_WEB
     if (!render_samples_) return;
     const auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_samples_);
-    // The game's float step (1/60 s) is a hair off its exact value: to 1/1024 of a sample, a
-    // step is its exact 735 samples and the rest carries over whole.
-    render_due_ += std::round(dt * kRenderRate * 1024.0) / 1024.0;
     auto frames = static_cast<std::int64_t>(render_due_);
     render_due_ -= static_cast<double>(frames);
     while (frames > 0) {
@@ -192,8 +189,6 @@ void AudioSystem::Render(double dt) {
         wav_.Write(render_.data(), static_cast<std::size_t>(n));
         frames -= n;
     }
-#else
-    (void)dt;
 #endif
 }
 
@@ -330,7 +325,7 @@ void AudioSystem::SetMuted(bool b_muted) {
     if (context_) ApplyListenerGain();
 }
 
-void AudioSystem::Update(float dt) {
+void AudioSystem::Advance(float dt) {
     if (dt > 0.0f) clock_ += dt;
     if (!context_) return;
     const float step = dt > 0.0f ? dt / kMusicFadeSeconds : 0.0f;
@@ -340,7 +335,9 @@ void AudioSystem::Update(float dt) {
         ApplyMusicGain(m);
         if (m.fade <= 0.0f) alSourceStop(m.source);
     }
-    if (dt > 0.0f) Render(dt);
+    // The game's float step (1/60 s) is a hair off its exact value: to 1/1024 of a sample, a
+    // step is its exact 735 samples and the rest carries over whole.
+    if (dt > 0.0f && render_samples_) render_due_ += std::round(dt * kRenderRate * 1024.0) / 1024.0;
 }
 
 int AudioSystem::BusyVoices() const {

@@ -71,7 +71,14 @@ public:
 
     // Advances the system's clock (voices end and merge by it) and the music fades; a WAV
     // output renders that much time. Called with the game's time, every step or every frame.
-    void Update(float dt);
+    void Update(float dt) {
+        Advance(dt);
+        RenderOwed();
+    }
+    // Update's two halves. Advance is the game's side; RenderOwed is the mixing, which a device
+    // does on OpenAL's own thread and a WAV output does here, for the time advanced so far.
+    void Advance(float dt);
+    void RenderOwed();
 
     // For tests and reports.
     int BusyVoices() const;
@@ -103,7 +110,6 @@ private:
     void ApplyVoiceGain(const Voice& voice);
     void ApplyMusicGain(const MusicTrack& track);
     bool OpenRecorder(const std::string& wave_file, std::string& error);
-    void Render(double dt);
 
     void* device_ = nullptr;    // ALCdevice
     void* context_ = nullptr;   // ALCcontext
@@ -123,7 +129,7 @@ private:
     WavWriter wav_;
     std::vector<float> render_;
     void (*render_samples_)() = nullptr;   // alcRenderSamplesSOFT
-    double render_due_ = 0.0;   // samples owed to the file, below one
+    double render_due_ = 0.0;   // samples owed to the file
     std::uint64_t plays_started_ = 0;
     std::uint64_t plays_merged_ = 0;
     std::uint64_t voices_taken_over_ = 0;

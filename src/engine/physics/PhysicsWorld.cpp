@@ -96,12 +96,15 @@ void PhysicsWorld::Refresh() {
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                            std::uint32_t layer_mask, RaycastHit& hit) {
     hit = RaycastHit{};
-    const float length = glm::length(direction);
+    // A unit direction (the ground rays, most segments) is taken as it is: its squared length
+    // of one has a root of exactly one, and dividing by it changes nothing.
+    const float length_squared = glm::dot(direction, direction);
+    const float length = length_squared == 1.0f ? 1.0f : std::sqrt(length_squared);
     if (!(length > 0.0f) || !std::isfinite(length) || !(max_distance >= 0.0f)) return false;
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
     if (!queued_.empty()) Refresh();
 
-    const CastRay ray(origin, direction / length);
+    const CastRay ray(origin, length_squared == 1.0f ? direction : direction / length);
     float best_t = max_distance;
     grid_.Cast(ray, layer_mask, best_t, [&](void* user, float& max_t) {
         auto* collider = static_cast<Collider*>(user);

@@ -22,8 +22,22 @@ bool Fill(TextureData& t, int width, int height, const std::uint8_t* rgba) {
     t.width = width;
     t.height = height;
     t.rgba.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    t.paint = nullptr;   // given pixels replace any still to be painted
     ++t.version;
     return true;
+}
+
+TextureData* Lookup(std::uint32_t id) {
+    Registry& r = GetRegistry();
+    auto it = r.textures.find(id);
+    return it == r.textures.end() ? nullptr : it->second.get();
+}
+
+std::uint32_t Register(std::unique_ptr<TextureData> data) {
+    Registry& r = GetRegistry();
+    const std::uint32_t id = r.next_id++;
+    r.textures.emplace(id, std::move(data));
+    return id;
 }
 
 }  // namespace
@@ -32,14 +46,23 @@ std::uint32_t Texture::Create(int width, int height, const std::uint8_t* rgba, b
     auto data = std::make_unique<TextureData>();
     data->b_smooth = smooth;
     if (!Fill(*data, width, height, rgba)) return 0;
-    Registry& r = GetRegistry();
-    const std::uint32_t id = r.next_id++;
-    r.textures.emplace(id, std::move(data));
-    return id;
+    return Register(std::move(data));
+}
+
+std::uint32_t Texture::CreatePainted(int width, int height, std::function<void(std::uint8_t* rgba)> paint,
+                                     bool smooth) {
+    if (width <= 0 || height <= 0 || !paint) return 0;
+    auto data = std::make_unique<TextureData>();
+    data->b_smooth = smooth;
+    data->width = width;
+    data->height = height;
+    data->paint = std::move(paint);
+    data->version = 1;
+    return Register(std::move(data));
 }
 
 bool Texture::Update(std::uint32_t id, int width, int height, const std::uint8_t* rgba) {
-    TextureData* t = Find(id);
+    TextureData* t = Lookup(id);   // not painted first: the new pixels replace the painting
     return t && Fill(*t, width, height, rgba);
 }
 
@@ -52,9 +75,16 @@ void Texture::Destroy(std::uint32_t id) {
 }
 
 TextureData* Texture::Find(std::uint32_t id) {
-    Registry& r = GetRegistry();
-    auto it = r.textures.find(id);
-    return it == r.textures.end() ? nullptr : it->second.get();
+    TextureData* found = Lookup(id);
+    if (!found) return nullptr;
+    TextureData& t = *found;
+    if (t.paint) {
+        t.rgba.assign(static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4, 0);
+        const auto paint = std::move(t.paint);
+        t.paint = nullptr;
+        paint(t.rgba.data());
+    }
+    return &t;
 }
 
 std::vector<std::uint32_t>& Texture::PendingGlDeletes() { return GetRegistry().gl_deletes; }

@@ -193,6 +193,11 @@ void Node::SetLayer(int layer) {
 // ---- transform
 
 void Node::MarkWorldDirty() {
+    world_linear_stale_ = true;
+    MarkTranslationDirty();
+}
+
+void Node::MarkTranslationDirty() {
     if (world_dirty_ && rotation_dirty_) return;   // a dirty node's descendants are dirty already
     if (!world_dirty_) {
         world_dirty_ = true;
@@ -201,13 +206,17 @@ void Node::MarkWorldDirty() {
         if (move_listener_) move_listener_->OnNodeMoved(*this);
     }
     rotation_dirty_ = true;
-    for (auto& child : children_)
-        if (!child->world_dirty_ || !child->rotation_dirty_) child->MarkWorldDirty();
+    // A child's whole world matrix follows this one's, even where the child is dirty already
+    // (by its own position alone).
+    for (auto& child : children_) {
+        child->world_linear_stale_ = true;
+        if (!child->world_dirty_ || !child->rotation_dirty_) child->MarkTranslationDirty();
+    }
 }
 
 void Node::SetLocalPosition(const Vec3& p) {
     local_position_ = p;
-    MarkWorldDirty();
+    MarkTranslationDirty();
 }
 void Node::SetLocalRotation(const Quat& q) {
     local_rotation_ = q;
@@ -239,7 +248,17 @@ const Mat4& Node::UpdateWorldMatrix() const {
         linear_dirty_ = false;
     }
     local_[3] = Vec4(Vec3(0.0f) + local_position_, 1.0f);
-    world_ = parent_ ? parent_->WorldMatrix() * local_ : local_;
+    if (!parent_) {
+        world_ = local_;
+    } else if (world_linear_stale_) {
+        world_ = parent_->WorldMatrix() * local_;
+    } else {
+        // Moved by its own position alone: the product's last column, summed in its order.
+        const Mat4& p = parent_->WorldMatrix();
+        const Vec4& t = local_[3];
+        world_[3] = p[0] * t[0] + p[1] * t[1] + p[2] * t[2] + p[3] * t[3];
+    }
+    world_linear_stale_ = false;
     world_dirty_ = false;
     return world_;
 }
@@ -256,8 +275,18 @@ Quat Node::Rotation() const {
     if (rotation_dirty_) {
         world_rotation_ = parent_ ? parent_->Rotation() * local_rotation_ : local_rotation_;
         rotation_dirty_ = false;
+        inverse_rotation_dirty_ = true;
     }
     return world_rotation_;
+}
+
+const Quat& Node::InverseRotation() const {
+    const Quat rotation = Rotation();   // refreshed first: a change clears the cached inverse
+    if (inverse_rotation_dirty_) {
+        inverse_rotation_ = glm::inverse(rotation);
+        inverse_rotation_dirty_ = false;
+    }
+    return inverse_rotation_;
 }
 
 Vec3 Node::LossyScale() const { return parent_ ? parent_->LossyScale() * local_scale_ : local_scale_; }
@@ -271,7 +300,7 @@ void Node::SetPosition(const Vec3& p) {
 }
 
 void Node::SetRotation(const Quat& q) {
-    SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : q);
+    SetLocalRotation(parent_ ? glm::normalize(parent_->InverseRotation() * q) : q);
 }
 
 void Node::LookAt(const Vec3& target, const Vec3& up) {

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -26,7 +28,7 @@ protected:
     ~NodeMoveListener() = default;
 };
 
-class Node : public Object {
+class alignas(64) Node : public Object {
 public:
     ~Node() override;
     Node(const Node&) = delete;
@@ -101,8 +103,13 @@ public:
     }
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (const auto& c : components_) {
+            if constexpr (std::is_final_v<T>) {   // only the exact type: no walk of the class tree
+                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+            } else if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
         return nullptr;
     }
     template <class T>
@@ -116,39 +123,46 @@ private:
     Node(Scene* scene, std::string name);
     void AttachComponent(std::unique_ptr<Component> component);
     void MarkWorldDirty();
+    void MarkTranslationDirty();   // only its own position changed: its world columns 0-2 stay
     const Mat4& UpdateWorldMatrix() const;
     void RefreshActiveInHierarchy();
     void LinkChild(std::unique_ptr<Node> child);
     std::unique_ptr<Node> UnlinkFromParent();
     Node* CloneInto(Node* parent, CloneMap& map) const;
 
-    Scene* scene_;
-    std::string name_;
+    // Laid out for the step: a move's walk down the tree reads one cache line of each node
+    // (its links and dirty flags), the world matrix's refresh the next ones.
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-    Vec3 local_position_{0.0f};
-    Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 local_scale_{1.0f};
+    NodeMoveListener* move_listener_ = nullptr;
+    std::uint32_t world_version_ = 1;
     // World matrix and rotation, each computed on first read after a change here or above;
     // a node that is dirty has dirty descendants.
-    const Mat4& InverseWorldMatrix() const;   // for placing children by world position
-    mutable Mat4 world_{1.0f};
-    mutable Mat4 inverse_world_{1.0f};
-    mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable Mat4 local_{1.0f};            // its rotation and scale columns kept while they stay
-    mutable bool linear_dirty_ = true;    // the local rotation or scale changed since
     mutable bool world_dirty_ = true;
-    mutable bool inverse_dirty_ = true;   // follows world_dirty_: set with it, cleared after it
     mutable bool rotation_dirty_ = true;
-    std::uint32_t world_version_ = 1;
-    NodeMoveListener* move_listener_ = nullptr;
-    int layer_ = 0;
+    mutable bool world_linear_stale_ = true;   // world_'s rotation and scale columns too, not just its translation
+    mutable bool inverse_dirty_ = true;        // follows world_dirty_: set with it, cleared after it
+    mutable bool linear_dirty_ = true;         // the local rotation or scale changed since
+    mutable bool inverse_rotation_dirty_ = true;
     bool active_ = true;
     bool active_in_hierarchy_ = true;
     bool destroy_pending_ = false;
     bool doomed_ = false;   // being taken out of the tree by the end-of-frame destruction
     bool persistent_ = false;
+    int layer_ = 0;
+    Vec3 local_position_{0.0f};
+    Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 local_scale_{1.0f};
+    mutable Mat4 local_{1.0f};   // its rotation and scale columns kept while they stay
+    mutable Mat4 world_{1.0f};
+    mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Quat inverse_rotation_{1.0f, 0.0f, 0.0f, 0.0f};   // of world_rotation_, for turning children
+    mutable Mat4 inverse_world_{1.0f};
+    const Mat4& InverseWorldMatrix() const;   // for placing children by world position
+    const Quat& InverseRotation() const;      // for turning children by world rotation
+    Scene* scene_;
+    std::string name_;
+    std::vector<std::unique_ptr<Component>> components_;
 };
 
 template <class T>

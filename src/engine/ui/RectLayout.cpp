@@ -3,6 +3,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiComponentKind.h"
 
 namespace engine {
 namespace {
@@ -13,17 +14,17 @@ std::uint32_t RectLayout::LayoutVersion() { return g_layout_version; }
 void RectLayout::MarkLayoutChanged() { ++g_layout_version; }
 
 UiSpace NodeSpace(const Node& node) {
-    if (const auto* canvas = node.GetComponent<UiCanvas>())
+    if (const auto* canvas = FindUiComponent<UiCanvas>(node))
         return CanvasSpace(canvas->ScaleFactor(), Screen::Width(), Screen::Height());
     const Node* parent = node.Parent();
     UiSpace parent_space;
     if (!parent)
         parent_space = CanvasSpace(1.0f, Screen::Width(), Screen::Height());
-    else if (const auto* parent_layout = parent->GetComponent<RectLayout>())
+    else if (const auto* parent_layout = FindUiComponent<RectLayout>(*parent))
         parent_space = parent_layout->Space();
     else
         parent_space = NodeSpace(*parent);
-    return ChildSpace(parent_space, node, node.GetComponent<RectLayout>());
+    return ChildSpace(parent_space, node, FindUiComponent<RectLayout>(node));
 }
 
 const UiSpace& RectLayout::Space() const {

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiCanvasSystem.h"
+#include "engine/ui/UiComponentKind.h"
 
 namespace engine {
 
@@ -35,7 +36,7 @@ float UiCanvas::ScaleFactor() const {
 
 bool UiCanvas::IsRootCanvas() const {
     for (const Node* n = GetNode() ? GetNode()->Parent() : nullptr; n; n = n->Parent())
-        if (n->GetComponent<UiCanvas>()) return false;
+        if (FindUiComponent<UiCanvas>(*n)) return false;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiComponentKind.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRectMask.h"
 #include "engine/ui/UiText.h"
@@ -17,23 +18,37 @@ namespace engine {
 namespace {
 
 // Pre-order walk of one canvas subtree (parents drawn before children, children in order),
-// carrying each node's layout space and the intersection of the masks above it.
+// carrying each node's layout space and the intersection of the masks above it. A visitor
+// returns false when nothing below the node can matter to it (its clip only shrinks further
+// down), and the walk leaves that subtree out.
 template <class Visit>
 void WalkNode(Node* node, const UiSpace* parent_space, UiBox clip, Visit& visit) {
     if (!node->ActiveSelf() || node->IsDestroyPending()) return;
+    const UiCanvas* canvas = nullptr;
+    const RectLayout* layout = nullptr;
+    const UiRectMask* mask = nullptr;
+    for (const auto& component : node->Components()) {   // the first of each, as GetComponent
+        const Component* c = component.get();
+        switch (UiKindOf(*c)) {
+        case UiKind::CANVAS: if (!canvas) canvas = static_cast<const UiCanvas*>(c); break;
+        case UiKind::LAYOUT: if (!layout) layout = static_cast<const RectLayout*>(c); break;
+        case UiKind::MASK: if (!mask) mask = static_cast<const UiRectMask*>(c); break;
+        default: break;
+        }
+    }
     UiSpace space;
-    if (const auto* canvas = node->GetComponent<UiCanvas>(); canvas || !parent_space)
+    if (canvas || !parent_space)
         space = CanvasSpace(canvas ? canvas->ScaleFactor() : 1.0f, Screen::Width(), Screen::Height());
     else
-        space = ChildSpace(*parent_space, *node, node->GetComponent<RectLayout>());
-    if (const auto* mask = node->GetComponent<UiRectMask>(); mask && mask->Enabled()) {
+        space = ChildSpace(*parent_space, *node, layout);
+    if (mask && mask->Enabled()) {
         const ScreenRect& r = space.rect;
         const Vec2 lo(r.x + mask->Left(), r.y + mask->Bottom());
         // Insets wider than the rect leave nothing visible (not a mirrored box).
         const Vec2 hi = glm::max(lo, Vec2(r.x + r.width - mask->Right(), r.y + r.height - mask->Top()));
         clip = clip.Intersect(space.ToScreen(lo, hi));
     }
-    visit(node, space, clip);
+    if (!visit(node, space, clip)) return;
     for (int i = 0; i < node->ChildCount(); ++i) WalkNode(node->Child(i), &space, clip, visit);
 }
 
@@ -44,16 +59,18 @@ bool Overlaps(const UiBox& a, const UiBox& b) {
 struct DrawVisitor {
     UiDrawList& out;
 
-    void operator()(Node* node, const UiSpace& space, const UiBox& clip) {
-        if (clip.Empty()) return;
+    bool operator()(Node* node, const UiSpace& space, const UiBox& clip) {
+        if (clip.Empty()) return false;
         for (const auto& component : node->Components()) {
             Component* c = component.get();
             if (!c->Enabled()) continue;
-            if (const auto* image = dynamic_cast<const UiImage*>(c))
-                EmitImage(*image, space, clip);
-            else if (auto* text = dynamic_cast<UiText*>(c))
-                EmitText(*text, space, clip);
+            const UiKind kind = UiKindOf(*c);
+            if (kind == UiKind::IMAGE)
+                EmitImage(*static_cast<const UiImage*>(c), space, clip);
+            else if (kind == UiKind::TEXT)
+                EmitText(*static_cast<UiText*>(c), space, clip);
         }
+        return true;
     }
 
     void EmitImage(const UiImage& image, const UiSpace& space, const UiBox& clip) {
@@ -113,17 +130,19 @@ struct RaycastVisitor {
     Vec2 point;
     std::vector<Node*>& hits;
 
-    void operator()(Node* node, const UiSpace& space, const UiBox& clip) {
-        if (!clip.Contains(point)) return;
+    bool operator()(Node* node, const UiSpace& space, const UiBox& clip) {
+        if (!clip.Contains(point)) return false;
         bool target = false;
         for (const auto& component : node->Components()) {
             const Component* c = component.get();
             if (!c->Enabled()) continue;
-            if (const auto* image = dynamic_cast<const UiImage*>(c); image && image->raycast_target) target = true;
-            if (const auto* text = dynamic_cast<const UiText*>(c); text && text->raycast_target) target = true;
+            const UiKind kind = UiKindOf(*c);
+            if (kind == UiKind::IMAGE) target = static_cast<const UiImage*>(c)->raycast_target;
+            if (kind == UiKind::TEXT) target = static_cast<const UiText*>(c)->raycast_target;
             if (target) break;
         }
         if (target && space.RectOnScreen().Contains(point)) hits.push_back(node);
+        return true;
     }
 };
 
@@ -197,8 +216,8 @@ std::vector<Node*> UiCanvasSystem::Raycast(Vec2 screen_point) {
 
 UiButton* UiCanvasSystem::ButtonFor(Node* node) {
     for (Node* n = node; n; n = n->Parent()) {
-        if (auto* button = n->GetComponent<UiButton>(); button && button->Enabled()) return button;
-        if (n->GetComponent<UiCanvas>()) break;
+        if (auto* button = FindUiComponent<UiButton>(*n); button && button->Enabled()) return button;
+        if (FindUiComponent<UiCanvas>(*n)) break;
     }
     return nullptr;
 }

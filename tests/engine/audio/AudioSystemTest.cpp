@@ -98,6 +98,7 @@ TEST(AudioSystemTest, RecordingHoldsExactlyTheGameTimesSamples) {
         float dt;
         int updates;
         std::uint32_t frames;
+        bool b_mixed_at_end = false;   // Advance each time, the owed mixing once after
     };
     const Case cases[] = {
         {"fixed steps", 1.0f / 60.0f, 2700, 2700u * 735u},
@@ -105,6 +106,8 @@ TEST(AudioSystemTest, RecordingHoldsExactlyTheGameTimesSamples) {
         {"thirds of a second", 1.0f / 3.0f, 3, 44100u},
         {"eighths of a second, half a sample over each", 1.0f / 8.0f, 8, 44100u},
         {"nothing", 0.0f, 5, 0u},
+        {"fixed steps advanced, mixed at the end", 1.0f / 60.0f, 2700, 2700u * 735u, true},
+        {"eighths advanced, mixed at the end", 1.0f / 8.0f, 8, 44100u, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,7 +116,13 @@ TEST(AudioSystemTest, RecordingHoldsExactlyTheGameTimesSamples) {
             engine::AudioSystem audio;
             std::string error;
             ASSERT_TRUE(audio.Open(engine::AudioOutput{engine::AudioOutput::KIND::WAVE, path}, error)) << error;
-            for (int i = 0; i < c.updates; ++i) audio.Update(c.dt);
+            for (int i = 0; i < c.updates; ++i) {
+                if (c.b_mixed_at_end)
+                    audio.Advance(c.dt);
+                else
+                    audio.Update(c.dt);
+            }
+            if (c.b_mixed_at_end) audio.RenderOwed();
             ASSERT_TRUE(audio.Close(error)) << error;
         }
         const std::vector<char> d = ReadAll(path);

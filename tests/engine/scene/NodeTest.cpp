@@ -102,6 +102,27 @@ TEST(NodeTest, WorldRotationFollowsChangesAboveAfterItWasRead) {
     }
 }
 
+// Setting a world rotation lands on it, also after the parent turned or moved since the last one.
+TEST(NodeTest, WorldRotationSetLandsAfterTheParentChanged) {
+    Tree t;
+    t.a->SetLocalRotation(Yaw(20));
+    const std::function<void(Tree&)> changes[] = {
+        [](Tree& t) { t.a->SetLocalRotation(Yaw(-65)); },
+        [](Tree& t) { t.root->SetLocalRotation(Yaw(33)); },
+        [](Tree& t) { t.a->SetLocalPosition(Vec3(4, 0, 1)); },
+        [](Tree& t) { t.b->SetParent(t.e); },
+    };
+    float yaw = 10.0f;
+    for (const auto& change : changes) {
+        t.b->SetRotation(Yaw(yaw));
+        EXPECT_NEAR(std::abs(glm::dot(t.b->Rotation(), Yaw(yaw))), 1.0f, 1e-5f);
+        change(t);
+        yaw += 25.0f;
+        t.b->SetRotation(Yaw(yaw));
+        EXPECT_NEAR(std::abs(glm::dot(WalkedRotation(t.b), Yaw(yaw))), 1.0f, 1e-5f) << yaw;
+    }
+}
+
 // The world matrix against a walk of local transforms up the tree, after changes that keep a
 // node's rotation and scale (a move, a parent's move) and ones that change them.
 TEST(NodeTest, WorldMatrixFollowsEveryLocalChangeAfterItWasRead) {
@@ -125,6 +146,25 @@ TEST(NodeTest, WorldMatrixFollowsEveryLocalChangeAfterItWasRead) {
              t.c->SetLocalPosition(Vec3(1, 2, 3));
              return nullptr;
          }},
+        {"moved, then its parent turned before a read",
+         [](Tree& t) {
+             t.c->SetLocalPosition(Vec3(1, 2, 3));
+             t.b->SetLocalRotation(Yaw(-40));
+             return nullptr;
+         }},
+        {"moved, then its grandparent scaled",
+         [](Tree& t) {
+             t.c->SetLocalPosition(Vec3(0, 0, 5));
+             t.b->SetLocalPosition(Vec3(2, 0, 0));
+             t.a->SetLocalScale(Vec3(3, 1, 1));
+             return nullptr;
+         }},
+        {"moved, then moved to another parent",
+         [](Tree& t) {
+             t.c->SetLocalPosition(Vec3(1, 0, 1));
+             t.c->SetParent(t.e);
+             return nullptr;
+         }},
         {"whole transform set", [](Tree& t) { t.b->SetLocalTransform(Vec3(1), Yaw(15), Vec3(2)); return nullptr; }},
         {"cloned elsewhere", [](Tree& t) { return t.b->Clone(t.e); }},
     };
@@ -144,4 +184,25 @@ TEST(NodeTest, WorldMatrixFollowsEveryLocalChangeAfterItWasRead) {
                 EXPECT_NEAR(glm::distance(got[col], want[col]), 0.0f, 1e-4f) << n->Name() << " column " << col;
         }
     }
+}
+
+namespace {
+class Shape : public Cloneable<Shape> {};
+class Round final : public Cloneable<Round, Shape> {};
+class Relay final : public Cloneable<Relay> {};
+class Other final : public Cloneable<Other> {};
+}  // namespace
+
+// Lookup by type: a base finds its derived types, a final type only itself, in component order.
+TEST(NodeTest, GetComponentFindsByBaseAndByExactFinalType) {
+    Scene scene;
+    Node* n = scene.CreateNode("n");
+    Round* round = n->AddComponent<Round>();
+    Relay* relay = n->AddComponent<Relay>();
+    EXPECT_EQ(n->GetComponent<Component>(), round);
+    EXPECT_EQ(n->GetComponent<Shape>(), round);
+    EXPECT_EQ(n->GetComponent<Round>(), round);
+    EXPECT_EQ(n->GetComponent<Relay>(), relay);
+    EXPECT_EQ(n->GetComponent<Other>(), nullptr);
+    EXPECT_EQ(scene.CreateNode("empty")->GetComponent<Relay>(), nullptr);
 }

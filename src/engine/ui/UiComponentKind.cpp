@@ -1,0 +1,36 @@
+#include "engine/ui/UiComponentKind.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRectMask.h"
+#include "engine/ui/UiText.h"
+
+namespace engine {
+namespace {
+
+UiKind Classify(const Component& c) {
+    if (dynamic_cast<const RectLayout*>(&c)) return UiKind::LAYOUT;
+    if (dynamic_cast<const UiImage*>(&c)) return UiKind::IMAGE;
+    if (dynamic_cast<const UiText*>(&c)) return UiKind::TEXT;
+    if (dynamic_cast<const UiButton*>(&c)) return UiKind::BUTTON;
+    if (dynamic_cast<const UiCanvas*>(&c)) return UiKind::CANVAS;
+    if (dynamic_cast<const UiRectMask*>(&c)) return UiKind::MASK;
+    return UiKind::OTHER;
+}
+
+}  // namespace
+
+// The table grows only when the object table has grown past every slot seen so far.
+UiKind ui_kind_detail::Learn(const Component& component) {
+    const std::uint32_t slot = component.SlotIndex();
+    if (slot >= known.size()) known.resize(std::max<std::size_t>(slot + 1, known.size() * 2));
+    known[slot] = {component.Generation(), Classify(component)};
+    return known[slot].kind;
+}
+
+}  // namespace engine
