@@ -11,6 +11,7 @@ import {
   checker, debugState, describePlay, launchBrowser, measurePlay, near, PHONE, phoneContext, runTest, startPage,
   waitForEngine, watchProblems,
 } from './support/browser.mjs';
+import { blockDifference, readPng } from './support/png.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const outDir = path.dirname(site);
@@ -93,21 +94,26 @@ async function testMouse(page, box) {
 }
 
 // The render scale held at its ends: the full scale fills the device's pixels, the lowest one
-// CSS pixels, and the pointer stays in screen pixels at either (the mouse test runs at the
-// lowest). Both pictures are kept to be compared by eye.
+// CSS pixels, and the picture is the same at both (the game is paused here: the focus test let
+// go of the page), only softer; the pointer stays in screen pixels at either (the mouse test
+// runs at the lowest). Both pictures are kept to be compared by eye.
 async function testRenderScale(page, box) {
   const pin = (scale) => page.evaluate((s) => window.Module.ccall('spear_pin_render_scale', null, ['number'], [s]), scale);
   await pin(PHONE.dpr);
   let r = await waitForEngine(page, (s) => s.buffer_width === PHONE.width * PHONE.dpr);
   check('the full render scale fills the device\'s pixels', r.ok && r.state.buffer_height === PHONE.height * PHONE.dpr,
     `${r.state.buffer_width}x${r.state.buffer_height}`);
-  await page.screenshot({ path: path.join(outDir, 'browser_scale_full.png') });
+  const full = readPng(await page.screenshot({ path: path.join(outDir, 'browser_scale_full.png') }));
   await pin(0.25);   // below the range: held at its lowest
   r = await waitForEngine(page, (s) => s.buffer_width === PHONE.width);
   check('the lowest render scale is CSS pixels, the screen unchanged',
     r.ok && r.state.buffer_height === PHONE.height && r.state.width === PHONE.width * PHONE.dpr,
     `buffer ${r.state.buffer_width}x${r.state.buffer_height}, screen ${r.state.width}x${r.state.height}`);
-  await page.screenshot({ path: path.join(outDir, 'browser_scale_lowest.png') });
+  const lowest = readPng(await page.screenshot({ path: path.join(outDir, 'browser_scale_lowest.png') }));
+  // Squares of 10 CSS pixels: a UI piece clipped or placed by the wrong scale moves whole ones.
+  const differing = blockDifference(full, lowest, 10 * PHONE.dpr, 12);
+  check('the lowest render scale shows the same picture', differing < 0.03,
+    `${(100 * differing).toFixed(1)} % of 10 px squares differ`);
   await testMouse(page, box);
   await pin(0);
 }
