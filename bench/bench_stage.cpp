@@ -3,8 +3,7 @@
 // compare with the same program built from older code in the same run) with no heap allocation
 // once the stage is built (the steps that copy a meeting effect are reported apart). The mixing
 // of those sounds, OpenAL's own thread's work in a real run, is timed apart ("median_mix_us").
-// A whole stage of the
-// packaged map, played by the built-in player, must simulate in under 0.5 s.
+// A whole stage of the packaged map, played by the built-in player, must simulate in under 0.5 s.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

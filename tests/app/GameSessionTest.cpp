@@ -37,9 +37,11 @@ std::vector<std::string> LinesOf(const std::string& text) {
     return lines;
 }
 
-// A file name of the running test's own (tests run in parallel processes).
+// A file name of the running test's own (tests run in parallel processes, and other checkouts'
+// test runs may share the temporary folder).
 std::string TempFile(const std::string& name) {
-    return ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+    return ::testing::TempDir() + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
 // Runs the game with `args` (through the shell), its outputs to files; the child's peak

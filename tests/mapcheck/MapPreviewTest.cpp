@@ -3,6 +3,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/assets/Assets.h"
 #include "mapcheck/MapPreview.h"
 
@@ -29,7 +31,8 @@ class MapPreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Tests run in parallel processes: each its own files.
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string name = std::to_string(::getpid()) + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         setup.map_data_file = ::testing::TempDir() + name + ".json";
         std::ofstream(setup.map_data_file, std::ios::binary) << FixtureMap();
         setup.picture_file = ::testing::TempDir() + name + ".png";

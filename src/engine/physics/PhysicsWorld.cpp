@@ -96,7 +96,7 @@ void PhysicsWorld::Refresh() {
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                            std::uint32_t layer_mask, RaycastHit& hit) {
     hit = RaycastHit{};
-    // A unit direction (the ground rays, most segments) is taken as it is: its squared length
+    // A unit direction (the ground rays) is taken as it is: its squared length
     // of one has a root of exactly one, and dividing by it changes nothing.
     const float length_squared = glm::dot(direction, direction);
     const float length = length_squared == 1.0f ? 1.0f : std::sqrt(length_squared);

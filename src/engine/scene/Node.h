@@ -130,8 +130,8 @@ private:
     std::unique_ptr<Node> UnlinkFromParent();
     Node* CloneInto(Node* parent, CloneMap& map) const;
 
-    // Laid out for the step: a move's walk down the tree reads one cache line of each node
-    // (its links and dirty flags), the world matrix's refresh the next ones.
+    // Laid out for the step (the node starts a cache line): a move's walk down the tree reads
+    // one line of each node (its links and dirty flags), the world matrix's refresh the next ones.
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     NodeMoveListener* move_listener_ = nullptr;

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Scene.h"
@@ -26,7 +28,7 @@ class AssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
-                ("assets_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ("assets_test_" + std::to_string(::getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_);
