@@ -2,12 +2,13 @@
 # Included by the top CMakeLists.txt when the toolchain is Emscripten.
 
 # Small code first: the whole download stays under 250 KB compressed. Link-time optimisation
-# drops and merges code across the engine and the game (about 5 % of the wasm).
+# drops and merges code across the engine and the game (about 5 % of the wasm); -Oz is 2 KB
+# smaller than -Os with no difference measured in frame or start-up times.
 foreach(t engine game autoplay mapcheck spearsquad)
-  target_compile_options(${t} PRIVATE -Os -flto)
+  target_compile_options(${t} PRIVATE -Oz -flto)
 endforeach()
 # The scene's build bakes the scenery's meshes vertex by vertex through GLM's small functions,
-# which -Os leaves as calls: GLM inlines them in that file (a few hundred bytes more).
+# which -Oz leaves as calls: GLM inlines them in that file (a few hundred bytes more).
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/engine/render/StaticMerge.cpp ${CMAKE_SOURCE_DIR}/src/engine/render/Mesh.cpp
   PROPERTIES COMPILE_DEFINITIONS GLM_FORCE_INLINE)
 # Emscripten's libc++ offers coroutines only under std::experimental; that is intended here.
@@ -27,7 +28,7 @@ target_sources(engine PRIVATE ${SPEAR_FONT_SOURCE})
 
 set_target_properties(spearsquad PROPERTIES SUFFIX ".js")
 target_link_options(spearsquad PRIVATE
-  -Os
+  -Oz
   -flto
   -sMIN_WEBGL_VERSION=2
   -sMAX_WEBGL_VERSION=2
@@ -35,7 +36,16 @@ target_link_options(spearsquad PRIVATE
   -sMALLOC=emmalloc   # 2 KB smaller than dlmalloc; the game allocates little once a stage is built
   -sENVIRONMENT=web
   -sFILESYSTEM=0
-  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
-  -sEXPORTED_FUNCTIONS=_main,_spear_debug_state
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  # None of the runtime's compatibility code the engine does not use: extensions are asked
+  # for by name, GL strings are read as WebGL gives them, no setjmp, only the Module fields
+  # that web/index.html sets.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0
+  -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0
+  -sTEXTDECODER=2
+  -sSUPPORT_LONGJMP=0
+  -sINCOMING_MODULE_JS_API=canvas,arguments,print,printErr,setStatus,totalDependencies,monitorRunDependencies,onAbort,preRun,onRuntimeInitialized
+  -sEXPORTED_FUNCTIONS=_main,_spear_debug_state,_spear_pin_render_scale
   -lopenal)   # Emscripten's own OpenAL over WebAudio
 

@@ -1,7 +1,8 @@
 // The browser build in a real Chromium (Debian's, headless, WebGL2 through SwiftShader):
-// the page loads without console errors, the engine draws frames, the canvas follows the
-// page size times the pixel ratio, touches and the mouse reach the engine's pointer, and a
-// wide window letterboxes the portrait canvas.
+// the page loads without console errors, the engine draws frames, the screen follows the
+// page size times the pixel ratio while the drawing buffer lies between the CSS size and that
+// (the render scale), touches and the mouse reach the engine's pointer at any render scale,
+// and a wide window letterboxes the portrait canvas.
 //   node web/tests/browser_test.mjs SITE_DIR       (screenshots go next to SITE_DIR)
 import path from 'node:path';
 
@@ -10,6 +11,7 @@ import {
   checker, debugState, describePlay, launchBrowser, measurePlay, near, PHONE, phoneContext, runTest, startPage,
   waitForEngine, watchProblems,
 } from './support/browser.mjs';
+import { blockDifference, readPng } from './support/png.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const outDir = path.dirname(site);
@@ -91,6 +93,46 @@ async function testMouse(page, box) {
     `held=${r.state.held} at ${r.state.x},${r.state.y}`);
 }
 
+// The render scale held at its ends: the full scale fills the device's pixels, the lowest one
+// CSS pixels, and the picture is the same at both (the game is paused here: the focus test let
+// go of the page), only softer; the pointer stays in screen pixels at either (the mouse test
+// runs at the lowest). Both pictures are kept to be compared by eye.
+async function testRenderScale(page, box) {
+  const pin = (scale) => page.evaluate((s) => window.Module.ccall('spear_pin_render_scale', null, ['number'], [s]), scale);
+  await pin(PHONE.dpr);
+  let r = await waitForEngine(page, (s) => s.buffer_width === PHONE.width * PHONE.dpr);
+  check('the full render scale fills the device\'s pixels', r.ok && r.state.buffer_height === PHONE.height * PHONE.dpr,
+    `${r.state.buffer_width}x${r.state.buffer_height}`);
+  const full = readPng(await page.screenshot({ path: path.join(outDir, 'browser_scale_full.png') }));
+  await pin(0.25);   // below the range: held at its lowest
+  r = await waitForEngine(page, (s) => s.buffer_width === PHONE.width);
+  check('the lowest render scale is CSS pixels, the screen unchanged',
+    r.ok && r.state.buffer_height === PHONE.height && r.state.width === PHONE.width * PHONE.dpr,
+    `buffer ${r.state.buffer_width}x${r.state.buffer_height}, screen ${r.state.width}x${r.state.height}`);
+  const lowest = readPng(await page.screenshot({ path: path.join(outDir, 'browser_scale_lowest.png') }));
+  // Squares of 10 CSS pixels: a UI piece clipped or placed by the wrong scale moves whole ones.
+  const differing = blockDifference(full, lowest, 10 * PHONE.dpr, 12);
+  check('the lowest render scale shows the same picture', differing < 0.03,
+    `${(100 * differing).toFixed(1)} % of 10 px squares differ`);
+  await testMouse(page, box);
+  await pin(0);
+}
+
+// The first page above waited for Chromium's GPU side, which starts with the browser; a
+// phone's browser is up already. So the start is also reported for a cold page (a fresh
+// context: empty caches, though the browser's own shader cache holds the pages' before) in
+// the running browser, with no other page open. web/compare_start.mjs measures both starts
+// over many loads.
+async function reportWarmStart(browser, url) {
+  const context = await phoneContext(browser);
+  const { page, failure } = await startPage(context, url, []);
+  const state = await debugState(page);
+  const runtime = await page.evaluate(() => performance.getEntriesByName('spear-runtime-ready')[0]?.startTime ?? -1);
+  console.log(`first frame with the browser running: ${failure ? `failed (${failure})` :
+    `${state.first_frame_ms.toFixed(0)} ms after navigation, runtime ready to first frame ${(state.first_frame_ms - runtime).toFixed(0)} ms`}`);
+  await context.close();
+}
+
 // The page's query is the game's command line; its errors show on the page.
 async function testCommandLine(context, url, problems) {
   const bad = await startPage(context, `${url}?frames=abc`, []);
@@ -111,7 +153,8 @@ async function testCommandLine(context, url, problems) {
 }
 
 // The built-in player at the phone viewport: the renderer's counts come from the page, the
-// frame rate is reported (never checked: software WebGL's speed is the machine's).
+// frame rate and the render scale are reported (never checked: software WebGL's speed is the
+// machine's).
 async function testAutoplay(context, url, problems) {
   const played = await startPage(context, `${url}?autoplay`, problems);
   const m = await measurePlay(played.page, 8);
@@ -158,8 +201,13 @@ async function main() {
     const box = await canvasBox(page);
     check('the canvas fills the phone screen', box.left === 0 && box.top === 0 && box.width === PHONE.width && box.height === PHONE.height,
       `${box.width}x${box.height} at ${box.left},${box.top}`);
-    check('the drawing buffer is the CSS size times the pixel ratio',
+    check('the screen is the CSS size times the pixel ratio',
       state.width === PHONE.width * PHONE.dpr && state.height === PHONE.height * PHONE.dpr, `${state.width}x${state.height}`);
+    check('the drawing buffer lies between the CSS size and the screen, in the canvas\'s shape',
+      state.buffer_width >= PHONE.width && state.buffer_width <= state.width &&
+      near(state.buffer_height, state.buffer_width * PHONE.height / PHONE.width, 1.5) &&
+      near(state.render_scale, state.buffer_width / PHONE.width, 0.01),
+      `${state.buffer_width}x${state.buffer_height}, scale ${state.render_scale}`);
     const gl = await page.evaluate(() => {
       const ctx = document.getElementById('canvas').getContext('webgl2');
       return ctx ? ctx.getParameter(ctx.VERSION) : null;
@@ -171,7 +219,7 @@ async function main() {
 
     const cdp = await context.newCDPSession(page);
     await testTouches(page, cdp, box);
-    await testMouse(page, box);
+    await testRenderScale(page, box);
 
     const r = await waitForEngine(page, (s) => s.frames > state.frames + 10, 3000);
     const seconds = (Date.now() - firstSeen) / 1000;
@@ -202,6 +250,8 @@ async function main() {
 
     await testCommandLine(context, served.url, problems);
     await testAutoplay(context, served.url, problems);
+    await page.close();   // a page still playing would slow the next one's start
+    await reportWarmStart(browser, served.url);
   } finally {
     await browser.close();
     await served.close();

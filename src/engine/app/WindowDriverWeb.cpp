@@ -1,6 +1,8 @@
 // The browser window driver: the page's canvas with a WebGL2 context,
 // the browser's animation frames as the loop, mouse and touches from the canvas as the
-// pointer. The canvas's drawing buffer follows its CSS size times the device pixel ratio.
+// pointer. The screen the game sees is the canvas's CSS size times the device pixel ratio;
+// the drawing buffer is that or smaller, as the render scale governor finds the frames
+// keep their budget (the page stretches it over the canvas).
 #ifdef SPEAR_WEB
 
 #include "engine/app/WindowDriver.h"
@@ -10,6 +12,7 @@
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -17,6 +20,7 @@
 #include <string>
 
 #include "engine/app/FrameLoop.h"
+#include "engine/app/RenderScaleGovernor.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
@@ -32,6 +36,9 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr int kMaxTouches = 10;
+// The first frames meet first-use costs (shaders, sounds built one a step): the render scale
+// is judged only after them.
+constexpr double kWarmUpMs = 1500.0;
 
 // Touches in the order they went down, so the first one stays first while others come and go.
 struct TouchPoint {
@@ -61,10 +68,16 @@ struct WebWindow {
     double last_tick_ms = -1.0;     // last browser animation frame
     double since_frame_s = 0.0;     // real time since the last rendered frame
     double first_frame_ms = -1.0;   // page time when the first frame was drawn
-    int width = 0;                  // drawing-buffer pixels
+    int width = 0;                  // screen pixels: CSS pixels times the pixel ratio
     int height = 0;
+    int buffer_width = 0;           // drawing-buffer pixels
+    int buffer_height = 0;
     double css_width = 1.0;         // canvas size in CSS pixels
     double css_height = 1.0;
+    RenderScaleGovernor governor;
+    float scale_lowest = 0.0f;      // the governor's range as last set
+    float scale_highest = 0.0f;
+    float pinned_scale = 0.0f;      // > 0: tests hold the scale here
 };
 
 WebWindow* g_window = nullptr;
@@ -93,8 +106,8 @@ EM_JS(void, NotifyFirstFrame, (), {
     if (Module["onFirstFrame"]) Module["onFirstFrame"]();
 });
 
-// Canvas CSS pixels -> drawing-buffer pixels, origin top left.
-Vec2 ToBufferPixels(const WebWindow& w, double css_x, double css_y) {
+// Canvas CSS pixels -> screen pixels, origin top left.
+Vec2 ToScreenPixels(const WebWindow& w, double css_x, double css_y) {
     const double sx = w.css_width > 0 ? w.width / w.css_width : 1.0;
     const double sy = w.css_height > 0 ? w.height / w.css_height : 1.0;
     return Vec2(static_cast<float>(css_x * sx), static_cast<float>(css_y * sy));
@@ -149,7 +162,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
             index = d.touch_count++;
             d.touches[index].id = t.identifier;
         }
-        d.touches[index].position = ToBufferPixels(w, t.targetX, t.targetY);
+        d.touches[index].position = ToScreenPixels(w, t.targetX, t.targetY);
     }
     PublishPointer(w);
     return EM_TRUE;   // no scrolling, zooming or emulated mouse events
@@ -158,7 +171,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
     WebWindow& w = *static_cast<WebWindow*>(user);
     PointerDevices& d = w.devices;
-    d.mouse_position = ToBufferPixels(w, event->targetX, event->targetY);
+    d.mouse_position = ToScreenPixels(w, event->targetX, event->targetY);
     if (event->button == 0) {
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) d.b_mouse_held = true;
         if (type == EMSCRIPTEN_EVENT_MOUSEUP) d.b_mouse_held = false;
@@ -193,12 +206,37 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* us
     return EM_FALSE;
 }
 
-// Matches the drawing buffer to the canvas's CSS size times the device pixel ratio.
+// The render scale's range: from CSS pixels (or the pixel ratio where that is below 1) to the
+// device's pixels; a test's pinned scale within it.
+void FollowScaleRange(WebWindow& w, double ratio) {
+    float highest = static_cast<float>(ratio);
+    float lowest = std::min(1.0f, highest);
+    if (w.pinned_scale > 0.0f) lowest = highest = std::clamp(w.pinned_scale, lowest, highest);
+    if (lowest == w.scale_lowest && highest == w.scale_highest) return;
+    w.scale_lowest = lowest;
+    w.scale_highest = highest;
+    w.governor.SetRange(lowest, highest);
+}
+
+// Matches the screen to the canvas's CSS size times the device pixel ratio, and the drawing
+// buffer to the CSS size times the render scale.
 void FollowPageSize(WebWindow& w) {
     double css_w = 0, css_h = 0;
     if (emscripten_get_element_css_size(kCanvas, &css_w, &css_h) != EMSCRIPTEN_RESULT_SUCCESS) return;
     if (css_w < 1 || css_h < 1) return;
     const double ratio = emscripten_get_device_pixel_ratio();
+    FollowScaleRange(w, ratio);
+    const int buffer_width = std::max(1, static_cast<int>(std::lround(css_w * w.governor.Scale())));
+    const int buffer_height = std::max(1, static_cast<int>(std::lround(css_h * w.governor.Scale())));
+    if (buffer_width != w.buffer_width || buffer_height != w.buffer_height) {
+        w.buffer_width = buffer_width;
+        w.buffer_height = buffer_height;
+        // Setting a canvas's size reallocates its buffer even when it is unchanged.
+        int now_w = 0, now_h = 0;
+        emscripten_get_canvas_element_size(kCanvas, &now_w, &now_h);
+        if (now_w != buffer_width || now_h != buffer_height)
+            emscripten_set_canvas_element_size(kCanvas, buffer_width, buffer_height);
+    }
     const int width = static_cast<int>(std::lround(css_w * ratio));
     const int height = static_cast<int>(std::lround(css_h * ratio));
     w.css_width = css_w;
@@ -206,10 +244,6 @@ void FollowPageSize(WebWindow& w) {
     if (width == w.width && height == w.height) return;
     w.width = width;
     w.height = height;
-    // Setting a canvas's size reallocates its buffer even when it is unchanged.
-    int buffer_w = 0, buffer_h = 0;
-    emscripten_get_canvas_element_size(kCanvas, &buffer_w, &buffer_h);
-    if (buffer_w != width || buffer_h != height) emscripten_set_canvas_element_size(kCanvas, width, height);
     Screen::SetSize(width, height);
     Screen::SetOrientation(width > height ? Orientation::LANDSCAPE : Orientation::PORTRAIT);
 
@@ -227,9 +261,9 @@ void FollowPageSize(WebWindow& w) {
 
 void Draw(WebWindow& w) {
 #ifdef SPEAR_WEB_HAS_RENDERER
-    w.renderer->Draw(w.loop->GetScene(), w.width, w.height);
+    w.renderer->Draw(w.loop->GetScene(), w.width, w.height, w.buffer_width, w.buffer_height);
 #else
-    glViewport(0, 0, w.width, w.height);
+    glViewport(0, 0, w.buffer_width, w.buffer_height);
     glClearColor(0.08f, 0.12f, 0.2f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 #endif
@@ -262,6 +296,10 @@ void Tick(void* user) {
     if (b_first) {
         w.first_frame_ms = emscripten_get_now();
         NotifyFirstFrame();
+    } else if (now_ms - w.first_frame_ms > kWarmUpMs) {
+        // A new scale takes effect at the next frame's FollowPageSize.
+        w.governor.SetBudget(frame_s);
+        w.governor.AddFrame(elapsed_s);
     }
     if (w.max_frames != 0 && w.loop->Frames() >= w.max_frames) emscripten_cancel_main_loop();
 }
@@ -271,8 +309,9 @@ void Tick(void* user) {
 // fine, and the desktop window has none either), no stencil, an opaque canvas (the page never
 // shows through), no copy of the buffer kept between frames, the power-saving GPU of a laptop
 // (a discrete one takes long to wake and the scene needs little), no extensions enabled up
-// front (the renderer needs none), and no refusal on software rendering, which some phones and
-// the test browser have.
+// front (only one is asked for, after: shader programs built in the background, which the
+// renderer uses where it is offered), and no refusal on software rendering, which some phones
+// and the test browser have.
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE CreateContext() {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -298,6 +337,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
         std::fprintf(stderr, "spearsquad: this browser gives no WebGL2 context\n");
         return 1;
     }
+    emscripten_webgl_enable_extension(context, "KHR_parallel_shader_compile");
 
     // Lives as long as the page: the main loop never returns to the caller's frame.
     static WebWindow state;
@@ -313,8 +353,8 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     g_window = &state;
     FollowPageSize(state);
     if (state.width == 0) {   // no CSS size yet: keep the requested size
-        state.width = options.width;
-        state.height = options.height;
+        state.width = state.buffer_width = options.width;
+        state.height = state.buffer_height = options.height;
         state.css_width = options.width;
         state.css_height = options.height;
         emscripten_set_canvas_element_size(kCanvas, state.width, state.height);
@@ -344,7 +384,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
 // For the browser test: what the engine saw in its last frame, as a JSON text.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
     static std::string text;
-    char head[640];
+    char head[768];
     const engine::PointerState& p = engine::Input::Current();
     const engine::WebWindow* w = engine::g_window;
     const engine::ScreenRect safe = engine::Screen::SafeArea();
@@ -361,12 +401,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
 #endif
     std::snprintf(head, sizeof head,
                   "{\"frames\":%llu,\"steps\":%llu,\"first_frame_ms\":%.1f,\"width\":%d,\"height\":%d,"
+                  "\"buffer_width\":%d,\"buffer_height\":%d,\"render_scale\":%.3f,"
                   "\"safe\":[%.0f,%.0f,%.0f,%.0f],\"renderer_ok\":%s,\"draw_calls\":%d,\"ui_quads\":%d,\"triangles\":%d,"
                   "\"held\":%s,\"x\":%.1f,\"y\":%.1f,\"touch_count\":%d,\"touch_x\":%.1f,\"touch_y\":%.1f,"
                   "\"paused\":%s",
                   static_cast<unsigned long long>(w ? w->loop->Frames() : 0),
                   static_cast<unsigned long long>(engine::Time::FixedStepCount()), w ? w->first_frame_ms : -1.0,
-                  engine::Screen::Width(), engine::Screen::Height(), safe.x, safe.y, safe.width, safe.height,
+                  engine::Screen::Width(), engine::Screen::Height(), w ? w->buffer_width : 0, w ? w->buffer_height : 0,
+                  w ? w->governor.Scale() : 0.0f, safe.x, safe.y, safe.width, safe.height,
                   renderer_ok, draw_calls, ui_quads, triangles, p.held ? "true" : "false", p.position.x, p.position.y,
                   p.touch_count, p.first_touch.x, p.first_touch.y,
                   w && w->loop->GetScene().Paused() ? "true" : "false");
@@ -374,6 +416,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
     if (w && w->game_state) text += ",\"game\":" + w->game_state();
     text += "}";
     return text.c_str();
+}
+
+// For tests: holds the render scale at `scale` (within its range) from the next frame on;
+// 0 gives it back to the governor.
+extern "C" EMSCRIPTEN_KEEPALIVE void spear_pin_render_scale(float scale) {
+    if (engine::g_window) engine::g_window->pinned_scale = scale > 0.0f ? scale : 0.0f;
 }
 
 #endif  // SPEAR_WEB

@@ -16,6 +16,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ScenePrograms.h"
 #include "engine/render/ScreenScale.h"
 #include "engine/render/ShaderGlobals.h"
 #include "engine/render/Shaders.h"
@@ -29,24 +30,6 @@
 
 namespace engine {
 namespace {
-
-// The globals the shaders expect before anything sets them: white lights, fog so far away that
-// nothing is fogged, no haze at the horizon's foot.
-struct GlobalDefault {
-    const char* name;
-    Vec4 value;
-    bool b_color;
-};
-constexpr GlobalDefault kGlobalDefaults[] = {
-    {"halflight_top", Vec4(1.0f), true},
-    {"halflight_bot", Vec4(1.0f), true},
-    {"halflight_side", Vec4(1.0f), true},
-    {"halflight_fog_color", Vec4(0, 0, 0, 1), true},
-    {"halflight_fog_near", Vec4(1e6f, 0, 0, 0), false},
-    {"halflight_fog_far", Vec4(1e6f + 1.0f, 0, 0, 0), false},
-    {"horizon_haze_bottom", Vec4(-1e6f, 0, 0, 0), false},
-    {"horizon_haze_top", Vec4(-1e6f + 1.0f, 0, 0, 0), false},
-};
 
 // Per-instance attributes of a scene draw, as the scene shader reads them.
 struct Instance {
@@ -75,11 +58,7 @@ struct Renderer::Impl {
     std::uint32_t context = NextContextId();
     bool b_ok = false;
 
-    struct SceneProgram {
-        GLuint program = 0;
-        GLint view_proj = -1, mode = -1, lit = -1, fog = -1, effect = -1, texture = -1, camera_position = -1;
-        std::vector<GLint> global_locations;   // by ShaderGlobals slot
-    } scene;
+    ScenePrograms scene;
     struct UiProgram {
         GLuint program = 0;
         GLint screen = -1, mode = -1, texture = -1;
@@ -115,8 +94,6 @@ struct Renderer::Impl {
     std::vector<Item> blended;
     std::vector<BlendGroup> blend_groups;
     std::vector<Instance> instances;
-    int bound_mode = -1, bound_lit = -1, bound_fog = -1;
-    Vec2 bound_effect{-1.0f};
     std::vector<MeshVertex> text_vertices;
     std::vector<UiVertex> ui_vertices;
     UiDrawList* canvas_list = nullptr;
@@ -124,31 +101,11 @@ struct Renderer::Impl {
     const UiDrawList* overlay = nullptr;
 
     RenderStats stats;
+    Vec2 buffer_scale{1.0f};   // framebuffer pixels per screen pixel, this frame
 
     Impl() {
-        scene.program = shaders::LinkProgram(shaders::kSceneVs, shaders::kSceneFs, "scene");
         ui.program = shaders::LinkProgram(shaders::kUiVs, shaders::kUiFs, "ui");
-        b_ok = scene.program && ui.program;
-        if (scene.program) {
-            auto& s = scene;
-            s.view_proj = glGetUniformLocation(s.program, "u_view_proj");
-            s.mode = glGetUniformLocation(s.program, "u_mode");
-            s.lit = glGetUniformLocation(s.program, "u_lit");
-            s.fog = glGetUniformLocation(s.program, "u_fog");
-            s.effect = glGetUniformLocation(s.program, "u_effect");
-            s.texture = glGetUniformLocation(s.program, "u_texture");
-            s.camera_position = glGetUniformLocation(s.program, "u_camera_position");
-            glUseProgram(s.program);
-            glUniform1i(s.texture, 0);
-            for (const auto& d : kGlobalDefaults) {
-                const GLint loc = glGetUniformLocation(s.program, d.name);
-                if (d.b_color)
-                    glUniform4fv(loc, 1, glm::value_ptr(d.value));
-                else
-                    glUniform1f(loc, d.value.x);
-                ShaderGlobals::Slot(d.name);   // known slots from the start
-            }
-        }
+        b_ok = scene.Ok() && ui.program;
         if (ui.program) {
             ui.screen = glGetUniformLocation(ui.program, "u_screen");
             ui.mode = glGetUniformLocation(ui.program, "u_mode");
@@ -189,7 +146,6 @@ struct Renderer::Impl {
     }
 
     ~Impl() {
-        if (scene.program) glDeleteProgram(scene.program);
         if (ui.program) glDeleteProgram(ui.program);
         glDeleteTextures(1, &white_texture);
         if (font_texture) glDeleteTextures(1, &font_texture);
@@ -318,37 +274,8 @@ struct Renderer::Impl {
 
     // ---- the frame
 
-    void SetGlobals() {
-        for (int slot = 0;; ++slot) {
-            if (slot >= static_cast<int>(scene.global_locations.size())) {
-                // A slot not yet seen: resolve its uniform location once.
-                if (!SlotExists(slot)) break;
-                scene.global_locations.push_back(-2);
-            }
-            GLint& loc = scene.global_locations[static_cast<std::size_t>(slot)];
-            if (loc == -2) loc = glGetUniformLocation(scene.program, SlotName(slot));
-            if (loc < 0) continue;
-            const ShaderGlobals::Kind kind = ShaderGlobals::SlotKind(slot);
-            const Vec4 v = ShaderGlobals::SlotValue(slot);
-            if (kind == ShaderGlobals::Kind::COLOR) glUniform4fv(loc, 1, glm::value_ptr(v));
-            if (kind == ShaderGlobals::Kind::FLOAT) glUniform1f(loc, v.x);
-        }
-    }
-
-    static bool SlotExists(int slot) { return ShaderGlobals::SlotName(slot) != nullptr; }
-    static const char* SlotName(int slot) { return ShaderGlobals::SlotName(slot); }
-
-    // Mode, lighting, fog and effect (flash, least fog) of the scene program, set only where
-    // they change.
-    void SetMaterialState(int mode, bool b_lit, bool b_fog, Vec2 effect) {
-        if (mode != bound_mode) glUniform1i(scene.mode, bound_mode = mode);
-        if (int(b_lit) != bound_lit) glUniform1i(scene.lit, bound_lit = b_lit);
-        if (int(b_fog) != bound_fog) glUniform1i(scene.fog, bound_fog = b_fog);
-        if (effect != bound_effect) {
-            glUniform2f(scene.effect, effect.x, effect.y);
-            bound_effect = effect;
-        }
-    }
+    // Mode, lighting, fog and effect (flash, least fog) of the scene's draws that follow.
+    void SetMaterialState(int mode, bool b_lit, bool b_fog, Vec2 effect) { scene.Use(mode, b_lit, b_fog, effect); }
 
     static bool OnTop(const Item& item) {
         return item.mesh ? item.mesh->GetMaterial().b_on_top : item.text && item.text->b_on_top;
@@ -531,13 +458,8 @@ struct Renderer::Impl {
         }
         if (!instances.empty()) StreamUpload(instance_vbo, instance_vbo_bytes, instances);
 
-        glUseProgram(scene.program);
-        SetGlobals();
-        glUniformMatrix4fv(scene.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-        glUniform3f(scene.camera_position, eye.x, eye.y, eye.z);
+        scene.BeginFrame(view_proj, eye);
         glActiveTexture(GL_TEXTURE0);
-        bound_mode = bound_lit = bound_fog = -1;
-        bound_effect = Vec2(-1.0f);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -609,7 +531,8 @@ struct Renderer::Impl {
         }
     }
 
-    void DrawUiQuads(const UiDrawList* lists[], int list_count, int width, int height) {
+    // The quads are in screen pixels; `buffer_height` is the framebuffer's (the scissor's).
+    void DrawUiQuads(const UiDrawList* lists[], int list_count, int width, int height, int buffer_height) {
         ui_vertices.clear();
         for (int i = 0; i < list_count; ++i)
             if (lists[i]) AppendUi(*lists[i]);
@@ -651,7 +574,7 @@ struct Renderer::Impl {
                 while (end < qs.size() && qs[end].source == head.source && qs[end].texture == head.texture &&
                        qs[end].clip_min == head.clip_min && qs[end].clip_max == head.clip_max)
                     ++end;
-                if (SetScissor(head, width, height)) {
+                if (SetScissor(head, width, height, buffer_scale, buffer_height)) {
                     switch (head.source) {
                         case UiQuad::Source::COLOR:
                             glUniform1i(ui.mode, shaders::kModeColor);
@@ -676,28 +599,31 @@ struct Renderer::Impl {
         glDisable(GL_SCISSOR_TEST);
     }
 
-    // Scissor from the quad's clip rectangle (top-left origin) in GL's bottom-left pixels;
-    // false when nothing of it is on screen.
-    static bool SetScissor(const UiQuad& q, int width, int height) {
-        const float x0 = std::clamp(q.clip_min.x, 0.0f, static_cast<float>(width));
-        const float x1 = std::clamp(q.clip_max.x, 0.0f, static_cast<float>(width));
-        const float y0 = std::clamp(q.clip_min.y, 0.0f, static_cast<float>(height));
-        const float y1 = std::clamp(q.clip_max.y, 0.0f, static_cast<float>(height));
+    // Scissor from the quad's clip rectangle (screen pixels, top-left origin) in GL's
+    // bottom-left framebuffer pixels; false when nothing of it is on screen.
+    static bool SetScissor(const UiQuad& q, int width, int height, Vec2 scale, int buffer_height) {
+        const float x0 = std::clamp(q.clip_min.x, 0.0f, static_cast<float>(width)) * scale.x;
+        const float x1 = std::clamp(q.clip_max.x, 0.0f, static_cast<float>(width)) * scale.x;
+        const float y0 = std::clamp(q.clip_min.y, 0.0f, static_cast<float>(height)) * scale.y;
+        const float y1 = std::clamp(q.clip_max.y, 0.0f, static_cast<float>(height)) * scale.y;
         const int ix0 = static_cast<int>(x0 + 0.5f), ix1 = static_cast<int>(x1 + 0.5f);
         const int iy0 = static_cast<int>(y0 + 0.5f), iy1 = static_cast<int>(y1 + 0.5f);
         if (ix1 <= ix0 || iy1 <= iy0) return false;
-        glScissor(ix0, height - iy1, ix1 - ix0, iy1 - iy0);
+        glScissor(ix0, buffer_height - iy1, ix1 - ix0, iy1 - iy0);
         return true;
     }
 
-    void Frame(Scene& scene_ref, int width, int height) {
+    void Frame(Scene& scene_ref, int width, int height, int buffer_width, int buffer_height) {
         stats = RenderStats{};
         width = std::max(width, 1);
         height = std::max(height, 1);
+        buffer_width = std::max(buffer_width, 1);
+        buffer_height = std::max(buffer_height, 1);
+        buffer_scale = Vec2(static_cast<float>(buffer_width) / width, static_cast<float>(buffer_height) / height);
         for (std::uint32_t name : Texture::PendingGlDeletes()) glDeleteTextures(1, &name);
         Texture::PendingGlDeletes().clear();
 
-        glViewport(0, 0, width, height);
+        glViewport(0, 0, buffer_width, buffer_height);
         glDisable(GL_SCISSOR_TEST);
         Camera* camera = Camera::Main();
         if (camera && camera->GetScene() != &scene_ref) camera = nullptr;
@@ -721,7 +647,7 @@ struct Renderer::Impl {
         canvas_list->quads.clear();
         scene_ref.Subsystem<UiCanvasSystem>().BuildDrawList(*canvas_list);
         lists[0] = canvas_list;
-        DrawUiQuads(lists, 2, width, height);
+        DrawUiQuads(lists, 2, width, height, buffer_height);
         glBindVertexArray(0);
         glUseProgram(0);
     }
@@ -730,7 +656,10 @@ struct Renderer::Impl {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
-void Renderer::Draw(Scene& scene, int width, int height) { impl_->Frame(scene, width, height); }
+void Renderer::Draw(Scene& scene, int width, int height) { impl_->Frame(scene, width, height, width, height); }
+void Renderer::Draw(Scene& scene, int width, int height, int buffer_width, int buffer_height) {
+    impl_->Frame(scene, width, height, buffer_width, buffer_height);
+}
 void Renderer::SetOverlay(const UiDrawList* overlay) { impl_->overlay = overlay; }
 bool Renderer::Ok() const { return impl_->b_ok; }
 const RenderStats& Renderer::LastStats() const { return impl_->stats; }

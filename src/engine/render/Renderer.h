@@ -37,6 +37,10 @@ public:
 
     // One frame into the current framebuffer of `width` x `height` pixels.
     void Draw(Scene& scene, int width, int height);
+    // One frame of a `width` x `height` screen (the pixels the UI and the pointer use) into a
+    // framebuffer of another size (a render resolution below the screen's): the same picture,
+    // fewer pixels filled.
+    void Draw(Scene& scene, int width, int height, int buffer_width, int buffer_height);
     // Extra UI drawn after the scene's canvases (tools, tests, benchmarks); null for none.
     void SetOverlay(const UiDrawList* overlay);
     // False when the shaders did not build (the reason went to stderr); Draw then only clears.

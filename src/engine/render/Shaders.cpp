@@ -4,9 +4,11 @@
 
 namespace engine::shaders {
 
+const char* const kVersion = "#version 300 es\n";
+
 // One instanced draw per mesh and material: the model matrix, its normal matrix and the tint
 // come per instance. A draw of one thing (a text) sets them as constant attributes.
-const char* const kSceneVs = R"(#version 300 es
+const char* const kSceneVs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -33,7 +35,9 @@ void main() {
 // the bottom light (facing down). Linear fog by the distance to the camera; what the fog hides
 // completely is not drawn at all, so the fog-free horizon behind it shows instead of a
 // fog-coloured silhouette; the horizon's foot fades into the fog colour by height.
-const char* const kSceneFs = R"(#version 300 es
+// The material state comes from the uniforms u_mode, u_lit and u_fog, or fixed by MODE, LIT and
+// FOG (>= 0) ahead of this text: then the compiler drops the branches not taken.
+const char* const kSceneFs = R"(
 precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
@@ -54,25 +58,40 @@ uniform float halflight_fog_far;
 uniform float horizon_haze_bottom;
 uniform float horizon_haze_top;
 out vec4 o_color;
+#if MODE < 0
+#define MODE_IS(m) (u_mode == (m))
+#else
+#define MODE_IS(m) (MODE == (m))
+#endif
+#if LIT < 0
+#define LIT_ON u_lit
+#else
+#define LIT_ON (LIT == 1)
+#endif
+#if FOG < 0
+#define FOG_ON u_fog
+#else
+#define FOG_ON (FOG == 1)
+#endif
 void main() {
     vec4 base = v_color;
-    if (u_mode == 1) {
+    if (MODE_IS(1)) {
         base *= texture(u_texture, v_uv);
-    } else if (u_mode == 2) {
+    } else if (MODE_IS(2)) {
         float d = texture(u_texture, v_uv).r;
         float w = max(fwidth(d) * 0.75, 1e-3);
         base.a *= smoothstep(0.5 - w, 0.5 + w, d);
         if (base.a <= 0.004) discard;
     }
     vec3 rgb = base.rgb;
-    if (u_lit) {
+    if (LIT_ON) {
         float up = clamp(normalize(v_normal).y, -1.0, 1.0);
         vec3 light = up >= 0.0 ? mix(halflight_side.rgb, halflight_top.rgb, up)
                                : mix(halflight_side.rgb, halflight_bot.rgb, -up);
         rgb *= light;
     }
     rgb = mix(rgb, vec3(1.0), u_effect.x);
-    if (u_fog) {
+    if (FOG_ON) {
         float dist = length(v_world - u_camera_position);
         float span = halflight_fog_far - halflight_fog_near;
         float f = span > 1e-4 ? clamp((dist - halflight_fog_near) / span, 0.0, 1.0)
@@ -90,7 +109,7 @@ void main() {
 }
 )";
 
-const char* const kUiVs = R"(#version 300 es
+const char* const kUiVs = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -104,7 +123,7 @@ void main() {
 }
 )";
 
-const char* const kUiFs = R"(#version 300 es
+const char* const kUiFs = R"(
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
@@ -125,11 +144,10 @@ void main() {
 }
 )";
 
-namespace {
-
-GLuint CompileShader(GLenum type, const char* source, const char* label) {
+GLuint CompileShader(GLenum type, const char* head, const char* source, const char* label) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {head, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -143,11 +161,42 @@ GLuint CompileShader(GLenum type, const char* source, const char* label) {
     return shader;
 }
 
-}  // namespace
+GLuint StartProgram(GLuint vs, const char* fs_head, const char* fs_source) {
+    GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
+    const char* parts[2] = {fs_head, fs_source};
+    glShaderSource(fs, 2, parts, nullptr);
+    glCompileShader(fs);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(fs);   // goes with the program
+    return program;
+}
+
+bool FinishProgram(GLuint program, const char* label) {
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) return true;
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+    std::fprintf(stderr, "renderer: %s program does not link: %s\n", label, log);
+    GLuint attached[2] = {};
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 2, &count, attached);
+    for (GLsizei i = 0; i < count; ++i) {
+        GLint compiled = GL_TRUE;
+        glGetShaderiv(attached[i], GL_COMPILE_STATUS, &compiled);
+        if (compiled) continue;
+        glGetShaderInfoLog(attached[i], sizeof(log), nullptr, log);
+        std::fprintf(stderr, "renderer: %s shader does not compile: %s\n", label, log);
+    }
+    return false;
+}
 
 GLuint LinkProgram(const char* vs_source, const char* fs_source, const char* label) {
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, vs_source, label);
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fs_source, label);
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVersion, vs_source, label);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kVersion, fs_source, label);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -159,12 +208,7 @@ GLuint LinkProgram(const char* vs_source, const char* fs_source, const char* lab
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-        std::fprintf(stderr, "renderer: %s program does not link: %s\n", label, log);
+    if (!FinishProgram(program, label)) {
         glDeleteProgram(program);
         return 0;
     }

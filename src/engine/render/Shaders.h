@@ -18,13 +18,24 @@ constexpr int kAttribModel = 3;
 constexpr int kAttribNormalMatrix = 7;
 constexpr int kAttribColor = 10;
 constexpr int kAttribVertexColor = 11;
+// The texts below start after this line; the scene's fragment text wants MODE, LIT and FOG
+// defined after it too (-1: from the uniforms).
+extern const char* const kVersion;
 extern const char* const kSceneVs;
 extern const char* const kSceneFs;
 // Screen-space UI quads.
 extern const char* const kUiVs;
 extern const char* const kUiFs;
 
-// Compiles and links a program; 0 (with one line on stderr) when the driver refuses it.
+// Compiles `head` then `source`; 0 (with one line on stderr) when the driver refuses it.
+GLuint CompileShader(GLenum type, const char* head, const char* source, const char* label);
+// Compiles a fragment shader and links it with the compiled `vs` without waiting for either:
+// a driver that builds programs in the background goes on with it meanwhile.
+GLuint StartProgram(GLuint vs, const char* fs_head, const char* fs_source);
+// Whether a started program linked (waits for it); a failure goes to stderr with `label`.
+bool FinishProgram(GLuint program, const char* label);
+// Compiles and links a program from two texts that follow kVersion; 0 (with one line on
+// stderr) when the driver refuses it.
 GLuint LinkProgram(const char* vs_source, const char* fs_source, const char* label);
 
 }  // namespace engine::shaders

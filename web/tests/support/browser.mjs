@@ -107,19 +107,21 @@ export async function startPage(context, url, problems) {
 
 
 // Watches a page that plays by itself for `seconds`: frames and fixed steps per second of real
-// time, and the largest draw and triangle counts of the frames sampled (every 100 ms). A build
-// without a triangle count reports -1.
+// time, the largest draw and triangle counts of the frames sampled (every 100 ms) and the
+// render scales seen. A build without a triangle count or a render scale reports -1.
 export async function measurePlay(page, seconds) {
   const first = await debugState(page);
   const start = Date.now();
   let last = first;
   let drawCalls = first.draw_calls;
   let triangles = first.triangles ?? -1;
+  const scales = [];
   while (Date.now() - start < seconds * 1000) {
     await page.waitForTimeout(100);
     last = await debugState(page);
     drawCalls = Math.max(drawCalls, last.draw_calls);
     triangles = Math.max(triangles, last.triangles ?? -1);
+    scales.push(last.render_scale ?? -1);
   }
   const elapsed = (Date.now() - start) / 1000;
   return {
@@ -127,12 +129,16 @@ export async function measurePlay(page, seconds) {
     steps_per_second: (last.steps - first.steps) / elapsed,
     draw_calls: drawCalls,
     triangles,
+    scale_min: Math.min(...scales),
+    scale_max: Math.max(...scales),
+    scale_mean: scales.reduce((a, b) => a + b, 0) / scales.length,
   };
 }
 
 export const describePlay = (m) =>
   `${m.fps.toFixed(1)} fps, ${m.steps_per_second.toFixed(1)} steps/s, up to ${m.draw_calls} draws and ` +
-  `${m.triangles < 0 ? 'n/a' : m.triangles} triangles a frame`;
+  `${m.triangles < 0 ? 'n/a' : m.triangles} triangles a frame, render scale ` +
+  (m.scale_max < 0 ? 'n/a' : `${m.scale_min.toFixed(2)}-${m.scale_max.toFixed(2)} (mean ${m.scale_mean.toFixed(2)})`);
 
 // Runs a test's body, which returns the problems it collected: checks there were none and
 // exits with the result; a thrown error counts as one more failure.
