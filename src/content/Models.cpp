@@ -34,6 +34,7 @@ constexpr float kSeamSinkDegrees = 20.0f;
 constexpr float kRampLength = 1.2f;         // back from the start edge, over the previous piece
 constexpr float kRampSinkDegrees = 24.0f;
 constexpr float kVergeReach = 3.0f;
+constexpr float kUnderlayWidth = 2 * (kRoadHalfWidth + 10.0f);
 
 const ColorRGBA kBlack{0.08f, 0.06f, 0.07f, 1};
 const ColorRGBA kWhite{0.97f, 0.97f, 0.95f, 1};
@@ -371,10 +372,6 @@ Node* BuildRoadPiece(Node* parent, const char* name) {
     SinkingLip(road, "seam_fill", Vec3(0, -0.03f, len - 0.6f), kSeamReach + 0.3f, 1.0f, kSeamSinkDegrees,
                kRoadHalfWidth * 2 + 1.2f);
     SinkingLip(road, "seam_ramp", Vec3(0, -0.004f, -0.3f), kRampLength, -1.0f, kRampSinkDegrees, kRoadHalfWidth * 2);
-    // Ground far below everything, reaching under the next piece: what a view through a
-    // seam (under a curb, past a verge's edge) meets instead of the sky.
-    AddPart(road, "underlay", PLANE, Shade(palette::kGrass, 0.8f), Vec3(0, -1.6f, (len + kSeamReach - 0.6f) * 0.5f),
-            Vec3(100, 1, len + kSeamReach));
     // Lane marks between the five lanes, dashed.
     for (int lane = 0; lane < 4; ++lane) {
         static const char* kMarks[] = {"mark_a", "mark_b", "mark_c", "mark_d"};
@@ -410,6 +407,12 @@ Node* BuildRoadPiece(Node* parent, const char* name) {
     Bush(road, "bush_b", Vec3(-12.3f, 0, 2.8f), 0.7f);
     Rock(road, "rock_a", Vec3(-13.0f, 0, 9.0f), 0.8f);
     Rock(road, "rock_b", Vec3(16.0f, 0, 5.0f), 0.6f);
+    // Ground far below the road and its kerbs, reaching under the next piece: what a view
+    // through a seam (under a curb, past a verge's inner edge) meets instead of the sky. Only as
+    // wide as those seams and made last, so the depth test turns away its covered pixels
+    // (a software rasteriser pays for every one it shades).
+    AddPart(road, "underlay", PLANE, Shade(palette::kGrass, 0.8f), Vec3(0, -1.6f, (len + kSeamReach - 0.6f) * 0.5f),
+            Vec3(kUnderlayWidth, 1, len + kSeamReach));
     return road;
 }
 
