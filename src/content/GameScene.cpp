@@ -55,7 +55,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     stage->GetComponent<RoadSceneBuilder>()->map_index = options.map_index;
     if (options.b_debug_menu) root->AddComponent<DebugMenuReveal>();
     root->AddComponent<StageEventWatcher>();   // after the stage: sees each step's outcome
-    BuildFeedback(root);
+    if (options.b_visual_feedback) BuildFeedback(root);
     root->AddComponent<ProgressKeeper>();
     BuildPauseMenu(scene);
 }

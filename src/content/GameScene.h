@@ -8,6 +8,9 @@ namespace content {
 struct GameSceneOptions {
     int map_index = 0;          // the map the stage starts on
     bool b_debug_menu = false;  // show the debug menu once the stage has started
+    // The draw-only effects (hit flashes, bursts, stuck spears, fade-ins, the boss's stand-in):
+    // a run that draws nothing leaves them out. The stage plays the same either way.
+    bool b_visual_feedback = true;
 };
 
 // Builds the game's scene: the global objects "SystemCore" and "DebugParams", and the root

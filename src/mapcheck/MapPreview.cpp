@@ -136,6 +136,7 @@ bool PlanMap(const PREVIEW_SETUP& setup, MAP_PLAN& plan, std::string& error) {
     engine::Scene scene;
     content::GameSceneOptions options;
     options.map_index = setup.map_index;
+    options.b_visual_feedback = false;   // nothing is drawn by GL here
     scene.Load([options](engine::Scene& s) { content::BuildGameScene(s, options); });
     autoplay::AutoPlayer player(scene);
     engine::Input::SetSource(&player);

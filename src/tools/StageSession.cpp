@@ -54,6 +54,7 @@ StageSession::StageSession(const SESSION_SETUP& setup) : setup_(setup) {
     scene_ = std::make_unique<engine::Scene>();
     content::GameSceneOptions options;
     options.map_index = setup.map_index;
+    options.b_visual_feedback = false;   // nothing is drawn by GL here
     scene_->Load([options](engine::Scene& s) { content::BuildGameScene(s, options); });
     SetPlayer(setup.player);
     loop_ = std::make_unique<engine::FrameLoop>(*scene_);
