@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace engine {
@@ -29,9 +30,40 @@ Vec4 AnimationClip::TRACK::Sample(float time) const {
     if (kind == TRACK_ACTIVE) return a.value;
     const float span = b.time - a.time;
     const float u = span > 0 ? (time - a.time) / span : 1.0f;
-    if (kind == TRACK_ROTATION)
-        return FromQuat(glm::normalize(glm::slerp(ToQuat(a.value), ToQuat(b.value), u)));
+    if (kind == TRACK_ROTATION) {
+        // glm::slerp's own steps, with the time-free part from the arc.
+        const ARC& arc = arcs[static_cast<std::size_t>(next - keys.begin() - 1)];
+        const Quat x = ToQuat(a.value);
+        const Quat& z = arc.to;
+        Quat q;
+        if (arc.b_linear)
+            q = Quat(glm::mix(x.w, z.w, u), glm::mix(x.x, z.x, u), glm::mix(x.y, z.y, u), glm::mix(x.z, z.z, u));
+        else
+            q = (std::sin((1.0f - u) * arc.angle) * x + std::sin(u * arc.angle) * z) / arc.sin_angle;
+        return FromQuat(glm::normalize(q));
+    }
     return glm::mix(a.value, b.value, u);
+}
+
+void AnimationClip::TRACK::PrepareArcs() {
+    arcs.clear();
+    if (kind != TRACK_ROTATION || keys.size() < 2) return;
+    arcs.resize(keys.size() - 1);
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+        const Quat x = ToQuat(keys[i].value);
+        ARC& arc = arcs[i];
+        arc.to = ToQuat(keys[i + 1].value);
+        float cos_theta = glm::dot(x, arc.to);
+        if (cos_theta < 0.0f) {
+            arc.to = -arc.to;
+            cos_theta = -cos_theta;
+        }
+        arc.b_linear = cos_theta > 1.0f - glm::epsilon<float>();
+        if (!arc.b_linear) {
+            arc.angle = std::acos(cos_theta);
+            arc.sin_angle = std::sin(arc.angle);
+        }
+    }
 }
 
 AnimationClip::AnimationClip(std::string name, float length, WrapMode wrap)
@@ -49,10 +81,12 @@ AnimationClip& AnimationClip::AddTrack(std::string path, TrackKind kind, std::ve
     for (auto& track : tracks_) {
         if (track.kind == kind && track.path == path) {
             track.keys = std::move(keys);
+            track.PrepareArcs();
             return *this;
         }
     }
-    tracks_.push_back({std::move(path), kind, std::move(keys)});
+    tracks_.push_back({std::move(path), kind, std::move(keys), {}});
+    tracks_.back().PrepareArcs();
     return *this;
 }
 

@@ -43,9 +43,21 @@ public:
         std::string path;   // "" = the animated node, "a/b" = a descendant
         TrackKind kind = TRACK_POSITION;
         std::vector<AnimationKey<Vec4>> keys;   // sorted by time
+        // Rotation tracks: what a spherical blend between keys i and i+1 needs that does not
+        // depend on the time (the far key on the near side of the sphere, the angle, its
+        // sine), worked out once when the keys are set. Sampling then gives exactly what a
+        // full blend would.
+        struct ARC {
+            Quat to;
+            float angle = 0;
+            float sin_angle = 0;
+            bool b_linear = false;   // keys too close for the angle: blended linearly
+        };
+        std::vector<ARC> arcs;
 
         // Value at `time`, clamped to the first and last key.
         Vec4 Sample(float time) const;
+        void PrepareArcs();
         Quat SampleRotation(float time) const { return ToQuat(Sample(time)); }
     };
 

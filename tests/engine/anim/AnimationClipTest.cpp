@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,34 @@ TEST(AnimationClipTest, RotationSlerpsAlongTheShorterArc) {
     }
     clip.RotationEuler("euler", {{0, {0, 0, 0}}, {1, {0, 90, 0}}});
     EXPECT_LT(AngleBetween(clip.FindTrack("euler", AnimationClip::TRACK_ROTATION)->SampleRotation(1.0f), end), 0.1f);
+}
+
+// Poses feed the stage's world transforms, so a sample must be the very bits of a full blend of
+// its two keys: wide and narrow arcs, opposite signs, keys too close for an angle.
+TEST(AnimationClipTest, RotationSamplesAreBitForBitAFullBlend) {
+    std::vector<AnimationKey<Quat>> keys;
+    const float degrees[] = {0, 170, -25, -25.0001f, 60, 61, 300, 300, 90};
+    for (int i = 0; i < 9; ++i) {
+        const Vec3 axis = glm::normalize(Vec3(0.3f * i - 1.0f, 1.0f, 0.7f - 0.2f * i));
+        const Quat q = glm::angleAxis(glm::radians(degrees[i]), axis);
+        keys.push_back({0.25f * i, i % 3 == 1 ? -q : q});
+    }
+    AnimationClip clip("c", 2.0f, AnimationClip::ONCE);
+    clip.Rotation("", keys);
+    const auto* track = clip.FindTrack("", AnimationClip::TRACK_ROTATION);
+    for (int step = 0; step <= 2000; ++step) {
+        const float t = step * 0.001f;
+        std::size_t i = 0;
+        while (i + 2 < keys.size() && keys[i + 1].time <= t) ++i;
+        const float u = (t - keys[i].time) / (keys[i + 1].time - keys[i].time);
+        const Quat from = AnimationClip::ToQuat(track->keys[i].value), to = AnimationClip::ToQuat(track->keys[i + 1].value);
+        const Quat full = glm::normalize(glm::slerp(from, to, u));
+        const Quat got = track->SampleRotation(t);
+        if (t <= keys.front().time || t >= keys.back().time) continue;   // clamped: the key itself
+        ASSERT_EQ(std::memcmp(&got, &full, sizeof(Quat)), 0)
+            << "t = " << t << " got " << got.w << " " << got.x << " " << got.y << " " << got.z << " full " << full.w << " "
+            << full.x << " " << full.y << " " << full.z;
+    }
 }
 
 TEST(AnimationClipTest, ActiveTrackStepsAndHoldsEachKeyUntilTheNext) {
