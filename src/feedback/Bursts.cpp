@@ -67,4 +67,4 @@ void Bursts::Pose(BURST& b) {
 
 void Bursts::Clear() { bursts_.Clear(); }
 
-int Bursts::Playing() const { return bursts_.Shown(); }
+int Bursts::Playing() const { return bursts_.Count(); }

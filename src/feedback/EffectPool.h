@@ -1,20 +1,19 @@
 #pragma once
 // A fixed pool of prebuilt effect nodes (the children of one pool node), each shown for a
-// while and then hidden again. Taking a slot picks an idle one, else the one shown longest,
-// so a burst of effects never waits and never grows the pool.
-#include <array>
-
+// while and then hidden again. Taking a slot picks an idle one, else the one shown longest.
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
+#include "feedback/TimedSlots.h"
 
 // What every slot carries; an effect's own slot type derives from it.
-struct EffectSlot {
+struct EffectSlot : TimedSlot {
     engine::Handle<engine::Node> node;
-    float t = -1.0f;   // seconds shown; negative: idle
 };
 
 template <class SLOT, int N>
-class EffectPool {
+class EffectPool : public TimedSlots<SLOT, N> {
+    using TimedSlots<SLOT, N>::slots_;
+
 public:
     // Takes the children of `pool` (up to N) as the slots' nodes and hides them.
     void Bind(engine::Node* pool) {
@@ -30,15 +29,7 @@ public:
     // A slot restarted at age 0 (its node still to be placed and shown), or null when no slot
     // has a node.
     SLOT* Take() {
-        SLOT* pick = nullptr;
-        for (SLOT& s : slots_) {
-            if (!s.node.Get()) continue;
-            if (s.t < 0) {
-                pick = &s;
-                break;
-            }
-            if (!pick || s.t > pick->t) pick = &s;
-        }
+        SLOT* pick = this->FreeOrOldest([](const SLOT& s) { return s.node.Get() != nullptr; });
         if (pick) pick->t = 0.0f;
         return pick;
     }
@@ -70,13 +61,4 @@ public:
             s.t = -1.0f;
         }
     }
-
-    int Shown() const {
-        int count = 0;
-        for (const SLOT& s : slots_) count += s.t >= 0 ? 1 : 0;
-        return count;
-    }
-
-private:
-    std::array<SLOT, N> slots_{};
 };

@@ -47,4 +47,4 @@ void FadeIns::Clear() {
     slots_.Clear([](SLOT& s) { Pose(s, 0.0f); });
 }
 
-int FadeIns::Fading() const { return slots_.Busy(); }
+int FadeIns::Fading() const { return slots_.Count(); }

@@ -2,22 +2,22 @@
 // A fixed number of slots for effects on models that live elsewhere in the scene (a flash, a
 // fade in). A model started again restarts its own slot; a new one takes a free slot, and
 // when all are busy the one furthest along ends at once and gives way.
-#include <array>
-
 #include "engine/scene/Object.h"
+#include "feedback/TimedSlots.h"
 
 namespace engine {
 class Node;
 }
 
 // What every slot carries; an effect's own slot type derives from it.
-struct ModelSlot {
+struct ModelSlot : TimedSlot {
     engine::Handle<engine::Node> model;
-    float t = -1.0f;   // seconds since the start; negative: free
 };
 
 template <class SLOT, int N>
-class ModelSlots {
+class ModelSlots : public TimedSlots<SLOT, N> {
+    using TimedSlots<SLOT, N>::slots_;
+
 public:
     // The slot of `model`, restarted at 0 seconds. `b_new`: taken afresh, its fields still to
     // be set. `finish(slot)` puts back what a slot that has to give way was doing.
@@ -28,12 +28,8 @@ public:
             if (s.t >= 0 && s.model.Get() == model) pick = &s;
         b_new = !pick;
         if (!pick) {
-            for (SLOT& s : slots_)
-                if (!pick && s.t < 0) pick = &s;
-            if (!pick) {
-                pick = &slots_[0];
-                for (SLOT& s : slots_)
-                    if (s.t > pick->t) pick = &s;
+            pick = this->FreeOrOldest([](const SLOT&) { return true; });
+            if (pick->t >= 0) {
                 finish(*pick);
                 *pick = SLOT{};
             }
@@ -67,13 +63,4 @@ public:
             if (s.t >= 0 && s.model.Get() == model) return true;
         return false;
     }
-
-    int Busy() const {
-        int count = 0;
-        for (const SLOT& s : slots_) count += s.t >= 0 ? 1 : 0;
-        return count;
-    }
-
-private:
-    std::array<SLOT, N> slots_{};
 };

@@ -57,4 +57,4 @@ void StuckSpears::Update(float dt) {
 
 void StuckSpears::Clear() { spears_.Clear(); }
 
-int StuckSpears::Shown() const { return spears_.Shown(); }
+int StuckSpears::Shown() const { return spears_.Count(); }
