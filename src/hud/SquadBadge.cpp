@@ -1,6 +1,5 @@
 #include "hud/SquadBadge.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -19,6 +18,13 @@ namespace hud {
 namespace {
 
 const engine::ColorRGBA kRed{0.92f, 0.1f, 0.12f, 1.0f};
+
+// Ages a timer that runs `length` seconds; negative: not running, as it is again at its end.
+void Age(float& t, float dt, float length) {
+    if (t < 0) return;
+    t += dt;
+    if (t >= length) t = -1.0f;
+}
 
 }  // namespace
 
@@ -101,16 +107,10 @@ void SquadBadge::ReadEvents() {
 
 void SquadBadge::PlayEffects(float dt) {
     engine::Node* sign = sign_.Get();
-    if (bounce_t_ >= 0) {
-        bounce_t_ += dt;
-        if (bounce_t_ >= kBounceTime) bounce_t_ = -1.0f;
-    }
+    Age(bounce_t_, dt, kBounceTime);
     sign->SetLocalScale(engine::Vec3(BounceScale(bounce_t_)));
 
-    if (red_t_ >= 0) {
-        red_t_ += dt;
-        if (red_t_ >= kRedTime) red_t_ = -1.0f;
-    }
+    Age(red_t_, dt, kRedTime);
     if (disc_) {
         const float r = RedShare(red_t_);
         const engine::ColorRGBA& d = disc_color_;
@@ -119,10 +119,7 @@ void SquadBadge::PlayEffects(float dt) {
     }
 
     if (engine::Node* plus = plus_.Get()) {
-        if (plus_t_ >= 0) {
-            plus_t_ += dt;
-            if (plus_t_ >= kPlusTime) plus_t_ = -1.0f;
-        }
+        Age(plus_t_, dt, kPlusTime);
         const bool b_plus = plus_t_ >= 0;
         if (plus->ActiveSelf() != b_plus) plus->SetActive(b_plus);
         if (b_plus) {
