@@ -107,22 +107,21 @@ void VisualFeedback::WatchSpears(RoadScene& stage) {
     }
 }
 
-void VisualFeedback::StickNearest(const engine::Vec3& body, engine::Node* target, float reach) {
-    const RoadSceneData* data = stage_.Get() ? stage_.Get()->roadSceneData.Get() : nullptr;
-    if (!data) return;
+void VisualFeedback::StickNearest(const RoadSceneData& data, const engine::Vec3& body, engine::Node* target,
+                                  float reach) {
     int best = -1;
     float best_d = reach;
     for (std::size_t k = 0; k < stopped_.size(); ++k) {
         const int i = stopped_[k];
-        if (i < 0 || i >= static_cast<int>(data->weapons.size())) continue;
-        const float d = glm::distance(data->weapons[static_cast<std::size_t>(i)]->GetNode()->Position(), body);
+        if (i < 0 || i >= static_cast<int>(data.weapons.size())) continue;
+        const float d = glm::distance(data.weapons[static_cast<std::size_t>(i)]->GetNode()->Position(), body);
         if (d < best_d) {
             best_d = d;
             best = static_cast<int>(k);
         }
     }
     if (best < 0) return;
-    const engine::Node* spear = data->weapons[static_cast<std::size_t>(stopped_[static_cast<std::size_t>(best)])]->GetNode();
+    const engine::Node* spear = data.weapons[static_cast<std::size_t>(stopped_[static_cast<std::size_t>(best)])]->GetNode();
     stuck_.Stick(spear->Position(), spear->Rotation(), target);
     stopped_[static_cast<std::size_t>(best)] = -1;   // one stuck copy per spear
 }
@@ -138,7 +137,7 @@ void VisualFeedback::OnEvent(RoadScene& stage, const StageEvent& e) {
             if (enemy) {
                 engine::Node* node = enemy->GetNode();
                 flashes_.Start(Model(Srt(node)), node->Find("number/TextMesh"), 1.0f);
-                StickNearest(node->Position() + engine::Vec3(0, 1.3f, 0), node, kStickReach);
+                StickNearest(*data, node->Position() + engine::Vec3(0, 1.3f, 0), node, kStickReach);
             }
             break;
         case StageEventKind::ENEMY_FALL:
@@ -151,7 +150,7 @@ void VisualFeedback::OnEvent(RoadScene& stage, const StageEvent& e) {
                     flashes_.Start(Model(Srt(node)), nullptr, 0.55f);
                     since_boss_flash_ = 0.0f;
                 }
-                StickNearest(node->Position() + engine::Vec3(0, 3.6f, 0), node, kStickReach * 1.8f);
+                StickNearest(*data, node->Position() + engine::Vec3(0, 3.6f, 0), node, kStickReach * 1.8f);
             }
             break;
         case StageEventKind::BOSS_FALL:

@@ -21,6 +21,7 @@
 #include "feedback/StuckSpears.h"
 
 class RoadScene;
+class RoadSceneData;
 class StageEventWatcher;
 class Enemy;
 class TeamMember;
@@ -60,7 +61,7 @@ private:
     void WatchModels(RoadScene& stage, bool b_report);
     void WatchSpears(RoadScene& stage);
     void OnEvent(RoadScene& stage, const StageEvent& e);
-    void StickNearest(const engine::Vec3& body, engine::Node* target, float reach);
+    void StickNearest(const RoadSceneData& data, const engine::Vec3& body, engine::Node* target, float reach);
     void PoseBossStandIn(RoadScene& stage);
 
     engine::Handle<RoadScene> stage_;
