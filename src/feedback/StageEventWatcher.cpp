@@ -10,6 +10,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiButton.h"
+#include "feedback/GrowTo.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
 
@@ -27,11 +28,6 @@ bool IsBossPhase(std::int32_t phase) {
     const auto s = static_cast<STAGE>(phase);
     return s == STAGE::BOSS_BATTLE_START || s == STAGE::BOSS_BATTLE || s == STAGE::BOSS_BATTLE_WIN_PRE ||
            s == STAGE::BOSS_BATTLE_WIN || s == STAGE::BOSS_BATTLE_LOSE;
-}
-
-template <class T>
-void Fit(std::vector<T>& seen, std::size_t n) {
-    if (seen.size() < n) seen.resize(n);   // only when a stage outgrows the reserve
 }
 
 }  // namespace
@@ -119,7 +115,7 @@ void StageEventWatcher::WatchPhase(RoadScene& stage) {
 
 void StageEventWatcher::WatchMembers(const RoadSceneData& data, bool b_report) {
     const auto& list = data.team_members;
-    Fit(members_, list.size());
+    GrowTo(members_, list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const TeamMember* m = list[i];
         MemberSeen& seen = members_[i];
@@ -141,7 +137,7 @@ void StageEventWatcher::WatchMembers(const RoadSceneData& data, bool b_report) {
 
 void StageEventWatcher::WatchEnemies(const RoadSceneData& data, bool b_report) {
     const auto& list = data.enemies;
-    Fit(enemies_, list.size());
+    GrowTo(enemies_, list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Enemy* e = list[i];
         EnemySeen& seen = enemies_[i];
@@ -172,7 +168,7 @@ void StageEventWatcher::WatchEnemies(const RoadSceneData& data, bool b_report) {
 
 void StageEventWatcher::WatchSpears(const RoadSceneData& data, bool b_report) {
     const auto& list = data.weapons;
-    Fit(spears_, list.size());
+    GrowTo(spears_, list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Spear* s = list[i];
         SpearSeen& seen = spears_[i];

@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "feedback/GrowTo.h"
 #include "feedback/StageEventWatcher.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
@@ -15,11 +16,6 @@
 namespace {
 
 using STAGE = RoadScene::STATE;
-
-template <class T>
-void Fit(std::vector<T>& seen, std::size_t n) {
-    if (seen.size() < n) seen.resize(n);   // only when a stage outgrows the reserve
-}
 
 engine::Node* Srt(const engine::Node* actor) { return actor->Find("srt"); }
 
@@ -96,7 +92,7 @@ void VisualFeedback::WatchSpears(RoadScene& stage) {
     const RoadSceneData* data = stage.roadSceneData.Get();
     if (!data) return;
     const auto& list = data->weapons;
-    Fit(spears_, list.size());
+    GrowTo(spears_, list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Spear* s = list[i];
         SPEAR_SEEN& seen = spears_[i];
@@ -180,10 +176,10 @@ void VisualFeedback::WatchModels(RoadScene& stage, bool b_report) {
         if (b_on && !seen.b_on && b_report) fades_.Start(srt, node->Find("number/TextMesh"));
         seen.b_on = b_on;
     };
-    Fit(enemies_, data->enemies.size());
+    GrowTo(enemies_, data->enemies.size());
     for (std::size_t i = 0; i < data->enemies.size(); ++i)
         watch(enemies_, data->enemies[i], data->enemies[i]->GetNode(), i);
-    Fit(members_, data->team_members.size());
+    GrowTo(members_, data->team_members.size());
     for (std::size_t i = 0; i < data->team_members.size(); ++i)
         watch(members_, data->team_members[i], data->team_members[i]->GetNode(), i);
 }
