@@ -106,12 +106,13 @@ void WholeStage(benchmark::State& state, const std::vector<BINARY>& binaries, co
     }
     const double game_seconds = static_cast<double>(frames) / 30.0;
     state.counters["frames"] = static_cast<double>(frames);
+    std::vector<double> medians(binaries.size());
     for (std::size_t i = 0; i < binaries.size(); ++i) {
-        const double median = bench::Median(cpu[i]);
-        state.counters[binaries[i].name + "_ms"] = median * 1e3;
-        state.counters[binaries[i].name + "_x"] = median > 0.0 ? game_seconds / median : 0.0;
+        medians[i] = bench::Median(cpu[i]);
+        state.counters[binaries[i].name + "_ms"] = medians[i] * 1e3;
+        state.counters[binaries[i].name + "_x"] = medians[i] > 0.0 ? game_seconds / medians[i] : 0.0;
     }
-    if (binaries.size() > 1 && bench::Median(cpu[1]) > 0.0) state.counters["ratio"] = bench::Median(cpu[0]) / bench::Median(cpu[1]);
+    if (binaries.size() > 1 && medians[1] > 0.0) state.counters["ratio"] = medians[0] / medians[1];
 }
 
 std::vector<std::string> Split(const char* text) {
