@@ -17,13 +17,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/Median.h"
 
 namespace {
 
@@ -86,12 +87,6 @@ long StageFrames(const std::string& binary, const std::string& map, bool b_autop
     return frames;
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 void WholeStage(benchmark::State& state, const std::vector<BINARY>& binaries, const std::string& map, bool b_autoplay) {
     const long frames = StageFrames(binaries.front().path, map, b_autoplay);
     if (frames <= 0) {
@@ -111,12 +106,13 @@ void WholeStage(benchmark::State& state, const std::vector<BINARY>& binaries, co
     }
     const double game_seconds = static_cast<double>(frames) / 30.0;
     state.counters["frames"] = static_cast<double>(frames);
+    std::vector<double> medians(binaries.size());
     for (std::size_t i = 0; i < binaries.size(); ++i) {
-        const double median = Median(cpu[i]);
-        state.counters[binaries[i].name + "_ms"] = median * 1e3;
-        state.counters[binaries[i].name + "_x"] = median > 0.0 ? game_seconds / median : 0.0;
+        medians[i] = bench::Median(cpu[i]);
+        state.counters[binaries[i].name + "_ms"] = medians[i] * 1e3;
+        state.counters[binaries[i].name + "_x"] = medians[i] > 0.0 ? game_seconds / medians[i] : 0.0;
     }
-    if (binaries.size() > 1 && Median(cpu[1]) > 0.0) state.counters["ratio"] = Median(cpu[0]) / Median(cpu[1]);
+    if (binaries.size() > 1 && medians[1] > 0.0) state.counters["ratio"] = medians[0] / medians[1];
 }
 
 std::vector<std::string> Split(const char* text) {

@@ -6,7 +6,6 @@
 // A whole stage of the packaged map, played by the built-in player, must simulate in under 0.5 s.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +14,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/FullestMap.h"
+#include "support/Median.h"
 #include "autoplay/AutoPlayer.h"
 #include "content/GameScene.h"
 #include "content/GameSounds.h"
@@ -44,12 +44,6 @@ struct Stage {
         return c && c->stateMachine.CurrentState() == static_cast<int>(phase);
     }
 };
-
-double Median(std::vector<double>& values) {
-    if (values.empty()) return 0.0;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
 
 void BM_FullestStageStep(benchmark::State& state) {
     engine::SetLogSink([](std::string_view) {});
@@ -115,8 +109,8 @@ void BM_FullestStageStep(benchmark::State& state) {
     state.counters["effect_spawn_steps"] = static_cast<double>(spawn_steps);
     state.counters["allocs_per_spawn"] =
         static_cast<double>(spawn_allocations) / static_cast<double>(spawn_steps ? spawn_steps : 1);
-    state.counters["median_step_us"] = Median(step_us);
-    state.counters["median_mix_us"] = Median(mix_us);
+    state.counters["median_step_us"] = bench::Median(step_us);
+    state.counters["median_mix_us"] = bench::Median(mix_us);
     state.counters["members_in_slots"] = members;
     state.counters["enemies"] = static_cast<double>(controller->roadSceneData->enemies.size());
     state.counters["spears"] = static_cast<double>(controller->roadSceneData->weapons.size());

@@ -70,6 +70,19 @@ with_build_lock() {
   return $rc
 }
 
+# run_quietly WHAT ARGS...: runs ARGS with its output held back; on failure prints that output
+# and "WHAT failed".
+run_quietly() {
+  local what="$1"; shift
+  local log; log="$(mktemp)"
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2; rm -f "$log"
+    say "$what failed"
+    return 1
+  fi
+  rm -f "$log"
+}
+
 # configure_once DIR ARGS...: configures DIR unless a configure there has finished before
 # (a configure that failed or was cut off leaves no stamp and is simply run again).
 configure_once() {
@@ -77,13 +90,7 @@ configure_once() {
   [ -f "$dir/.configured" ] && [ -f "$dir/CMakeCache.txt" ] && return 0
   # Whatever a failed configure cached (a compiler or library not found) would fail it again.
   rm -f "$dir/.configured" "$dir/CMakeCache.txt"
-  local log; log="$(mktemp)"
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2; rm -f "$log"
-    say "configure of $(basename "$dir") failed"
-    return 1
-  fi
-  rm -f "$log"
+  run_quietly "configure of $(basename "$dir")" "$@" || return 1
   touch "$dir/.configured"
 }
 

@@ -42,13 +42,7 @@ cp -p "$TOP"/web/icons/*.png "$STAGE/icons/"
 mkdir -p "$STAGE/assets"
 (cd "$TOP/assets" && find . -type f ! -path './fonts/*' ! -name '*.sh' ! -name '*.py' ! -name '*.md' \
   -exec cp -p --parents {} "$STAGE/assets/" \;)
-log="$(mktemp)"
-if ! node "$TOP/web/finish_site.mjs" "$STAGE" >"$log" 2>&1; then
-  cat "$log" >&2; rm -f "$log"
-  say "finishing the site failed"
-  exit 1
-fi
-rm -f "$log"
+run_quietly "finishing the site" node "$TOP/web/finish_site.mjs" "$STAGE" || exit 1
 
 chmod 755 "$STAGE"
 rm -rf "$SITE.old"

@@ -159,6 +159,10 @@ inline void* NewAlignedOrThrow(std::size_t n, std::align_val_t align) {
         handler();
     }
 }
+inline void Release(void* p) noexcept {
+    Releasing(p);
+    __libc_free(p);
+}
 }  // namespace bench::detail
 
 // ---- C++ allocation
@@ -212,51 +216,15 @@ void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) n
 }
 
 // ---- C++ release: all of it came from glibc's heap
-void operator delete(void* p) noexcept {
-    bench::detail::Releasing(p);
-    __libc_free(p);
-}
-void operator delete[](void* p) noexcept {
-    bench::detail::Releasing(p);
-    __libc_free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    bench::detail::Releasing(p);
-    __libc_free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    bench::detail::Releasing(p);
-    __libc_free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    bench::detail::Releasing(p);
-    __libc_free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    bench::detail::Releasing(p);
-    __libc_free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    bench::detail::Releasing(p);
-    __libc_free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    bench::detail::Releasing(p);
-    __libc_free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    bench::detail::Releasing(p);
-    __libc_free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    bench::detail::Releasing(p);
-    __libc_free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    bench::detail::Releasing(p);
-    __libc_free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    bench::detail::Releasing(p);
-    __libc_free(p);
-}
+void operator delete(void* p) noexcept { bench::detail::Release(p); }
+void operator delete[](void* p) noexcept { bench::detail::Release(p); }
+void operator delete(void* p, std::size_t) noexcept { bench::detail::Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { bench::detail::Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { bench::detail::Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { bench::detail::Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { bench::detail::Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { bench::detail::Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { bench::detail::Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { bench::detail::Release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { bench::detail::Release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { bench::detail::Release(p); }

@@ -87,22 +87,22 @@ float CourseX(const std::vector<engine::Vec3>& course, float z) {
 // Screen-left is world +x (the squad runs along +z): lane -2, the sheet's left column, is
 // drawn on the left as the player sees it.
 struct VIEW {
-    float x_max, z_max;
+    float x_min, x_max, z_min, z_max;   // the world's extent drawn
     float X(float x) const { return kLeft + (x_max - x) * kAcross; }
     float Y(float z) const { return kTop + (z_max - z) * kAlong; }
 };
 
 // The picture's extent: the road's width around the course and the arena past its end.
-VIEW ViewOf(const MAP_PLAN& plan, float& x_min, float& x_max, float& z_min, float& z_max) {
+VIEW ViewOf(const MAP_PLAN& plan) {
     const float half = content::kRoadHalfWidth;
-    x_min = -half, x_max = half, z_min = -10, z_max = 0;
+    VIEW v{-half, half, -10, 0};
     for (const engine::Vec3& p : plan.course) {
-        x_min = std::min(x_min, p.x - half);
-        x_max = std::max(x_max, p.x + half);
-        z_min = std::min(z_min, p.z);
-        z_max = std::max(z_max, p.z + kArena);
+        v.x_min = std::min(v.x_min, p.x - half);
+        v.x_max = std::max(v.x_max, p.x + half);
+        v.z_min = std::min(v.z_min, p.z);
+        v.z_max = std::max(v.z_max, p.z + kArena);
     }
-    return VIEW{x_max, z_max};
+    return v;
 }
 
 // A hard-edged line: discs stamped every half pixel along it.
@@ -171,16 +171,15 @@ bool PlanMap(const PREVIEW_SETUP& setup, MAP_PLAN& plan, std::string& error) {
 
 Picture DrawMapPlan(const MAP_PLAN& plan, const PREVIEW_SETUP& setup) {
     const float half = content::kRoadHalfWidth;
-    float x_min = 0, x_max = 0, z_min = 0, z_max = 0;
-    const VIEW view = ViewOf(plan, x_min, x_max, z_min, z_max);
-    const int width = kLeft + static_cast<int>(std::ceil((x_max - x_min) * kAcross)) + kRight;
-    const int height = kTop + static_cast<int>(std::ceil((z_max - z_min) * kAlong)) + kBottom;
+    const VIEW view = ViewOf(plan);
+    const int width = kLeft + static_cast<int>(std::ceil((view.x_max - view.x_min) * kAcross)) + kRight;
+    const int height = kTop + static_cast<int>(std::ceil((view.z_max - view.z_min) * kAlong)) + kBottom;
     Picture pic(std::max(width, 330), height, kGrass);
 
     // The road, row by row (the course always runs along +z), its lanes and edges.
     const float z_end = plan.course.empty() ? 0 : plan.course.back().z + kArena;
     for (int py = kTop; py < height - kBottom; ++py) {
-        const float z = z_max - (py - kTop) / kAlong;
+        const float z = view.z_max - (py - kTop) / kAlong;
         if (plan.course.empty() || z < plan.course.front().z || z > z_end) continue;
         const float cx = CourseX(plan.course, z);
         const int x0 = static_cast<int>(view.X(cx + half)), x1 = static_cast<int>(view.X(cx - half));
@@ -204,8 +203,8 @@ Picture DrawMapPlan(const MAP_PLAN& plan, const PREVIEW_SETUP& setup) {
     }
     for (int lane = -2; lane <= 2; ++lane) {
         const std::string label = lane > 0 ? "+" + std::to_string(lane) : std::to_string(lane);
-        const float x = view.X(CourseX(plan.course, z_min) - 3.0f * lane);
-        PixelText(pic, static_cast<int>(x) - PixelTextWidth(label, 1) / 2, static_cast<int>(view.Y(z_min)) + 4, label, 1, kInk);
+        const float x = view.X(CourseX(plan.course, view.z_min) - 3.0f * lane);
+        PixelText(pic, static_cast<int>(x) - PixelTextWidth(label, 1) / 2, static_cast<int>(view.Y(view.z_min)) + 4, label, 1, kInk);
     }
 
     for (const MAP_PLAN::OBJECT& b : plan.borders) {
@@ -254,8 +253,7 @@ Picture DrawMapPlan(const MAP_PLAN& plan, const PREVIEW_SETUP& setup) {
 }
 
 engine::Vec2 PlanPixel(const MAP_PLAN& plan, const engine::Vec3& pos) {
-    float x_min, x_max, z_min, z_max;
-    const VIEW view = ViewOf(plan, x_min, x_max, z_min, z_max);
+    const VIEW view = ViewOf(plan);
     return engine::Vec2(view.X(pos.x), view.Y(pos.z));
 }
 
