@@ -54,8 +54,7 @@ int Drawn(const RenderStats& s) { return s.opaque + s.blended + s.texts; }
 // How full the stage is, independent of how it is drawn: members in the formation, spears in
 // flight and enemies shown within the fog's reach of the camera.
 int Fullness(Scene& scene) {
-    Node* root = scene.Find("Game/RoadSceneRoot");
-    RoadScene* c = root ? root->GetComponent<RoadScene>() : nullptr;
+    RoadScene* c = RoadScene::Find(scene);
     const Camera* camera = Camera::Main();
     if (!c || !c->roadSceneData || !camera) return 0;
     const RoadSceneData& data = *c->roadSceneData;
@@ -139,8 +138,7 @@ struct Run {
     ~Run() { Input::SetSource(nullptr); }
 
     bool Over() {
-        Node* root = scene.Find("Game/RoadSceneRoot");
-        RoadScene* c = root ? root->GetComponent<RoadScene>() : nullptr;
+        RoadScene* c = RoadScene::Find(scene);
         if (!c) return false;
         const int phase = c->stateMachine.CurrentState();
         return phase == static_cast<int>(RoadScene::STATE::BOSS_BATTLE_WIN) ||

@@ -35,10 +35,7 @@ namespace {
 struct Stage {
     engine::Scene scene;
     engine::FrameLoop loop{scene};
-    RoadScene* Controller() {
-        engine::Node* root = scene.Find("Game/RoadSceneRoot");
-        return root ? root->GetComponent<RoadScene>() : nullptr;
-    }
+    RoadScene* Controller() { return RoadScene::Find(scene); }
     bool InPhase(RoadScene::STATE phase) {
         RoadScene* c = Controller();
         return c && c->stateMachine.CurrentState() == static_cast<int>(phase);

@@ -36,10 +36,9 @@ bool IsBossPhase(RoadScene::STATE s) {
 
 RoadScene* StageTrace::Stage() {
     if (RoadScene* stage = stage_.Get()) return stage;
-    engine::Node* game = scene_.Find("Game");
-    engine::Node* root = game ? game->Find("RoadSceneRoot") : nullptr;
-    RoadScene* stage = root ? root->GetComponent<RoadScene>() : nullptr;
+    RoadScene* stage = RoadScene::Find(scene_);
     if (stage) {
+        engine::Node* root = stage->GetNode();
         stage_ = engine::Handle<RoadScene>(stage);
         for (int i = 0; i < 3; ++i)
             banners_[i] = engine::Handle<engine::Node>(root->Find(std::string("Effect2D/Canvas/Area/") + kBanners[i]));

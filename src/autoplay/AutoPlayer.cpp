@@ -58,8 +58,7 @@ engine::Vec3 CourseAt(const KeyFrameList::List& course, float z, engine::Vec3& a
 
 RoadScene* AutoPlayer::Stage() {
     if (RoadScene* stage = stage_.Get()) return stage;
-    engine::Node* root = scene_.Find("Game/RoadSceneRoot");
-    RoadScene* stage = root ? root->GetComponent<RoadScene>() : nullptr;
+    RoadScene* stage = RoadScene::Find(scene_);
     stage_ = engine::Handle<RoadScene>(stage);
     return stage;
 }

@@ -34,12 +34,6 @@ using engine::RGB;
 using STATE = RoadScene::STATE;
 constexpr int kMaxFrames = 30 * 600;   // ten minutes of game time: no stage runs that long
 
-RoadScene* FindStage(engine::Scene& scene) {
-    engine::Node* game = scene.Find("Game");
-    engine::Node* root = game ? game->Find("RoadSceneRoot") : nullptr;
-    return root ? root->GetComponent<RoadScene>() : nullptr;
-}
-
 void ReadBuiltStage(const RoadSceneData& data, MAP_PLAN& plan) {
     plan.course = data.points;
     for (const Enemy* e : data.enemies) {
@@ -145,7 +139,7 @@ bool PlanMap(const PREVIEW_SETUP& setup, MAP_PLAN& plan, std::string& error) {
     bool b_built = false;
     for (int frame = 0; frame < kMaxFrames; ++frame) {
         loop.RunFrame(2, 1.0f / 30);
-        RoadScene* stage = FindStage(scene);
+        RoadScene* stage = RoadScene::Find(scene);
         const RoadSceneData* data = stage ? stage->roadSceneData.Get() : nullptr;
         if (!data) continue;
         const auto state = static_cast<STATE>(stage->stateMachine.CurrentState());

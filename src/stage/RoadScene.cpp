@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "presentation/BossUI.h"
 #include "presentation/DebugMenu.h"
 #include "presentation/Effect2D.h"
@@ -57,6 +58,11 @@ void RoadScene::RemapClone(const engine::CloneMap& map) {
     effect2D = map.Map(effect2D);
     debugMenu = map.Map(debugMenu);
     halfLightParam = map.Map(halfLightParam);
+}
+
+RoadScene* RoadScene::Find(const engine::Scene& scene) {
+    engine::Node* root = scene.Find("Game/RoadSceneRoot");
+    return root ? root->GetComponent<RoadScene>() : nullptr;
 }
 
 const char* RoadScene::StateName(STATE state) {

@@ -36,6 +36,8 @@ public:
         BOSS_BATTLE_LOSE = 9,
     };
     static const char* StateName(STATE state);   // the member's name, "" for no member
+    // The stage controller of the game's scene (on "Game/RoadSceneRoot"), or null.
+    static RoadScene* Find(const engine::Scene& scene);
 
     RoadScene();
     // A copy's handlers are its own (registered by its InitParam); references into the

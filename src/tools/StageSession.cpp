@@ -89,8 +89,7 @@ void StageSession::SetPlayer(PLAYER player) {
 
 RoadScene* StageSession::Stage() {
     if (RoadScene* stage = stage_.Get()) return stage;
-    engine::Node* root = scene_->Find("Game/RoadSceneRoot");
-    RoadScene* stage = root ? root->GetComponent<RoadScene>() : nullptr;
+    RoadScene* stage = RoadScene::Find(*scene_);
     stage_ = engine::Handle<RoadScene>(stage);
     return stage;
 }
