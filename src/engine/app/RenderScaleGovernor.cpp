@@ -24,19 +24,21 @@ float RenderScaleGovernor::ScaleOf(int level) const {
     return highest_ * std::pow(kLevelStep, static_cast<float>(level));
 }
 
-void RenderScaleGovernor::ChangeLevel(int level) {
-    level_ = std::clamp(level, 0, lowest_level_);
+void RenderScaleGovernor::StartWindow() {
     window_frames_ = 0;
     window_misses_ = 0;
     window_s_ = 0.0;
+}
+
+void RenderScaleGovernor::ChangeLevel(int level) {
+    level_ = std::clamp(level, 0, lowest_level_);
+    StartWindow();
     good_s_ = 0.0;
 }
 
 bool RenderScaleGovernor::AddFrame(double interval_s) {
     if (!(interval_s > 0.0) || interval_s > kStallSeconds) {   // not the renderer's doing: judge afresh
-        window_frames_ = 0;
-        window_misses_ = 0;
-        window_s_ = 0.0;
+        StartWindow();
         return false;
     }
     ++window_frames_;
@@ -70,9 +72,7 @@ bool RenderScaleGovernor::AddFrame(double interval_s) {
     }
     if (window_frames_ < kWindow) return false;
     const bool b_climb = level_ > 0 && good_s_ >= climb_wait_s_ && window_misses_ <= 1;
-    window_frames_ = 0;
-    window_misses_ = 0;
-    window_s_ = 0.0;
+    StartWindow();
     if (!b_climb) return false;
     since_climb_s_ = 0.0;
     ChangeLevel(level_ - 1);

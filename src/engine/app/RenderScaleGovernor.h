@@ -29,6 +29,7 @@ public:
 
 private:
     float ScaleOf(int level) const;
+    void StartWindow();   // the frames from here on are judged afresh
     void ChangeLevel(int level);
 
     float lowest_ = 1.0f;

@@ -116,8 +116,8 @@ bool AudioSystem::Open(const AudioOutput& output, std::string& error) {
 #endif
     }
     for (Voice& v : voices_) {
+        v = Voice{};   // free
         alGenSources(1, &v.source);
-        v = Voice{v.source, SoundId{}, 0.0f, 0.0f, -1.0, -1.0, 0};
     }
     for (MusicTrack& m : music_) {
         alGenSources(1, &m.source);

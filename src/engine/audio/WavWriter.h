@@ -20,7 +20,6 @@ public:
     void Write(const float* samples, std::size_t frames);
     // Finishes the file; false with a one-line reason when any write failed.
     bool Close(std::string& error);
-    bool IsOpen() const { return file_ != nullptr; }
 
 private:
     std::FILE* file_ = nullptr;

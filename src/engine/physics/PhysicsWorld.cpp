@@ -106,9 +106,9 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_
 
     const CastRay ray(origin, length_squared == 1.0f ? direction : direction / length);
     float best_t = max_distance;
+    // The grid passes by colliders of layers outside the mask (their bits follow SetLayer).
     grid_.Cast(ray, layer_mask, best_t, [&](void* user, float& max_t) {
         auto* collider = static_cast<Collider*>(user);
-        if (!((layer_mask >> collider->Layer()) & 1u)) return;
         float t = 0.0f;
         Vec3 normal(0.0f);
         if (!collider->CastWorldShape(ray, max_t, t, normal) || t > max_t) return;

@@ -274,9 +274,6 @@ struct Renderer::Impl {
 
     // ---- the frame
 
-    // Mode, lighting, fog and effect (flash, least fog) of the scene's draws that follow.
-    void SetMaterialState(int mode, bool b_lit, bool b_fog, Vec2 effect) { scene.Use(mode, b_lit, b_fog, effect); }
-
     static bool OnTop(const Item& item) {
         return item.mesh ? item.mesh->GetMaterial().b_on_top : item.text && item.text->b_on_top;
     }
@@ -321,10 +318,10 @@ struct Renderer::Impl {
         const int count = static_cast<int>(end - k);
         const Vec2 effect(m.flash, m.fog_at_least);
         if (m.texture) {
-            SetMaterialState(shaders::kModeTexture, m.b_lit, m.b_fog, effect);
+            scene.Use(shaders::kModeTexture, m.b_lit, m.b_fog, effect);
             TextureName(m.texture);
         } else {
-            SetMaterialState(shaders::kModeColor, m.b_lit, m.b_fog, effect);
+            scene.Use(shaders::kModeColor, m.b_lit, m.b_fog, effect);
         }
         glBindVertexArray(mesh.gpu.vao);
         PointInstances(first_instance);
@@ -509,7 +506,7 @@ struct Renderer::Impl {
             for (int col = 0; col < 3; ++col)
                 glVertexAttrib3fv(static_cast<GLuint>(shaders::kAttribNormalMatrix + col), glm::value_ptr(identity[col]));
             glVertexAttrib4f(shaders::kAttribColor, 1.0f, 1.0f, 1.0f, 1.0f);   // the tint is in the vertices
-            SetMaterialState(shaders::kModeSdf, false, true, Vec2(0.0f));
+            scene.Use(shaders::kModeSdf, false, true, Vec2(0.0f));
             FontTexture();
             glBindVertexArray(text_vao);
             glDrawArrays(GL_TRIANGLES, next_text_vertex, count);

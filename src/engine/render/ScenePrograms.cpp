@@ -30,13 +30,20 @@ constexpr GlobalDefault kGlobalDefaults[] = {
     {"horizon_haze_top", Vec4(-1e6f + 1.0f, 0, 0, 0), false},
 };
 
+// The scene's fragment text with its material state fixed (-1: read from the uniforms).
+GLuint StartSceneProgram(GLuint vs, int mode, int lit, int fog) {
+    char head[96];
+    std::snprintf(head, sizeof head, "%s#define MODE %d\n#define LIT %d\n#define FOG %d\n", shaders::kVersion, mode, lit,
+                  fog);
+    return shaders::StartProgram(vs, head, shaders::kSceneFs);
+}
+
 }  // namespace
 
 ScenePrograms::ScenePrograms() {
     vs_ = shaders::CompileShader(GL_VERTEX_SHADER, shaders::kVersion, shaders::kSceneVs, "scene");
     if (!vs_) return;
-    general_.program =
-        shaders::StartProgram(vs_, "#version 300 es\n#define MODE -1\n#define LIT -1\n#define FOG -1\n", shaders::kSceneFs);
+    general_.program = StartSceneProgram(vs_, -1, -1, -1);
     Finish(general_, "scene");
     if (general_.status != Status::READY) return;
     // Asking a driver with parallel builds about a linked program answers true; one without
@@ -84,12 +91,7 @@ void ScenePrograms::Finish(Program& p, const char* label) {
 
 void ScenePrograms::StartVariant(int index) {
     Program& p = variants_[index];
-    const int mode = index / 4;
-    const int lit = (index / 2) % 2;
-    const int fog = index % 2;
-    char head[96];
-    std::snprintf(head, sizeof head, "#version 300 es\n#define MODE %d\n#define LIT %d\n#define FOG %d\n", mode, lit, fog);
-    p.program = shaders::StartProgram(vs_, head, shaders::kSceneFs);
+    p.program = StartSceneProgram(vs_, index / 4, (index / 2) % 2, index % 2);   // VariantIndex undone
     p.status = Status::BUILDING;
     p.frame = frame_;
 }

@@ -188,10 +188,8 @@ void Scene::TidyPhaseList(int p) {
     if (!phase_list_untidy_[p] || running_phase_ == p) return;
     auto& list = phase_lists_[p];
     list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-    if (!std::is_sorted(list.begin(), list.end(),
-                        [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; }))
-        std::sort(list.begin(), list.end(),
-                  [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; });
+    const auto by_creation = [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; };
+    if (!std::is_sorted(list.begin(), list.end(), by_creation)) std::sort(list.begin(), list.end(), by_creation);
     for (std::size_t i = 0; i < list.size(); ++i) list[i]->list_index_[p] = static_cast<std::uint32_t>(i);
     phase_list_untidy_[p] = false;
 }
