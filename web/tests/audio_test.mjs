@@ -4,8 +4,7 @@
 //   node web/tests/audio_test.mjs SITE_DIR
 import path from 'node:path';
 
-import { startServer } from '../serve.mjs';
-import { checker, launchBrowser, phoneContext, runTest, startPage, watchProblems } from './support/browser.mjs';
+import { checker, phoneContext, runTest, startPage, watchProblems, withServedBrowser } from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const checks = checker();
@@ -56,10 +55,8 @@ async function setHidden(page, hidden) {
 }
 
 async function main() {
-  const served = await startServer(site, { port: 0 });
-  const browser = await launchBrowser();
   const problems = [];
-  try {
+  await withServedBrowser(site, async (served, browser) => {
     const context = await phoneContext(browser);
     await context.addInitScript(instrument);
     const { page, failure } = await startPage(context, `${served.url}/?autoplay`, problems);
@@ -97,10 +94,7 @@ async function main() {
     check('showing the page again resumes it', states[0] === 'running', `states: ${states.join(',')}`);
 
     await page.close();
-  } finally {
-    await browser.close();
-    await served.close();
-  }
+  });
   return problems;
 }
 

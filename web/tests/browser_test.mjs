@@ -6,10 +6,9 @@
 //   node web/tests/browser_test.mjs SITE_DIR       (screenshots go next to SITE_DIR)
 import path from 'node:path';
 
-import { startServer } from '../serve.mjs';
 import {
-  checker, debugState, describePlay, launchBrowser, measurePlay, near, PHONE, phoneContext, runTest, startPage,
-  waitForEngine, watchProblems,
+  checker, debugState, describePlay, measurePlay, near, PHONE, phoneContext, runTest, startPage,
+  waitForEngine, watchProblems, withServedBrowser,
 } from './support/browser.mjs';
 import { blockDifference, readPng } from './support/png.mjs';
 
@@ -165,10 +164,8 @@ async function testAutoplay(context, url, problems) {
 }
 
 async function main() {
-  const served = await startServer(site, { port: 0 });
-  const browser = await launchBrowser();
   const problems = [];
-  try {
+  await withServedBrowser(site, async (served, browser) => {
     const context = await phoneContext(browser);
     const page = await context.newPage();
     watchProblems(page, problems);
@@ -252,10 +249,7 @@ async function main() {
     await testAutoplay(context, served.url, problems);
     await page.close();   // a page still playing would slow the next one's start
     await reportWarmStart(browser, served.url);
-  } finally {
-    await browser.close();
-    await served.close();
-  }
+  });
   return problems;
 }
 

@@ -5,9 +5,8 @@
 //   node web/tests/progress_pause_test.mjs SITE_DIR
 import path from 'node:path';
 
-import { startServer } from '../serve.mjs';
 import {
-  checker, debugState, launchBrowser, startPage, waitForEngine, waitForFirstFrame,
+  checker, debugState, startPage, waitForEngine, waitForFirstFrame, withServedBrowser,
 } from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
@@ -185,15 +184,10 @@ async function testPause(browser, url) {
 }
 
 async function main() {
-  const served = await startServer(site, { port: 0 });
-  const browser = await launchBrowser();
-  try {
+  await withServedBrowser(site, async (served, browser) => {
     await testPause(browser, served.url);
     await testProgress(browser, served.url);
-  } finally {
-    await browser.close();
-    await served.close();
-  }
+  });
   process.exit(finish());
 }
 

@@ -3,6 +3,8 @@
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 
+import { startServer } from '../../serve.mjs';
+
 export const PHONE = { width: 390, height: 844, dpr: 2 };
 
 export function findChromium() {
@@ -45,6 +47,18 @@ export async function launchBrowser(extraArgs = []) {
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return chromium.launch({ executablePath: findChromium(), headless: true, args });
+}
+
+// Serves `site` and launches a browser for `body(served, browser)`; both are closed afterwards.
+export async function withServedBrowser(site, body) {
+  const served = await startServer(site, { port: 0 });
+  const browser = await launchBrowser();
+  try {
+    return await body(served, browser);
+  } finally {
+    await browser.close();
+    await served.close();
+  }
 }
 
 // A phone-sized touch context.
