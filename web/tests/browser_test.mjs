@@ -7,7 +7,7 @@
 import path from 'node:path';
 
 import {
-  checker, debugState, describePlay, measurePlay, near, PHONE, phoneContext, runTest, startPage,
+  canvasBox, checker, debugState, describePlay, measurePlay, near, PHONE, phoneContext, runTest, startPage,
   waitForEngine, watchProblems, withServedBrowser,
 } from './support/browser.mjs';
 import { blockDifference, readPng } from './support/png.mjs';
@@ -15,13 +15,6 @@ import { blockDifference, readPng } from './support/png.mjs';
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const outDir = path.dirname(site);
 const { results, check, finish } = checker();
-
-async function canvasBox(page) {
-  return page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-}
 
 async function testTouches(page, cdp, box) {
   const toBuffer = (p) => ({ x: (p.x - box.left) * PHONE.dpr, y: (p.y - box.top) * PHONE.dpr });

@@ -6,7 +6,7 @@
 import path from 'node:path';
 
 import {
-  checker, debugState, startPage, waitForEngine, waitForFirstFrame, withServedBrowser,
+  canvasBox, checker, debugState, startPage, waitForEngine, waitForFirstFrame, withServedBrowser,
 } from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
@@ -15,13 +15,6 @@ const { results, check, finish } = checker();
 const KEY = 'spearsquad.progress';
 // A 9:16 desktop window: the canvas is exactly the 1080 x 1920 reference, scaled by 1/3.
 const VIEW = { width: 360, height: 640 };
-
-async function canvasBox(page) {
-  return page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-}
 
 // A click at a point of the 1080 x 1920 reference (origin top left), held until the engine
 // has seen the press so that the UI turns press and release into a click.

@@ -95,6 +95,14 @@ export function checker() {
   return { results, check, finish };
 }
 
+// The canvas's place on the page, in CSS pixels.
+export function canvasBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+}
+
 // Waits until the loaded page has drawn its first frame or shown its failure message.
 export async function waitForFirstFrame(page) {
   await page.waitForFunction(() => {
