@@ -8,7 +8,7 @@ import path from 'node:path';
 
 import {
   canvasBox, checker, debugState, describePlay, measurePlay, near, PHONE, phoneContext, runTest, startPage,
-  waitForEngine, watchProblems, withServedBrowser,
+  waitForEngine, waitForFirstFrame, watchProblems, withServedBrowser,
 } from './support/browser.mjs';
 import { blockDifference, readPng } from './support/png.mjs';
 
@@ -164,13 +164,7 @@ async function main() {
     watchProblems(page, problems);
 
     await page.goto(served.url, { waitUntil: 'load' });
-    await page.waitForFunction(() => {
-      try {
-        return JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], [])).frames > 0;
-      } catch {
-        return false;
-      }
-    }, null, { timeout: 30000, polling: 20 });
+    await waitForFirstFrame(page);
     const timing = await page.evaluate(() => {
       const nav = performance.getEntriesByType('navigation')[0];
       const mark = (name) => performance.getEntriesByName(name)[0]?.startTime ?? -1;
