@@ -6,12 +6,13 @@
 import path from 'node:path';
 
 import {
-  canvasBox, checker, debugState, startPage, waitForEngine, waitForFirstFrame, withServedBrowser,
+  canvasBox, checker, debugState, runChecks, startPage, waitForEngine, waitForFirstFrame, withServedBrowser,
 } from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const outDir = path.dirname(site);
-const { results, check, finish } = checker();
+const checks = checker();
+const { check } = checks;
 const KEY = 'spearsquad.progress';
 // A 9:16 desktop window: the canvas is exactly the 1080 x 1920 reference, scaled by 1/3.
 const VIEW = { width: 360, height: 640 };
@@ -181,11 +182,6 @@ async function main() {
     await testPause(browser, served.url);
     await testProgress(browser, served.url);
   });
-  process.exit(finish());
 }
 
-main().catch((err) => {
-  console.error(`progress and pause test: ${err.stack || err.message}`);
-  console.log(`${results.filter((r) => r.ok).length} passed, ${results.filter((r) => !r.ok).length + 1} failed`);
-  process.exit(1);
-});
+runChecks('progress and pause test', checks, main);

@@ -162,12 +162,10 @@ export const describePlay = (m) =>
   `${m.triangles < 0 ? 'n/a' : m.triangles} triangles a frame, render scale ` +
   (m.scale_max < 0 ? 'n/a' : `${m.scale_min.toFixed(2)}-${m.scale_max.toFixed(2)} (mean ${m.scale_mean.toFixed(2)})`);
 
-// Runs a test's body, which returns the problems it collected: checks there were none and
-// exits with the result; a thrown error counts as one more failure.
-export async function runTest(name, { results, check, finish }, body) {
+// Runs a test's body and exits with the result; a thrown error counts as one more failure.
+export async function runChecks(name, { results, finish }, body) {
   try {
-    const problems = await body();
-    check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
+    await body();
     process.exit(finish());
   } catch (err) {
     console.error(`${name}: ${err.stack || err.message}`);
@@ -175,3 +173,9 @@ export async function runTest(name, { results, check, finish }, body) {
     process.exit(1);
   }
 }
+
+// runChecks for a body that returns the problems it collected: checks there were none.
+export const runTest = (name, checks, body) => runChecks(name, checks, async () => {
+  const problems = await body();
+  checks.check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
+});
