@@ -24,7 +24,7 @@ x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XFlush.argtypes = [ctypes.c_void_p]
 xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
-POINTER_ROOT, NONE, REVERT_TO_NONE, XK_ESCAPE = 1, 0, 0, 0xFF1B
+NONE, REVERT_TO_NONE, XK_ESCAPE = 0, 0, 0xFF1B
 
 
 def newest_window(display):

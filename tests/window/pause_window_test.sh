@@ -49,14 +49,14 @@ PY
 }
 
 shoot() {   # STATE SIZE
-  local state="$1" size="$2" w h lang
-  w="${size%x*}"; h="${size#*x}"
+  local state="$1" size="$2" w lang
+  w="${size%x*}"
   lang="$state"; [ "$state" = play ] && lang=en
   local png="$OUT/pause_${state}_${size}.png"
   # Tap the pause button's centre (reference 988, 92) at frame 60; play screens stay untouched.
   if [ "$state" != play ]; then
-    printf '60 1 %d %d\n62 0 %d %d\n' $((988 * w / 1080)) $((92 * w / 1080)) $((988 * w / 1080)) $((92 * w / 1080)) \
-      >"$OUT/tap"
+    local x=$((988 * w / 1080)) y=$((92 * w / 1080))
+    printf '60 1 %d %d\n62 0 %d %d\n' "$x" "$y" "$x" "$y" >"$OUT/tap"
   else
     : >"$OUT/tap"
   fi

@@ -4,8 +4,9 @@
 //   node web/tests/audio_test.mjs SITE_DIR
 import path from 'node:path';
 
-import { startServer } from '../serve.mjs';
-import { checker, launchBrowser, phoneContext, runTest, startPage, watchProblems } from './support/browser.mjs';
+import {
+  canvasBox, checker, phoneContext, runTest, startPage, watchProblems, withServedBrowser,
+} from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const checks = checker();
@@ -56,10 +57,8 @@ async function setHidden(page, hidden) {
 }
 
 async function main() {
-  const served = await startServer(site, { port: 0 });
-  const browser = await launchBrowser();
   const problems = [];
-  try {
+  await withServedBrowser(site, async (served, browser) => {
     const context = await phoneContext(browser);
     await context.addInitScript(instrument);
     const { page, failure } = await startPage(context, `${served.url}/?autoplay`, problems);
@@ -72,11 +71,9 @@ async function main() {
     check('the page makes an audio context', states.length === 1, `contexts: ${states.join(',') || 'none'}`);
 
     const cdp = await context.newCDPSession(page);
-    const box = await page.evaluate(() => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
-      return { x: r.left + r.width / 2, y: r.top + r.height * 0.7 };
-    });
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: box.x, y: box.y, id: 1 }] });
+    const box = await canvasBox(page);
+    const at = { x: box.left + box.width / 2, y: box.top + box.height * 0.7, id: 1 };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     states = await waitForAudio(page, 'running');
     check('after the first touch the audio context is running', states.length === 1 && states[0] === 'running',
@@ -97,10 +94,7 @@ async function main() {
     check('showing the page again resumes it', states[0] === 'running', `states: ${states.join(',')}`);
 
     await page.close();
-  } finally {
-    await browser.close();
-    await served.close();
-  }
+  });
   return problems;
 }
 

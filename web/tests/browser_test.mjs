@@ -6,23 +6,15 @@
 //   node web/tests/browser_test.mjs SITE_DIR       (screenshots go next to SITE_DIR)
 import path from 'node:path';
 
-import { startServer } from '../serve.mjs';
 import {
-  checker, debugState, describePlay, launchBrowser, measurePlay, near, PHONE, phoneContext, runTest, startPage,
-  waitForEngine, watchProblems,
+  canvasBox, checker, debugState, describePlay, measurePlay, near, PHONE, phoneContext, runTest, startPage,
+  waitForEngine, waitForFirstFrame, watchProblems, withServedBrowser,
 } from './support/browser.mjs';
 import { blockDifference, readPng } from './support/png.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const outDir = path.dirname(site);
 const { results, check, finish } = checker();
-
-async function canvasBox(page) {
-  return page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-}
 
 async function testTouches(page, cdp, box) {
   const toBuffer = (p) => ({ x: (p.x - box.left) * PHONE.dpr, y: (p.y - box.top) * PHONE.dpr });
@@ -165,22 +157,14 @@ async function testAutoplay(context, url, problems) {
 }
 
 async function main() {
-  const served = await startServer(site, { port: 0 });
-  const browser = await launchBrowser();
   const problems = [];
-  try {
+  await withServedBrowser(site, async (served, browser) => {
     const context = await phoneContext(browser);
     const page = await context.newPage();
     watchProblems(page, problems);
 
     await page.goto(served.url, { waitUntil: 'load' });
-    await page.waitForFunction(() => {
-      try {
-        return JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], [])).frames > 0;
-      } catch {
-        return false;
-      }
-    }, null, { timeout: 30000, polling: 20 });
+    await waitForFirstFrame(page);
     const timing = await page.evaluate(() => {
       const nav = performance.getEntriesByType('navigation')[0];
       const mark = (name) => performance.getEntriesByName(name)[0]?.startTime ?? -1;
@@ -252,10 +236,7 @@ async function main() {
     await testAutoplay(context, served.url, problems);
     await page.close();   // a page still playing would slow the next one's start
     await reportWarmStart(browser, served.url);
-  } finally {
-    await browser.close();
-    await served.close();
-  }
+  });
   return problems;
 }
 

@@ -10,21 +10,11 @@ import path from 'node:path';
 import { finishSite } from '../finish_site.mjs';
 import { startServer } from '../serve.mjs';
 import {
-  checker, debugState, launchBrowser, phoneContext, runTest, waitForEngine, watchProblems,
+  checker, debugState, launchBrowser, phoneContext, runTest, waitForEngine, waitForFirstFrame, watchProblems,
 } from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const { results, check, finish } = checker();
-
-async function firstFrame(page) {
-  await page.waitForFunction(() => {
-    try {
-      return JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], [])).frames > 0;
-    } catch {
-      return false;
-    }
-  }, null, { timeout: 30000, polling: 20 });
-}
 
 // The caches of the page's origin and the number of entries in each.
 function cacheState(page) {
@@ -95,7 +85,7 @@ async function main() {
       if (/^spearsquad\.(wasm|js)$/.test(name)) encodings[name] = r.headers()['content-encoding'] ?? 'none';
     });
     await page.goto(served.url, { waitUntil: 'load' });
-    await firstFrame(page);
+    await waitForFirstFrame(page);
     check('the game\'s files come compressed', ['spearsquad.wasm', 'spearsquad.js'].every(
       (f) => encodings[f] === 'br' || encodings[f] === 'gzip'), JSON.stringify(encodings));
     await testManifest(page, served.url);
@@ -112,7 +102,7 @@ async function main() {
     finishSite(copy);
     const second = await workerBuild(copy);
     await page.reload({ waitUntil: 'load' });
-    await firstFrame(page);
+    await waitForFirstFrame(page);
     caches = await waitForCaches(page, (s) => Object.keys(s).length === 1 && s[`spearsquad-${second}`] === files.length);
     check('a new build replaces the old cache', second !== first && Object.keys(caches).length === 1 &&
       caches[`spearsquad-${second}`] === files.length, `${first} -> ${second}: ${JSON.stringify(caches)}`);
@@ -123,7 +113,7 @@ async function main() {
     served = null;
     watchProblems(page, problems);
     await page.reload({ waitUntil: 'load' });
-    await firstFrame(page);
+    await waitForFirstFrame(page);
     const offline = await waitForEngine(page, (s) => s.frames > 20, 10000);
     const rebuilt = await page.evaluate(() => document.querySelector('meta[name="rebuilt"]') !== null);
     check('with the server stopped the page reloads and plays from the cache', offline.ok && rebuilt,
@@ -135,7 +125,7 @@ async function main() {
     const insecure = await context.newPage();
     watchProblems(insecure, problems);
     await insecure.goto(`http://spearsquad.test:${port}/`, { waitUntil: 'load' });
-    await firstFrame(insecure);
+    await waitForFirstFrame(insecure);
     const plain = await waitForEngine(insecure, (s) => s.frames > 10, 10000);
     const worker = await insecure.evaluate(() => ({ secure: window.isSecureContext, sw: 'serviceWorker' in navigator }));
     check('without service workers (plain http on a network name) the page plays', plain.ok && !worker.secure,

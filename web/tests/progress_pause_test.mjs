@@ -5,24 +5,17 @@
 //   node web/tests/progress_pause_test.mjs SITE_DIR
 import path from 'node:path';
 
-import { startServer } from '../serve.mjs';
 import {
-  checker, debugState, launchBrowser, startPage, waitForEngine, waitForFirstFrame,
+  canvasBox, checker, debugState, runChecks, startPage, waitForEngine, waitForFirstFrame, withServedBrowser,
 } from './support/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const outDir = path.dirname(site);
-const { results, check, finish } = checker();
+const checks = checker();
+const { check } = checks;
 const KEY = 'spearsquad.progress';
 // A 9:16 desktop window: the canvas is exactly the 1080 x 1920 reference, scaled by 1/3.
 const VIEW = { width: 360, height: 640 };
-
-async function canvasBox(page) {
-  return page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-}
 
 // A click at a point of the 1080 x 1920 reference (origin top left), held until the engine
 // has seen the press so that the UI turns press and release into a click.
@@ -185,20 +178,10 @@ async function testPause(browser, url) {
 }
 
 async function main() {
-  const served = await startServer(site, { port: 0 });
-  const browser = await launchBrowser();
-  try {
+  await withServedBrowser(site, async (served, browser) => {
     await testPause(browser, served.url);
     await testProgress(browser, served.url);
-  } finally {
-    await browser.close();
-    await served.close();
-  }
-  process.exit(finish());
+  });
 }
 
-main().catch((err) => {
-  console.error(`progress and pause test: ${err.stack || err.message}`);
-  console.log(`${results.filter((r) => r.ok).length} passed, ${results.filter((r) => !r.ok).length + 1} failed`);
-  process.exit(1);
-});
+runChecks('progress and pause test', checks, main);

@@ -3,6 +3,8 @@
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 
+import { startServer } from '../../serve.mjs';
+
 export const PHONE = { width: 390, height: 844, dpr: 2 };
 
 export function findChromium() {
@@ -47,6 +49,18 @@ export async function launchBrowser(extraArgs = []) {
   return chromium.launch({ executablePath: findChromium(), headless: true, args });
 }
 
+// Serves `site` and launches a browser for `body(served, browser)`; both are closed afterwards.
+export async function withServedBrowser(site, body) {
+  const served = await startServer(site, { port: 0 });
+  const browser = await launchBrowser();
+  try {
+    return await body(served, browser);
+  } finally {
+    await browser.close();
+    await served.close();
+  }
+}
+
 // A phone-sized touch context.
 export function phoneContext(browser, options = {}) {
   return browser.newContext({
@@ -79,6 +93,14 @@ export function checker() {
     return failed ? 1 : 0;
   };
   return { results, check, finish };
+}
+
+// The canvas's place on the page, in CSS pixels.
+export function canvasBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
 }
 
 // Waits until the loaded page has drawn its first frame or shown its failure message.
@@ -140,12 +162,10 @@ export const describePlay = (m) =>
   `${m.triangles < 0 ? 'n/a' : m.triangles} triangles a frame, render scale ` +
   (m.scale_max < 0 ? 'n/a' : `${m.scale_min.toFixed(2)}-${m.scale_max.toFixed(2)} (mean ${m.scale_mean.toFixed(2)})`);
 
-// Runs a test's body, which returns the problems it collected: checks there were none and
-// exits with the result; a thrown error counts as one more failure.
-export async function runTest(name, { results, check, finish }, body) {
+// Runs a test's body and exits with the result; a thrown error counts as one more failure.
+export async function runChecks(name, { results, finish }, body) {
   try {
-    const problems = await body();
-    check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
+    await body();
     process.exit(finish());
   } catch (err) {
     console.error(`${name}: ${err.stack || err.message}`);
@@ -153,3 +173,9 @@ export async function runTest(name, { results, check, finish }, body) {
     process.exit(1);
   }
 }
+
+// runChecks for a body that returns the problems it collected: checks there were none.
+export const runTest = (name, checks, body) => runChecks(name, checks, async () => {
+  const problems = await body();
+  checks.check('no console errors, failed requests or page errors', problems.length === 0, problems.join(' | '));
+});
