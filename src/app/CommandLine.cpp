@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "content/ModelsPreviewScene.h"
-#include "content/ScreensTestScene.h"
+#include "devscenes/ModelsPreviewScene.h"
+#include "devscenes/ScreensTestScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "stage/RoadSceneBuilder.h"
 

@@ -2,8 +2,8 @@
 
 #include "content/FeedbackEffects.h"
 #include "content/MeetEffects.h"
-#include "content/PauseMenu.h"
-#include "content/ProgressKeeper.h"
+#include "session/PauseMenu.h"
+#include "session/ProgressKeeper.h"
 #include "content/StageTemplates.h"
 #include "core/ResourceLoader.h"
 #include "core/ResourceManager.h"

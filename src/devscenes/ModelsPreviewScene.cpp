@@ -1,5 +1,5 @@
-#include "content/ModelsPreviewScene.h"
-#include "content/PreviewLighting.h"
+#include "devscenes/ModelsPreviewScene.h"
+#include "devscenes/PreviewLighting.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "content/GameSettings.h"
+#include "session/GameSettings.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
-#include "content/ProgressKeeper.h"
+#include "session/ProgressKeeper.h"
 
-#include "content/ProgressStore.h"
+#include "session/ProgressStore.h"
 #include "engine/scene/Node.h"
 #include "stage/RoadSceneBuilder.h"
 

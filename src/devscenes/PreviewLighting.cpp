@@ -1,4 +1,4 @@
-#include "content/PreviewLighting.h"
+#include "devscenes/PreviewLighting.h"
 
 #include "engine/scene/Node.h"
 #include "presentation/HalfLightManager.h"

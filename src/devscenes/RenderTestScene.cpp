@@ -1,5 +1,5 @@
-#include "content/RenderTestScene.h"
-#include "content/PreviewLighting.h"
+#include "devscenes/RenderTestScene.h"
+#include "devscenes/PreviewLighting.h"
 #include "hud/UiBuilding.h"
 
 #include "engine/render/Camera.h"

@@ -7,8 +7,8 @@
 
 #include "content/GameScene.h"
 #include "MemorySavedData.h"
-#include "content/PauseMenu.h"
-#include "content/ProgressStore.h"
+#include "session/PauseMenu.h"
+#include "session/ProgressStore.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/Assets.h"
 #include "engine/input/Input.h"

@@ -1,8 +1,8 @@
-#include "content/PauseMenu.h"
+#include "session/PauseMenu.h"
 
 #include <string>
 
-#include "content/ProgressStore.h"
+#include "session/ProgressStore.h"
 #include "hud/UiBuilding.h"
 #include "core/NodeChecker.h"
 #include "engine/scene/Node.h"

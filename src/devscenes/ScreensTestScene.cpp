@@ -1,5 +1,5 @@
-#include "content/ScreensTestScene.h"
-#include "content/PreviewLighting.h"
+#include "devscenes/ScreensTestScene.h"
+#include "devscenes/PreviewLighting.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "content/SavedProgress.h"
+#include "session/SavedProgress.h"
 #include "engine/platform/SavedData.h"
 #include "engine/scene/Scene.h"
 

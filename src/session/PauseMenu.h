@@ -13,7 +13,7 @@
 // window loses focus); while the scene is paused the screen shows and its buttons work, since
 // everything in this subtree runs while paused. Settings changes apply at once and are saved
 // through the scene's ProgressStore.
-#include "content/GameSettings.h"
+#include "session/GameSettings.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 

@@ -1,4 +1,4 @@
-#include "content/SavedProgress.h"
+#include "session/SavedProgress.h"
 
 #include "engine/assets/Json.h"
 

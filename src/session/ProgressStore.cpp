@@ -1,4 +1,4 @@
-#include "content/ProgressStore.h"
+#include "session/ProgressStore.h"
 
 #include "engine/platform/Log.h"
 

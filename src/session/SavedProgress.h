@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "content/GameSettings.h"
+#include "session/GameSettings.h"
 
 namespace content {
 

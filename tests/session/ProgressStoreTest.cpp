@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "content/ProgressStore.h"
+#include "session/ProgressStore.h"
 #include "MemorySavedData.h"
-#include "content/SavedProgress.h"
+#include "session/SavedProgress.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 
