@@ -39,6 +39,7 @@
 #include "engine/ui/UiText.h"
 #include "presentation/HalfLightManager.h"
 #include "stage/RoadSceneBuilder.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -81,15 +82,15 @@ constexpr float kPausedMusicVolume = 0.25f;
 std::string GameState(const engine::Scene& scene) {
     const engine::UiText* text = nullptr;   // the number in the language shown
     for (const char* variant : hud::CourseProgress::kStageVariants) {
-        const engine::Node* face = scene.Find(std::string("Game/RoadSceneRoot/Hud/Canvas/Area/Stage/") + variant + "/Face");
+        const engine::Node* face = scene.Find(std::string(scene_path::kHudCanvas) + "/Area/Stage/" + variant + "/Face");
         if (face && face->Parent()->ActiveSelf()) text = face->GetComponent<engine::UiText>();
     }
-    const engine::Node* stage = scene.Find("Game/RoadSceneRoot");
+    const engine::Node* stage = scene.Find(scene_path::kStageRoot);
     const auto* builder = stage ? stage->GetComponent<RoadSceneBuilder>() : nullptr;
     const engine::Node* panel = scene.Find("PauseMenu/Canvas/Area/Panel");
     const engine::Node* button = scene.Find("PauseMenu/Canvas/Area/ButtonPause");
     const engine::Node* title = scene.Find("PauseMenu/Canvas/Area/Panel/Title/Title-JP");
-    const engine::Node* hud = scene.Find("Game/RoadSceneRoot/Hud/Canvas");
+    const engine::Node* hud = scene.Find(scene_path::kHudCanvas);
     std::string label = text ? text->text : "";
     for (char& c : label)
         if (c == '"' || c == '\\') c = ' ';

@@ -13,6 +13,7 @@
 #include "stage/RoadSceneBuilder.h"
 #include "startup/DebugParams.h"
 #include "startup/GlobalObject.h"
+#include "startup/ScenePaths.h"
 #include "startup/Startup.h"
 
 namespace content {
@@ -25,7 +26,7 @@ public:
     DebugMenuReveal() : Cloneable(engine::PHASE_UPDATE) {}
     void Update() override {
         if (b_done) return;
-        engine::Node* stage = GetNode()->Find("RoadSceneRoot");
+        engine::Node* stage = GetNode()->Find(scene_path::kStageRootName);
         if (!stage || !stage->ActiveSelf()) return;
         if (engine::Node* menu = stage->Find("DebugMenu")) menu->SetActive(true);
         b_done = true;
@@ -48,7 +49,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     debug->AddComponent<GlobalObject>();
     debug->AddComponent<DebugParams>();
 
-    engine::Node* root = scene.CreateNode("Game");
+    engine::Node* root = scene.CreateNode(scene_path::kGame);
     root->AddComponent<Startup>();
     root->AddComponent<HalfLightManager>();
     engine::Node* stage = BuildRoadSceneRoot(root);

@@ -12,6 +12,7 @@
 #include "engine/scene/Time.h"
 #include "presentation/BossUI.h"
 #include "presentation/Effect2D.h"
+#include "startup/ScenePaths.h"
 
 namespace content {
 namespace {
@@ -30,7 +31,7 @@ public:
         SimulateNotch();
         if (b_shown) return;
         b_shown = true;
-        Node* stage = GetNode()->Find("RoadSceneRoot");
+        Node* stage = GetNode()->Find(scene_path::kStageRootName);
         Effect2D* effect = stage ? stage->GetComponentInChildren<Effect2D>() : nullptr;
         BossUI* boss = stage ? stage->GetComponentInChildren<BossUI>() : nullptr;
         if (!effect || !boss) return;
@@ -115,7 +116,7 @@ void BuildScreensTestScene(engine::Scene& scene, std::string_view banner) {
                       Vec3(0.4f, 0.8f, 0.4f));
     }
 
-    Node* stage = root->CreateChild("RoadSceneRoot");
+    Node* stage = root->CreateChild(scene_path::kStageRootName);
     BuildBossUI(stage);
     BuildEffect2D(stage);
     root->AddComponent<ScreensTestDriver>(banner);

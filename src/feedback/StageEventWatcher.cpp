@@ -13,6 +13,7 @@
 #include "feedback/GrowTo.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ StageEventWatcher::StageEventWatcher() : Cloneable(engine::PHASE_FIXED), clicks_
 StageEventWatcher::StageEventWatcher(const StageEventWatcher&) : StageEventWatcher() {}
 
 StageEventWatcher* StageEventWatcher::Find(const engine::Scene& scene) {
-    engine::Node* game = scene.Find("Game");
+    engine::Node* game = scene.Find(scene_path::kGame);
     return game ? game->GetComponent<StageEventWatcher>() : nullptr;
 }
 
@@ -55,7 +56,7 @@ const StageEventWatcher* StageEventWatcher::Find(const engine::Scene& scene,
 
 RoadScene* StageEventWatcher::Stage() {
     if (RoadScene* stage = stage_.Get()) return stage;
-    engine::Node* root = GetNode()->Find("RoadSceneRoot");
+    engine::Node* root = GetNode()->Find(scene_path::kStageRootName);
     RoadScene* stage = root ? root->GetComponent<RoadScene>() : nullptr;
     if (stage) {
         stage_ = engine::Handle<RoadScene>(stage);

@@ -12,6 +12,7 @@
 #include "feedback/StageEventWatcher.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ VisualFeedback::VisualFeedback(const VisualFeedback&) : VisualFeedback() {}
 bool VisualFeedback::Bind() {
     if (b_bound_) return stage_.Get() != nullptr;
     const engine::Node* parent = GetNode()->Parent();
-    engine::Node* root = parent ? parent->Find("RoadSceneRoot") : nullptr;
+    engine::Node* root = parent ? parent->Find(scene_path::kStageRootName) : nullptr;
     RoadScene* stage = root ? root->GetComponent<RoadScene>() : nullptr;
     if (!stage) return false;
     stage_ = engine::Handle<RoadScene>(stage);

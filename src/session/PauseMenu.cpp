@@ -11,6 +11,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
+#include "startup/ScenePaths.h"
 
 namespace content {
 
@@ -77,8 +78,8 @@ void PauseMenu::Update() { ShowState(); }
 
 void PauseMenu::ShowState() {
     engine::Scene* scene = GetScene();
-    if (!stage_.Get()) stage_ = engine::Handle<Node>(scene->Find("Game/RoadSceneRoot"));
-    if (!boss_bar_.Get()) boss_bar_ = engine::Handle<Node>(scene->Find("Game/RoadSceneRoot/BossUI/Canvas/Area/hp_bar"));
+    if (!stage_.Get()) stage_ = engine::Handle<Node>(scene->Find(scene_path::kStageRoot));
+    if (!boss_bar_.Get()) boss_bar_ = engine::Handle<Node>(scene->Find(scene_path::kBossBar));
     const Node* stage = stage_.Get();
     const int state = scene->Paused() ? 1 : stage && stage->ActiveInHierarchy() ? 0 : 2;
     // The boss's bar spans the top of the screen: the button steps down below it meanwhile.
@@ -160,7 +161,7 @@ void PauseMenu::Refresh() {
 }
 
 Node* BuildPauseMenu(engine::Scene& scene) {
-    Node* root = scene.CreateNode("PauseMenu");
+    Node* root = scene.CreateNode(scene_path::kPauseMenu);
     Node* canvas = ScreenCanvas(root, 60);
     Node* dim = canvas->CreateChild("Dim");
     Layout(dim, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});

@@ -3,13 +3,14 @@
 #include "session/ProgressStore.h"
 #include "engine/scene/Node.h"
 #include "stage/RoadSceneBuilder.h"
+#include "startup/ScenePaths.h"
 
 namespace content {
 
 void ProgressKeeper::LateUpdate() {
     RoadSceneBuilder* builder = builder_.Get();
     if (!builder) {
-        engine::Node* root = GetNode()->Find("RoadSceneRoot");
+        engine::Node* root = GetNode()->Find(scene_path::kStageRootName);
         builder = root ? root->GetComponent<RoadSceneBuilder>() : nullptr;
         if (!builder) return;
         builder_ = engine::Handle<RoadSceneBuilder>(builder);

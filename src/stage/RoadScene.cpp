@@ -19,6 +19,7 @@
 #include "stage/RoadSceneData.h"
 #include "startup/DebugParams.h"
 #include "startup/GlobalObject.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void RoadScene::RemapClone(const engine::CloneMap& map) {
 }
 
 RoadScene* RoadScene::Find(const engine::Scene& scene) {
-    engine::Node* root = scene.Find("Game/RoadSceneRoot");
+    engine::Node* root = scene.Find(scene_path::kStageRoot);
     return root ? root->GetComponent<RoadScene>() : nullptr;
 }
 

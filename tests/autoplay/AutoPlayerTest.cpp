@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
+#include "startup/ScenePaths.h"
 
 using namespace engine;
 
@@ -19,7 +20,7 @@ namespace {
 class AutoPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Node* root = scene.CreateNode("Game")->CreateChild("RoadSceneRoot");
+        Node* root = scene.CreateNode(scene_path::kGame)->CreateChild(scene_path::kStageRootName);
         stage = root->AddComponent<RoadScene>();
         data = root->AddComponent<RoadSceneData>();
         stage->roadSceneData = data;

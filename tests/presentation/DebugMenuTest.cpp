@@ -9,6 +9,7 @@
 #include "stage/RoadSceneData.h"
 #include "startup/DebugParams.h"
 #include "startup/GlobalObject.h"
+#include "startup/ScenePaths.h"
 
 using namespace engine;
 using RS = RoadScene::STATE;
@@ -25,7 +26,7 @@ protected:
         global->AddComponent<GlobalObject>();
         params = global->AddComponent<DebugParams>();
 
-        Node* stage = scene.CreateNode("RoadSceneRoot");
+        Node* stage = scene.CreateNode(scene_path::kStageRootName);
         road = stage->AddComponent<RoadScene>();
         road->SetEnabled(false);
         data = stage->AddComponent<RoadSceneData>();
@@ -40,7 +41,7 @@ protected:
         menu->roadScene = road;
         scene.Frame(2, 1 / 30.f);   // the menu starts: index and Init
     }
-    Node* Button(const std::string& name) const { return scene.Find("RoadSceneRoot/DebugMenu/" + name); }
+    Node* Button(const std::string& name) const { return scene.Find(std::string(scene_path::kStageRootName) + "/DebugMenu/" + name); }
     // One click, then the shared lock is lifted as if enough frames had passed.
     bool Press(const std::string& name) {
         const bool b_raised = Button(name)->GetComponent<UiButton>()->Click();

@@ -23,6 +23,7 @@
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
 #include "startup/DebugParams.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
         engine::Language::Set(engine::SystemLanguage::ENGLISH);
     }
     RoadScene* Stage() {
-        engine::Node* root = scene.Find("Game/RoadSceneRoot");
+        engine::Node* root = scene.Find(scene_path::kStageRoot);
         return root ? root->GetComponent<RoadScene>() : nullptr;
     }
     bool RunUntilRun(int limit = 1000) {
@@ -125,8 +126,8 @@ TEST_F(PauseMenuTest, SettingsApplyAtOnceAndAreSaved) {
     EXPECT_FALSE(applied.b_haptics);
     EXPECT_EQ(Label("PauseMenu/Canvas/Area/Panel/ButtonHaptics/Label-JP"), "バイブ：オフ");
 
-    const char* hint_en = "Game/RoadSceneRoot/Hud/Canvas/Area/Hint/Label-EN";
-    const char* hint_ja = "Game/RoadSceneRoot/Hud/Canvas/Area/Hint/Label-JP";
+    const std::string hint_en = std::string(scene_path::kHudCanvas) + "/Area/Hint/Label-EN";
+    const std::string hint_ja = std::string(scene_path::kHudCanvas) + "/Area/Hint/Label-JP";
     EXPECT_TRUE(scene.Find(hint_en)->ActiveSelf());
     ASSERT_TRUE(Click("Panel/ButtonJapanese"));
     EXPECT_TRUE(scene.Find(hint_ja)->ActiveSelf());
@@ -156,7 +157,7 @@ TEST_F(PauseMenuTest, AWonStageSavesTheNextMap) {
     params->skip_frame = 1;
     params->skip_speed = 8;
     params->b_not_fail = true;
-    RoadSceneBuilder* builder = scene.Find("Game/RoadSceneRoot")->GetComponent<RoadSceneBuilder>();
+    RoadSceneBuilder* builder = scene.Find(scene_path::kStageRoot)->GetComponent<RoadSceneBuilder>();
     for (int i = 0; i < 3000 && builder->map_index == 0; ++i) loop.RunFrame(2, 1 / 30.f);
     ASSERT_EQ(builder->map_index, 1);
     loop.RunFrame(2, 1 / 30.f);

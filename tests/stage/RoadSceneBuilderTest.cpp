@@ -24,6 +24,7 @@
 #include "stage/RoadSceneBuilder.h"
 #include "stage/RoadSceneData.h"
 #include "startup/GlobalObject.h"
+#include "startup/ScenePaths.h"
 
 using engine::Node;
 using engine::Vec3;
@@ -74,7 +75,7 @@ protected:
         effect_sources->CreateChild("Meet1");
         effect_clones = effect_node->CreateChild("Clones");
 
-        Node* root = scene.CreateNode("RoadSceneRoot");
+        Node* root = scene.CreateNode(scene_path::kStageRootName);
         road_scene = root->AddComponent<RoadScene>();
         data = root->AddComponent<RoadSceneData>();
         builder = root->AddComponent<RoadSceneBuilder>();

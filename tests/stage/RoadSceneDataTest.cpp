@@ -15,6 +15,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "stage/RoadSceneData.h"
+#include "startup/ScenePaths.h"
 
 using engine::Node;
 using engine::Quat;
@@ -48,7 +49,7 @@ public:
 class RoadSceneDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = scene.CreateNode("RoadSceneRoot");
+        root = scene.CreateNode(scene_path::kStageRootName);
         for (const char* group : {"Roads", "Team", "Weapons", "Enemy"}) {
             Node* g = scene.CreateNode(group, root);
             scene.CreateNode("Sources", g);

@@ -18,6 +18,7 @@
 #include "stage/RoadSceneBuilder.h"
 #include "stage/RoadSceneData.h"
 #include "startup/DebugParams.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
         engine::Assets::ClearOverrides();
     }
     RoadScene* Stage() {
-        engine::Node* root = scene.Find("Game/RoadSceneRoot");
+        engine::Node* root = scene.Find(scene_path::kStageRoot);
         return root ? root->GetComponent<RoadScene>() : nullptr;
     }
     RoadScene::STATE Phase() { return static_cast<RoadScene::STATE>(Stage()->stateMachine.CurrentState()); }
@@ -247,10 +248,10 @@ TEST_F(RoadSceneTest, BossEatsThirtyOneStepsAfterChoosingAndAWinAdvancesTheMap) 
 TEST_F(RoadSceneTest, ABannerThatOutlivesTheControllerEndsWithoutCallingIt) {
     ASSERT_TRUE(RunUntil(RoadScene::STATE::START));
     Step();   // the start banner is up and holds the controller's callback
-    engine::Node* banner = scene.Find("Game/RoadSceneRoot/Effect2D");
+    engine::Node* banner = scene.Find(std::string(scene_path::kStageRoot) + "/Effect2D");
     ASSERT_NE(banner, nullptr);
     banner->SetParent(nullptr, true);
-    scene.Find("Game/RoadSceneRoot")->Destroy();
+    scene.Find(scene_path::kStageRoot)->Destroy();
     for (int i = 0; i < 300; ++i) loop.RunFrame(2, 1 / 30.f);
     EXPECT_EQ(Stage(), nullptr);
     EXPECT_NE(scene.Find("Effect2D"), nullptr);
