@@ -4,7 +4,7 @@
 # Small code first: the whole download stays under 250 KB compressed. Link-time optimisation
 # drops and merges code across the engine and the game (about 5 % of the wasm); -Oz is 2 KB
 # smaller than -Os with no difference measured in frame or start-up times.
-foreach(t engine game autoplay mapcheck spearsquad)
+foreach(t engine ${SPEAR_GAME_LAYERS} autoplay mapcheck spearsquad)
   target_compile_options(${t} PRIVATE -Oz -flto)
 endforeach()
 # The scene's build bakes the scenery's meshes vertex by vertex through GLM's small functions,

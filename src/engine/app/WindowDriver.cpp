@@ -19,6 +19,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/UiCanvasSystem.h"
 
 namespace engine {
 namespace {
@@ -105,7 +106,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
 
     int code = 0;
     {
-        Renderer renderer;
+        Renderer renderer(&UiCanvasSystem::BuildSceneDrawList);
         FramebufferSize fb;
         loop.SetDrawer([&] { renderer.Draw(loop.GetScene(), fb.width, fb.height); });
 

@@ -28,6 +28,7 @@
 
 #if __has_include("engine/render/Renderer.h")
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiCanvasSystem.h"
 #define SPEAR_WEB_HAS_RENDERER 1
 #endif
 
@@ -348,7 +349,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     state.game_state = options.game_state;
     state.max_frames = options.frames.value_or(0);
 #ifdef SPEAR_WEB_HAS_RENDERER
-    state.renderer = std::make_unique<Renderer>();
+    state.renderer = std::make_unique<Renderer>(&UiCanvasSystem::BuildSceneDrawList);
 #endif
     g_window = &state;
     FollowPageSize(state);

@@ -22,11 +22,9 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/TextMesh3D.h"
 #include "engine/render/Texture.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/UiDrawList.h"
-
-#include "engine/ui/UiCanvasSystem.h"
 
 namespace engine {
 namespace {
@@ -96,6 +94,7 @@ struct Renderer::Impl {
     std::vector<Instance> instances;
     std::vector<MeshVertex> text_vertices;
     std::vector<UiVertex> ui_vertices;
+    ScreenLayer screen_layer = nullptr;
     UiDrawList* canvas_list = nullptr;
     std::unique_ptr<UiDrawList> own_canvas_list;
     const UiDrawList* overlay = nullptr;
@@ -642,7 +641,7 @@ struct Renderer::Impl {
             canvas_list = own_canvas_list.get();
         }
         canvas_list->quads.clear();
-        scene_ref.Subsystem<UiCanvasSystem>().BuildDrawList(*canvas_list);
+        if (screen_layer) screen_layer(scene_ref, *canvas_list);
         lists[0] = canvas_list;
         DrawUiQuads(lists, 2, width, height, buffer_height);
         glBindVertexArray(0);
@@ -650,7 +649,7 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::Renderer(ScreenLayer screen_layer) : impl_(std::make_unique<Impl>()) { impl_->screen_layer = screen_layer; }
 Renderer::~Renderer() = default;
 
 void Renderer::Draw(Scene& scene, int width, int height) { impl_->Frame(scene, width, height, width, height); }

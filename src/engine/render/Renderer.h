@@ -18,6 +18,10 @@ namespace engine {
 class Scene;
 struct UiDrawList;
 
+// Fills the quads drawn over the 3D view each frame: the UI's canvases, whose toolkit builds on
+// this folder (UiCanvasSystem::BuildSceneDrawList), so the renderer is handed it.
+using ScreenLayer = void (*)(Scene& scene, UiDrawList& out);
+
 struct RenderStats {
     int opaque = 0;        // mesh renderers drawn in the opaque pass
     int blended = 0;       // mesh renderers drawn blended
@@ -30,7 +34,7 @@ struct RenderStats {
 
 class Renderer {
 public:
-    Renderer();
+    explicit Renderer(ScreenLayer screen_layer);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

@@ -1,6 +1,7 @@
 #pragma once
-// What the UI toolkit asks the renderer to draw for one canvas in one frame: quads in screen
-// pixels (origin top left, y down), back to front, each clipped to a screen rectangle.
+// What the renderer draws over the scene's 3D view in one frame (the UI toolkit's canvases fill
+// it): quads in screen pixels (origin top left, y down), back to front, each clipped to a
+// screen rectangle.
 #include <cstdint>
 #include <vector>
 
