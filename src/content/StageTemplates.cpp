@@ -10,7 +10,7 @@
 #include "hud/CourseProgress.h"
 #include "hud/RotateHint.h"
 #include "content/Models.h"
-#include "content/ShowWithModel.h"
+#include "hud/ShowWithModel.h"
 #include "hud/SquadBadge.h"
 #include "engine/render/StaticMerge.h"
 #include "content/StageScreens.h"

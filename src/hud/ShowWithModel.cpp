@@ -1,4 +1,4 @@
-#include "content/ShowWithModel.h"
+#include "hud/ShowWithModel.h"
 
 #include "engine/scene/Node.h"
 
