@@ -12,15 +12,17 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
 def read_table(path):
-    table = {}
+    """{folder: [entry...]} and the set of (folder, entry) marked "~", a way back up."""
+    table, back = {}, set()
     for number, line in enumerate(path.read_text().splitlines(), 1):
         words = line.split('#', 1)[0].split()
         if not words:
             continue
         if words[0] in table:
             sys.exit(f'{path}:{number}: "{words[0]}" has a second line')
-        table[words[0]] = words[1:]
-    return table
+        table[words[0]] = [w.lstrip('~') for w in words[1:]]
+        back |= {(words[0], w[1:]) for w in words[1:] if w.startswith('~')}
+    return table, back
 
 
 def under(path, entry):
@@ -65,14 +67,58 @@ def check_includes(src, table):
     return breaches
 
 
-def check_links(src, links_path, table):
-    """layer_links.txt: one line per library, "name | folder... | linked library...". A link is
-    against the table when none of the library's folders may use any folder of the linked one."""
+def named_folders(entry, table):
+    """The table folders an entry reaches: its own folder, or every folder below it."""
+    inside = [f for f in table if under(f, entry)]
+    return inside or [f for f in [folder_of(entry, table)] if f]
+
+
+def check_table(table, back, owner):
+    """The uses form no ring, except through entries marked "~" (a way back up inside one
+    library: the game's own parts reach into each other); every entry names something."""
+    breaches = []
+    graph = {f: set() for f in table}
+    for folder, entries in table.items():
+        for entry in entries:
+            reached = named_folders(entry, table)
+            if not reached:
+                breaches.append(f'src/layers.txt: {folder} uses "{entry}", which is in no folder of the table')
+            if (folder, entry) in back:
+                if owner and any(owner.get(r.split('/')[0], owner.get(r)) != owner.get(folder.split('/')[0], owner.get(folder))
+                                 for r in reached):
+                    breaches.append(f'src/layers.txt: {folder} reaches back up to "{entry}" across libraries')
+                continue
+            graph[folder] |= {r for r in reached if r != folder}
+    state = {}
+
+    def visit(folder, path):
+        state[folder] = 'open'
+        for used in sorted(graph[folder]):
+            if state.get(used) == 'open':
+                ring = path[path.index(used):] + [used]
+                breaches.append(f'src/layers.txt: a ring of uses {" -> ".join(ring)} (mark the way back up with "~")')
+            elif used not in state:
+                visit(used, path + [used])
+        state[folder] = 'done'
+
+    for folder in sorted(graph):
+        if folder not in state:
+            visit(folder, [folder])
+    return breaches
+
+
+def read_links(links_path):
     layers = {}
     for line in links_path.read_text().splitlines():
         if line.strip():
             name, folders, links = (part.split() for part in line.split('|'))
             layers[name[0]] = (folders, links)
+    return layers
+
+
+def check_links(src, layers, table):
+    """layer_links.txt: one line per library, "name | folder... | linked library...". A link is
+    against the table when none of the library's folders may use any folder of the linked one."""
     breaches = []
     owner = {}
     for name, (folders, _) in layers.items():
@@ -100,10 +146,12 @@ def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     src = Path(sys.argv[1])
-    table = read_table(src / 'layers.txt')
-    breaches = check_includes(src, table)
-    if len(sys.argv) == 3:
-        breaches += check_links(src, Path(sys.argv[2]), table)
+    table, back = read_table(src / 'layers.txt')
+    layers = read_links(Path(sys.argv[2])) if len(sys.argv) == 3 else {}
+    owner = {folder: name for name, (folders, _) in layers.items() for folder in folders}
+    breaches = check_table(table, back, owner) + check_includes(src, table)
+    if layers:
+        breaches += check_links(src, layers, table)
     for breach in breaches:
         print(breach)
     if breaches:

@@ -10,6 +10,7 @@ CHECK = Path(__file__).with_name('check_layers.py')
 
 TABLE = '''
 low
+other
 mid        low other/One.h
 high       mid low
 '''
@@ -35,7 +36,8 @@ CASES = {
 }
 
 
-def run(tree, links):
+def run(tree, links, table=TABLE):
+    (tree / 'src' / 'layers.txt').write_text(table)
     (tree / 'links.txt').write_text(links)
     result = subprocess.run([sys.executable, str(CHECK), str(tree / 'src'), str(tree / 'links.txt')],
                             capture_output=True, text=True)
@@ -69,6 +71,21 @@ def main():
         code, lines = run(tree, LINKS.replace('mid | mid other', 'mid | mid'))
         if not any(l.startswith('other/ belongs to no layer library') for l in lines):
             failures.append('a folder outside every library went unreported')
+
+        # The table itself: a ring of uses, a way back up across libraries, an entry naming nothing.
+        table_cases = [
+            (TABLE.replace('low\n', 'low        mid/Fine.h\n', 1), 'src/layers.txt: a ring of uses low -> mid -> low'),
+            (TABLE.replace('low\n', 'low        ~high/Top.h\n', 1), 'src/layers.txt: low reaches back up to "high/Top.h" across libraries'),
+            (TABLE.replace('high       mid low', 'high       mid low gone'), 'src/layers.txt: high uses "gone", which is in no folder'),
+        ]
+        for table, breach in table_cases:
+            code, lines = run(tree, LINKS, table)
+            if not any(line.startswith(breach) for line in lines):
+                failures.append(f'unreported: {breach}')
+        code, lines = run(tree, 'low | low |\nmid | mid other high | low\n',
+                          TABLE.replace('mid        low', 'mid        ~high/Top.h low'))
+        if any('across libraries' in line or 'ring' in line for line in lines):
+            failures.append(f'a way back up inside one library was refused: {lines}')
 
         for name in [n for n, (_, b) in CASES.items() if b]:
             (tree / 'src' / name).unlink()
