@@ -122,7 +122,7 @@ void Legend(Picture& pic, int x, int y, RGB color, bool b_square, const char* la
 bool PlanMap(const PREVIEW_SETUP& setup, MAP_PLAN& plan, std::string& error) {
     engine::Random::Seed(setup.seed);
     engine::Screen::SetSize(setup.width, setup.height);
-    if (!setup.map_data_file.empty()) engine::Assets::SetOverride("mapdata/mapdata", setup.map_data_file);
+    if (!setup.map_data_file.empty()) MapDataReader::UseFile(setup.map_data_file);
     const engine::LogSink previous = engine::SetLogSink([](std::string_view line) {
         if (line.find("map data") != std::string_view::npos) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     });
@@ -253,7 +253,10 @@ engine::Vec2 PlanPixel(const MAP_PLAN& plan, const engine::Vec3& pos) {
 
 int RunMapPreview(const PREVIEW_SETUP& setup) {
     std::string error, text;
-    if (!setup.map_data_file.empty() && !engine::ReadTextFile(setup.map_data_file, "map data", text, error)) {
+    std::uint64_t too_large = 0;   // the stage then plays empty and says why
+    if (!setup.map_data_file.empty() &&
+        !engine::ReadTextFile(setup.map_data_file, "map data", text, error, MapDataReader::kMaxTextBytes, &too_large) &&
+        !too_large) {
         std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
         return 2;
     }
