@@ -86,7 +86,8 @@ struct VIEW {
     float Y(float z) const { return kTop + (z_max - z) * kAlong; }
 };
 
-// The picture's extent: the road's width around the course and the arena past its end.
+// The picture's extent: the road's width around the course and the arena past its end, and
+// every placed object, also one a sheet puts beside the road.
 VIEW ViewOf(const MAP_PLAN& plan) {
     const float half = content::kRoadHalfWidth;
     VIEW v{-half, half, -10, 0};
@@ -96,6 +97,12 @@ VIEW ViewOf(const MAP_PLAN& plan) {
         v.z_min = std::min(v.z_min, p.z);
         v.z_max = std::max(v.z_max, p.z + kArena);
     }
+    constexpr float kObjectMargin = 1;   // units: an object's disc stays whole
+    for (const std::vector<MAP_PLAN::OBJECT>* objects : {&plan.enemies_1, &plan.enemies_2, &plan.allies, &plan.borders})
+        for (const MAP_PLAN::OBJECT& o : *objects) {
+            v.x_min = std::min(v.x_min, o.pos.x - kObjectMargin);
+            v.x_max = std::max(v.x_max, o.pos.x + kObjectMargin);
+        }
     return v;
 }
 
