@@ -385,3 +385,45 @@ TEST(GameSessionTest, SheetFlagsRefuseWhatTheyCannotConvert) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/out.json"));   // nothing half-written
     std::filesystem::remove_all(dir);
 }
+
+// The README's steps for level designers, word for word: every `./run` command of the section
+// runs in a folder holding a copy of the shipped map data, in the order given, and ends with
+// exit 0 (a window run is the one that would not end by itself: it plays headless here).
+TEST(GameSessionTest, DesignerStepsOfTheReadmeWorkAsWritten) {
+    const std::string readme = ReadAll(std::string(SPEAR_SOURCE_DIR) + "/README.md");
+    const std::size_t begin = readme.find("## For level designers");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string section = readme.substr(begin, readme.find("\n## ", begin + 1) - begin);
+    std::vector<std::string> commands;
+    for (std::size_t at = section.find("`./run "); at != std::string::npos; at = section.find("`./run ", at + 1)) {
+        std::string command;
+        bool b_space = false;   // a span wrapped over lines reads as one line
+        for (std::size_t i = at + 7; i < section.size() && section[i] != '`'; ++i) {
+            const bool b_blank = section[i] == '\n' || section[i] == ' ';
+            if (!b_blank && b_space && !command.empty()) command += ' ';
+            if (!b_blank) command += section[i];
+            b_space = b_blank;
+        }
+        commands.push_back(command);
+    }
+    ASSERT_GE(commands.size(), 6u);
+
+    const std::string dir = TempFile("designer");
+    std::filesystem::create_directories(dir + "/assets/mapdata");
+    std::filesystem::copy_file(std::string(SPEAR_SOURCE_DIR) + "/assets/mapdata/mapdata.json",
+                               dir + "/assets/mapdata/mapdata.json");
+    for (std::string command : commands) {
+        SCOPED_TRACE(command);
+        if (command.find("--headless") == std::string::npos && command.find("--check-map") == std::string::npos &&
+            command.find("sheets") == std::string::npos && command.find("--map-preview") == std::string::npos &&
+            command.find("--balance") == std::string::npos)
+            command += " --headless --frames 300";   // the play: a window elsewhere
+        const RUN run = Game(command, "cd " + dir + " && ");
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        if (command.find("--sheets-to-map") != std::string::npos)
+            EXPECT_NE(run.out.find(": playable"), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(ReadAll(dir + "/my_maps.json"), ReadAll(dir + "/assets/mapdata/mapdata.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/map0.png"));
+    std::filesystem::remove_all(dir);
+}
