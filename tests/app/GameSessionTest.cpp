@@ -378,9 +378,8 @@ TEST(GameSessionTest, SheetFlagsRefuseWhatTheyCannotConvert) {
         SCOPED_TRACE(c.args);
         const RUN run = Game(c.args);
         EXPECT_EQ(run.exit_code, c.exit_code);
-        const std::vector<std::string> lines = LinesOf(run.err);
-        ASSERT_EQ(lines.size(), 1u) << run.err;
-        EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+        EXPECT_EQ(run.err.rfind(c.line, 0), 0u) << run.err;
+        EXPECT_EQ(LinesOf(run.err).size(), 1u) << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir + "/out.json"));   // nothing half-written
     std::filesystem::remove_all(dir);
