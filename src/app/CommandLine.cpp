@@ -162,6 +162,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             return false;
         }
     }
+    if (out.strict && out.check_map_file.empty() && out.sheets_to_map_file.empty()) {
+        error = "--strict needs --check-map FILE or --sheets-to-map";
+        return false;
+    }
     if (!out.balance_plot_file.empty() && out.balance_seeds == 0) {
         error = "--balance-plot needs --balance N";
         return false;

@@ -100,7 +100,9 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, 0644) != 0 && failure == 0) failure = errno;
+    const mode_t mask = ::umask(0);   // the new file's mode as an ordinary create would give it
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0 && failure == 0) failure = errno;
     if (::close(fd) != 0 && failure == 0) failure = errno;
     if (failure == 0 && std::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
     if (failure != 0) {

@@ -373,6 +373,7 @@ TEST(GameSessionTest, SheetFlagsRefuseWhatTheyCannotConvert) {
         {"--map-to-sheets " + bad_name + " " + dir, 2,
          "spearsquad: map data " + bad_name + ": sheet 1 \"../escape\" is no file name: it holds a slash"},
         {"--map-to-sheets " + good + " " + dir, 1, "spearsquad: map data " + good + ": not JSON: "},
+        {"--strict --headless", 2, "spearsquad: --strict needs --check-map FILE or --sheets-to-map"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
