@@ -420,8 +420,9 @@ TEST(GameSessionTest, DesignerStepsOfTheReadmeWorkAsWritten) {
             command += " --headless --frames 300";   // the play: a window elsewhere
         const RUN run = Game(command, "cd " + dir + " && ");
         EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-        if (command.find("--sheets-to-map") != std::string::npos)
+        if (command.find("--sheets-to-map") != std::string::npos) {
             EXPECT_NE(run.out.find(": playable"), std::string::npos) << run.out;
+        }
     }
     EXPECT_EQ(ReadAll(dir + "/my_maps.json"), ReadAll(dir + "/assets/mapdata/mapdata.json"));
     EXPECT_TRUE(std::filesystem::exists(dir + "/map0.png"));
