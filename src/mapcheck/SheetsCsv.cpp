@@ -82,6 +82,11 @@ bool SameFile(const std::string& a, const std::string& b) {
 // Writes `bytes` to `path` whole or not at all: into a new file of a unique name beside it,
 // then renamed over it.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
+    // The rename would put a regular file in place of a device or a FIFO of that name.
+    if (struct stat info {}; ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = "cannot write " + path + ": not a regular file";
+        return false;
+    }
     const std::size_t slash = path.rfind('/');
     std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".spearsquad-XXXXXX";
     const int fd = ::mkstemp(temp.data());
@@ -279,7 +284,7 @@ int RunSheetsToMap(const std::string& map_file, const std::vector<std::string>& 
     std::string error;
     if (!WriteWholeFile(map_file, SheetsDocument(sheets), error)) {
         std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
-        return 2;
+        return 1;
     }
     std::fprintf(out, "%s: %zu sheet%s written\n", map_file.c_str(), sheets.size(), sheets.size() == 1 ? "" : "s");
     return RunMapCheck(map_file, out, b_strict);
@@ -311,14 +316,14 @@ int RunMapToSheets(const std::string& map_file, const std::string& dir, std::FIL
         if (!problem.empty()) {
             std::fprintf(stderr, "spearsquad: map data %s: sheet %zu %s is no file name: %s\n", map_file.c_str(), s + 1,
                          MapDataReader::Quote(name).c_str(), problem.c_str());
-            return 2;
+            return 1;
         }
     }
     struct stat info {};
     if (::stat(dir.c_str(), &info) != 0) {
         if (errno != ENOENT || ::mkdir(dir.c_str(), 0755) != 0) {
             std::fprintf(stderr, "spearsquad: cannot make the folder %s: %s\n", dir.c_str(), std::strerror(errno));
-            return 2;
+            return 1;
         }
     } else if (!S_ISDIR(info.st_mode)) {
         std::fprintf(stderr, "spearsquad: %s is no folder\n", dir.c_str());
@@ -332,7 +337,7 @@ int RunMapToSheets(const std::string& map_file, const std::string& dir, std::FIL
         }
         if (!WriteWholeFile(file, RowsToCsv(sheet.data), error)) {
             std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
-            return 2;
+            return 1;
         }
         std::fprintf(out, "%s\n", file.c_str());
     }

@@ -32,13 +32,13 @@ std::string FileNameProblem(std::string_view name);
 std::string SheetsDocument(const std::vector<CommonSheetData::SHEETDATA>& sheets);
 
 // --sheets-to-map OUT CSV...: the document of the CSV files, in their order, written to OUT
-// and then checked as --check-map does (its report on `out`). Returns the checker's exit, or
-// 2 when a file cannot be read, is refused or OUT cannot be written.
+// and then checked as --check-map does (its report on `out`). Returns the checker's exit, 1
+// when OUT cannot be written, 2 when a file cannot be read or is refused.
 int RunSheetsToMap(const std::string& map_file, const std::vector<std::string>& csv_files, bool b_strict,
                    std::FILE* out);
 // --map-to-sheets FILE DIR: one CSV file a sheet of the document FILE in DIR (made when
-// missing). Returns 0, 1 for a text that is no sheet document, 2 when a file cannot be read or
-// written or a sheet's name is no file name.
+// missing). Returns 0; 1 for a text that is no sheet document, a sheet whose name is no file
+// name, or a file that cannot be written; 2 when FILE cannot be read or DIR is no folder.
 int RunMapToSheets(const std::string& map_file, const std::string& dir, std::FILE* out);
 
 }  // namespace mapcheck

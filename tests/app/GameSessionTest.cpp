@@ -370,10 +370,14 @@ TEST(GameSessionTest, SheetFlagsRefuseWhatTheyCannotConvert) {
          "spearsquad: " + good + ": a second sheet named \"Sheet2\""},
         {"--sheets-to-map " + good + " " + good, 2, "spearsquad: --sheets-to-map would write over its input " + good},
         {"--sheets-to-map " + dir + "/out.json", 2, "spearsquad: --sheets-to-map wants the document to write"},
-        {"--map-to-sheets " + bad_name + " " + dir, 2,
+        {"--map-to-sheets " + bad_name + " " + dir, 1,
          "spearsquad: map data " + bad_name + ": sheet 1 \"../escape\" is no file name: it holds a slash"},
         {"--map-to-sheets " + good + " " + dir, 1, "spearsquad: map data " + good + ": not JSON: "},
         {"--strict --headless", 2, "spearsquad: --strict needs --check-map FILE or --sheets-to-map"},
+        {"--sheets-to-map /dev/full/out.json " + good, 1, "spearsquad: cannot write /dev/full/out.json: "},
+        {"--sheets-to-map /dev/null " + good, 1, "spearsquad: cannot write /dev/null: not a regular file"},
+        {"--map-to-sheets " + std::string(SPEAR_SOURCE_DIR) + "/assets/mapdata/mapdata.json /dev/null", 2,
+         "spearsquad: /dev/null is no folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
