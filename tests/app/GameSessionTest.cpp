@@ -387,6 +387,19 @@ TEST(GameSessionTest, SheetFlagsRefuseWhatTheyCannotConvert) {
         EXPECT_EQ(LinesOf(run.err).size(), 1u) << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir + "/out.json"));   // nothing half-written
+
+    // A write that fails halfway (here: a file-size limit) keeps the earlier document whole
+    // and leaves no temporary file.
+    const std::string out = dir + "/kept.json";
+    std::ofstream(out, std::ios::binary) << "{}";
+    std::string sheets;
+    for (int i = 0; i < 40; ++i) sheets += " " + csv("Sheet" + std::to_string(i) + ".csv", std::string(200, 'x') + "\n");
+    const RUN full = Game("--sheets-to-map " + out + sheets, "trap '' XFSZ; ulimit -f 4; ");
+    EXPECT_EQ(full.exit_code, 1);
+    EXPECT_EQ(full.err, "spearsquad: cannot write " + out + ": File too large\n");
+    EXPECT_EQ(ReadAll(out), "{}");
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".spearsquad-"), std::string::npos) << entry.path();
     std::filesystem::remove_all(dir);
 }
 
