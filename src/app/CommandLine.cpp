@@ -35,7 +35,8 @@ const char* CommandLineUsage() {
            "                  [--scene game|render_test|screens:NAME|models:NAME]\n"
            "                  [--audio none|device|wave:FILE] [--mute] [--no-haptics]\n"
            "                  [--balance N [--balance-plot FILE.png]]\n"
-           "                  [--check-map FILE] [--map-preview FILE.png]\n"
+           "                  [--check-map FILE [--strict]] [--map-preview FILE.png]\n"
+           "                  [--sheets-to-map OUT.json SHEET.csv... [--strict]] [--map-to-sheets FILE DIR]\n"
            "                  [--save FILE] [--reset-progress]\n";
 }
 
@@ -132,6 +133,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!value(out.balance_plot_file)) return false;
         } else if (flag == "--check-map") {
             if (!value(out.check_map_file)) return false;
+        } else if (flag == "--strict") {
+            out.strict = true;
+        } else if (flag == "--sheets-to-map") {
+            if (!value(out.sheets_to_map_file)) return false;
+            while (i + 1 < args.size() && !args[i + 1].starts_with("--")) out.sheet_files.push_back(args[++i]);
+            if (out.sheet_files.empty()) {
+                error = "--sheets-to-map wants the document to write and one CSV file a sheet";
+                return false;
+            }
+        } else if (flag == "--map-to-sheets") {
+            if (!value(out.map_to_sheets_file) || !value(out.sheets_dir)) return false;
         } else if (flag == "--map-preview") {
             if (!value(out.map_preview_file)) return false;
         } else if (flag == "--save") {
@@ -149,6 +161,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             error = "unknown option '" + flag + "' (try --help)";
             return false;
         }
+    }
+    if (out.strict && out.check_map_file.empty() && out.sheets_to_map_file.empty()) {
+        error = "--strict needs --check-map FILE or --sheets-to-map";
+        return false;
     }
     if (!out.balance_plot_file.empty() && out.balance_seeds == 0) {
         error = "--balance-plot needs --balance N";

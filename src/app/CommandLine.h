@@ -31,6 +31,11 @@ struct CommandLine {
     std::string balance_plot_file;   // --balance-plot FILE.png: the report as a picture
     std::string check_map_file;      // --check-map: report on this map data and exit
     std::string map_preview_file;    // --map-preview: draw the map --map-index as this PNG and exit
+    bool strict = false;             // --strict: ignored cells and warnings fail the check
+    std::string sheets_to_map_file;  // --sheets-to-map OUT CSV...: the document of the CSV sheets
+    std::vector<std::string> sheet_files;   // its CSV files, in the document's order
+    std::string map_to_sheets_file;  // --map-to-sheets FILE DIR: a document's sheets as CSV files
+    std::string sheets_dir;
     bool map_index_given = false;    // --map-index wins over the saved progress
     std::string save_file;           // --save: the progress file (headless runs use none without it)
     bool reset_progress = false;     // --reset-progress: forget the saved progress first

@@ -38,6 +38,7 @@
 #include "feedback/StageEventWatcher.h"
 #include "engine/ui/UiText.h"
 #include "presentation/HalfLightManager.h"
+#include "stage/MapDataReader.h"
 #include "stage/RoadSceneBuilder.h"
 #include "startup/ScenePaths.h"
 
@@ -130,12 +131,15 @@ int RunGameSession(const CommandLine& cmd) {
     }
 
     if (!cmd.map_data_file.empty()) {
+        // Readable, or too large: the stage then plays empty and says why.
         std::string text, error;
-        if (!engine::ReadTextFile(cmd.map_data_file, "map data", text, error)) {
+        std::uint64_t too_large = 0;
+        if (!engine::ReadTextFile(cmd.map_data_file, "map data", text, error, MapDataReader::kMaxTextBytes, &too_large) &&
+            !too_large) {
             std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
             return 2;
         }
-        engine::Assets::SetOverride("mapdata/mapdata", cmd.map_data_file);
+        MapDataReader::UseFile(cmd.map_data_file);
     }
     if (std::string error; !CheckScreenshotFile(cmd, error)) {
         std::fprintf(stderr, "spearsquad: %s\n", error.c_str());

@@ -8,6 +8,7 @@
 #ifndef SPEAR_WEB
 #include "mapcheck/MapCheck.h"
 #include "mapcheck/MapPreview.h"
+#include "mapcheck/SheetsCsv.h"
 #include "tools/Balance.h"
 #endif
 
@@ -24,7 +25,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 #ifndef SPEAR_WEB
-    if (!cmd.check_map_file.empty()) return mapcheck::RunMapCheck(cmd.check_map_file, stdout);
+    if (!cmd.check_map_file.empty()) return mapcheck::RunMapCheck(cmd.check_map_file, stdout, cmd.strict);
+    if (!cmd.sheets_to_map_file.empty())
+        return mapcheck::RunSheetsToMap(cmd.sheets_to_map_file, cmd.sheet_files, cmd.strict, stdout);
+    if (!cmd.map_to_sheets_file.empty()) return mapcheck::RunMapToSheets(cmd.map_to_sheets_file, cmd.sheets_dir, stdout);
     if (!cmd.map_preview_file.empty()) {
         mapcheck::PREVIEW_SETUP setup;
         setup.picture_file = cmd.map_preview_file;

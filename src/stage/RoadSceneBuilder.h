@@ -13,6 +13,10 @@ class RoadSceneData;
 class TeamMember;
 class Enemy;
 class Effect3D;
+class CommonSheetData;
+namespace engine {
+class TextAsset;
+}
 
 class RoadSceneBuilder : public engine::Cloneable<RoadSceneBuilder> {
 public:
@@ -64,6 +68,10 @@ public:
     std::vector<CELL_DATA> cell_datas;
 
 private:
+    // Logs how many cells of the map sheets the stage ignores, the first time it reads `text`.
+    void ReportIgnoredCells(const engine::TextAsset& text, const CommonSheetData& sheets);
+
     std::string logged_problem;          // the map-data problem last logged ("" none)
+    std::string reported_file;           // the map-data file whose ignored cells were logged
     engine::Handle<Effect3D> effect3D;   // "SystemCore/Effect3D", found on the first meeting
 };

@@ -143,15 +143,20 @@ std::string FormatBalance(const BALANCE& balance) {
 int RunBalance(int seeds, const std::string& map_data_file, const std::string& plot_file) {
     if (!map_data_file.empty()) {
         std::string text, error;
-        if (!engine::ReadTextFile(map_data_file, "map data", text, error)) {
+        std::uint64_t too_large = 0;
+        if (!engine::ReadTextFile(map_data_file, "map data", text, error, MapDataReader::kMaxTextBytes, &too_large) &&
+            !too_large) {
             std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
             return 2;
         }
-        engine::Assets::SetOverride("mapdata/mapdata", map_data_file);
+        MapDataReader::UseFile(map_data_file);
         // The stages run with the log silenced: say here what the map reader would say.
         CommonSheetData sheets;
         std::string problem;
-        if (!MapDataReader::ReadSheets(text, sheets, problem)) {
+        if (too_large) {
+            std::fprintf(stderr, "spearsquad: map data %s: %s\n", map_data_file.c_str(),
+                         MapDataReader::SizeProblem(too_large).c_str());
+        } else if (!MapDataReader::ReadSheets(text, sheets, problem)) {
             std::fprintf(stderr, "spearsquad: map data %s: %s\n", map_data_file.c_str(), problem.c_str());
         } else {
             for (int map = 0; map < kBalanceMaps; ++map) {

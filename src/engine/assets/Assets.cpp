@@ -38,6 +38,7 @@ constexpr const char* kDefaultRoot = "assets";
 struct Job {
     std::shared_ptr<AssetLoad> load;
     std::vector<std::string> candidates;
+    std::size_t max_bytes = kMaxWholeFileBytes;
     std::shared_ptr<const Asset> result;
     bool b_done = false;       // guarded by the mutex on the desktop
 #ifdef SPEAR_WEB
@@ -46,13 +47,18 @@ struct Job {
 };
 
 #ifndef SPEAR_WEB
-std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vector<std::string>& candidates) {
+std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vector<std::string>& candidates,
+                                       std::size_t max_bytes) {
     for (const std::string& file : candidates) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
         std::string text;
         std::string reason;
-        if (!ReadWholeFile(file, text, reason)) continue;
+        std::uint64_t too_large = 0;
+        if (!ReadWholeFile(file, text, reason, max_bytes, &too_large)) {
+            if (too_large) return std::make_shared<TextAsset>(path, std::string(), file, too_large);
+            continue;
+        }
         return std::make_shared<TextAsset>(path, std::move(text), file);
     }
     return nullptr;
@@ -66,7 +72,11 @@ std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vecto
 class AssetSystem {
 public:
     std::string root = kDefaultRoot;
-    std::map<std::string, std::string, std::less<>> overrides;
+    struct OVERRIDE {
+        std::string file;
+        std::size_t max_bytes;
+    };
+    std::map<std::string, OVERRIDE, std::less<>> overrides;
     std::deque<std::shared_ptr<Job>> pending;   // request order; main thread only
 
 #ifndef SPEAR_WEB
@@ -107,7 +117,7 @@ public:
             }
             std::shared_ptr<const Asset> asset;
             try {
-                asset = ReadFirst(job->load->Path(), job->candidates);
+                asset = ReadFirst(job->load->Path(), job->candidates, job->max_bytes);
             } catch (...) {
                 asset = nullptr;   // e.g. out of memory on a huge file: found nothing usable
             }
@@ -180,7 +190,8 @@ std::shared_ptr<AssetLoad> Assets::LoadAsync(std::string_view path) {
     auto job = std::make_shared<Job>();
     job->load = std::shared_ptr<AssetLoad>(new AssetLoad(std::string(path)));
     if (auto it = s.overrides.find(path); it != s.overrides.end()) {
-        job->candidates.push_back(it->second);
+        job->candidates.push_back(it->second.file);
+        job->max_bytes = it->second.max_bytes;
     } else if (IsSafePath(path)) {
         for (const char* ext : kExtensions) job->candidates.push_back(s.root + "/" + std::string(path) + ext);
     }
@@ -198,7 +209,9 @@ void Assets::SetRoot(std::string dir) {
     System().root = std::move(dir);
 }
 
-void Assets::SetOverride(std::string path, std::string file) { System().overrides[std::move(path)] = std::move(file); }
+void Assets::SetOverride(std::string path, std::string file, std::size_t max_bytes) {
+    System().overrides[std::move(path)] = {std::move(file), max_bytes};
+}
 
 void Assets::ClearOverrides() { System().overrides.clear(); }
 
