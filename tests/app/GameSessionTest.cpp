@@ -116,8 +116,8 @@ TEST(GameSessionTest, FailuresAreOneLineAndANonZeroExit) {
     }
 }
 
-// Each bad file plays an empty stage, logs its problem once in the checker's words, and stays
-// small: the limits refuse what would otherwise take gigabytes.
+// Each bad file plays an empty stage, logs its problem once in the checker's words and exits 1,
+// and stays small: the limits refuse what would otherwise take gigabytes.
 TEST(GameSessionTest, BadMapFilesPlayAnEmptyStageAndSayWhy) {
     const std::string crowd = "{\"data_list\":[" + Rows("Sheet2", MapDataReader::kMaxPlaced / 5 + 1, ",敵1,敵2,敵1,敵2,敵1") +
                         "]}";
@@ -142,7 +142,7 @@ TEST(GameSessionTest, BadMapFilesPlayAnEmptyStageAndSayWhy) {
         SCOPED_TRACE(c.what);
         const std::string file = WriteFile("bad_map.json", c.text);
         const RUN run = Game("--headless --frames 60 --map-data " + file);
-        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.exit_code, 1) << run.err;   // the content stopped the stage
         const std::vector<std::string> lines = LinesOf(run.err);
         ASSERT_EQ(lines.size(), 1u) << run.err;
         EXPECT_EQ(lines[0].rfind("spearsquad: map data " + file + ": " + c.problem, 0), 0u) << lines[0];
