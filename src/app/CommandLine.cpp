@@ -53,7 +53,7 @@ constexpr FLAG kFlags[] = {
      [](C& c, S&, E&) { return c.help = true; }, kNoFile},
     // ---- playing
     {"--headless", nullptr,
-     FLAG_HELP("no window and no GL; without --frames it plays one stage (win, loss or road failure)"),
+     FLAG_HELP("no window, no GL; without --frames it plays one stage, then the summary"),
      kRunPlay | RUN_MAP_PREVIEW | RUN_BALANCE, 0, FILE_ROLE::NONE,
      [](C& c, S&, E&) { return c.headless = true; }, kNoFile},
     {"--frames", "N", FLAG_HELP("stop after N rendered frames of game time (a frame is 1/30 s)"), kRunPlay, 0,
@@ -85,7 +85,7 @@ constexpr FLAG kFlags[] = {
      },
      kNoFile},
     {"--input", "FILE",
-     FLAG_HELP("scripted pointer: lines FRAME HELD X Y (HELD 1 or 0, X Y pixels of --size), # comments"),
+     FLAG_HELP("scripted pointer: lines FRAME HELD X Y (HELD 1 or 0; X Y pixels of --size)"),
      kRunPlay, 0, FILE_ROLE::INPUT, [](C& c, S& v, E&) { c.input_file = v;
          return true; },
      [](const C& c) { return c.input_file; }},
@@ -141,7 +141,7 @@ constexpr FLAG kFlags[] = {
      [](C& c, S&, E&) { return c.mute = true; }, kNoFile},
     {"--no-haptics", nullptr, FLAG_HELP("no vibration"), kRunPlay, 0, FILE_ROLE::NONE,
      [](C& c, S&, E&) { return c.no_haptics = true; }, kNoFile},
-    {"--save", "FILE", FLAG_HELP("keep the progress in FILE (headless and --frames runs keep none without it)"),
+    {"--save", "FILE", FLAG_HELP("keep the progress in FILE (headless, --frames runs keep none without it)"),
      RUN_GAME, 0, FILE_ROLE::INPUT_OUTPUT, [](C& c, S& v, E&) { c.save_file = v;
          return true; },
      [](const C& c) { return c.save_file; }},
@@ -156,7 +156,7 @@ constexpr FLAG kFlags[] = {
      RUN_MAP_PREVIEW, RUN_MAP_PREVIEW, FILE_ROLE::OUTPUT,
      [](C& c, S& v, E&) { c.map_preview_file = v;
          return true; }, [](const C& c) { return c.map_preview_file; }},
-    {"--balance", "N", FLAG_HELP("the balance report: each map played headless with seeds 1..N by three players"),
+    {"--balance", "N", FLAG_HELP("the balance report: each map played with seeds 1..N by three players"),
      RUN_BALANCE, RUN_BALANCE, FILE_ROLE::NONE,
      [](C& c, S& v, E& e) {
          if (!ParseNumber(v, c.balance_seeds) || c.balance_seeds < 1 || c.balance_seeds > 100000)
@@ -234,7 +234,7 @@ std::string CommandLineUsage() {
         std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
         if (f.selects == RUN_CHECK_MAP) text += "\ntools (one a run):\n";
         text += left;
-        text += left.size() < 28 ? std::string(28 - left.size(), ' ') : "\n" + std::string(28, ' ');
+        text += left.size() < 26 ? std::string(26 - left.size(), ' ') : "\n" + std::string(26, ' ');
         text += f.help;
         text += '\n';
     }

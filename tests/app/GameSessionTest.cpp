@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,11 +46,12 @@ std::string TempFile(const std::string& name) {
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
-// Runs the game with `args` (through the shell), its outputs to files; the child's peak
-// memory from wait4.
-RUN Game(const std::string& args) {
+// Runs the game with `args` (through the shell), its outputs to files (standard output to
+// `stdout_to` when given: "/dev/full", "&-"); the child's peak memory from wait4.
+RUN Game(const std::string& args, const std::string& stdout_to = "") {
     const std::string out = TempFile("out"), err = TempFile("err");
-    const std::string cmd = std::string(SPEAR_GAME_BINARY) + " " + args + " >" + out + " 2>" + err;
+    const std::string cmd = std::string(SPEAR_GAME_BINARY) + " " + args + " >" + (stdout_to.empty() ? out : stdout_to) +
+                            " 2>" + err;
     RUN run;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -160,4 +163,153 @@ TEST(GameSessionTest, CheckMapPassesTheShippedFile) {
     EXPECT_NE(run.out.find("mapdata.json: playable\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Sheet2: "), std::string::npos);
     EXPECT_NE(run.out.find("Sheet3: "), std::string::npos);
+}
+
+// An output that names an input (itself, through a link, or through another spelling) is
+// refused before anything is opened, and the input is left as it was.
+TEST(GameSessionTest, AnOutputNamingAnInputIsRefusedAndTheInputKept) {
+    const std::string map = SPEAR_SOURCE_DIR + std::string("/assets/mapdata/mapdata.json");
+    const std::string shipped = ReadAll(map);
+    const std::string script_text = "0 0 270 480\n100 1 270 600\n";
+    struct Case {
+        const char* what;
+        std::string args;   // FILE is the input below, LINK a symbolic link to it
+        bool b_script;      // the input is an --input script, else map data
+        const char* line;
+    };
+    const Case cases[] = {
+        {"trace onto the map data", "--headless --frames 5 --map-data FILE --trace FILE", false,
+         "--trace would write FILE, the --map-data file"},
+        {"map preview onto the map data", "--map-preview FILE --map-data FILE", false,
+         "--map-preview would write FILE, the --map-data file"},
+        {"balance plot onto the map data", "--balance 1 --map-data FILE --balance-plot FILE", false,
+         "--balance-plot would write FILE, the --map-data file"},
+        {"screenshot onto the map data", "--frames 1 --map-data FILE --screenshot FILE", false,
+         "--screenshot would write FILE, the --map-data file"},
+        {"save onto the map data", "--headless --frames 5 --map-data FILE --save FILE", false,
+         "--save would write FILE, the --map-data file"},
+        {"sound onto the script", "--headless --frames 5 --input FILE --audio wave:FILE", true,
+         "--audio would write FILE, the --input file"},
+        {"trace onto the script through a link", "--headless --frames 5 --input FILE --trace LINK", true,
+         "--trace would write LINK, which is the --input file FILE"},
+        {"trace onto the script, another spelling", "--headless --frames 5 --input FILE --trace ./FILE", true,
+         "--trace would write ./FILE, which is the --input file FILE"},
+    };
+    const std::string dir = TempFile("clash");
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = c.b_script ? "steer.txt" : "map.json";
+        const std::string file = dir + "/" + name;
+        const std::string link = dir + "/link_" + name;
+        std::ofstream(file, std::ios::binary) << (c.b_script ? script_text : shipped);
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(file, link);
+        auto fill = [&](std::string text) {
+            for (std::size_t at; (at = text.find("./FILE")) != std::string::npos;) text.replace(at, 6, dir + "/./" + name);
+            for (std::size_t at; (at = text.find("LINK")) != std::string::npos;) text.replace(at, 4, link);
+            for (std::size_t at; (at = text.find("FILE")) != std::string::npos;) text.replace(at, 4, file);
+            return text;
+        };
+        const RUN run = Game(fill(c.args));
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_EQ(run.err, "spearsquad: " + fill(c.line) + ": give it another name\n");
+        EXPECT_EQ(ReadAll(file), c.b_script ? script_text : shipped);
+    }
+    // Writing beside the input, or to a file that is not there yet, is no clash.
+    const std::string file = dir + "/map.json";
+    const RUN beside = Game("--headless --frames 5 --map-data " + file + " --trace " + dir + "/new.jsonl");
+    EXPECT_EQ(beside.exit_code, 0) << beside.err;
+    EXPECT_EQ(ReadAll(file), shipped);
+    std::filesystem::remove_all(dir);
+}
+
+// What a run prints must reach standard output: a full or closed one is a failed write.
+TEST(GameSessionTest, AFullOrClosedStandardOutputIsAFailedWrite) {
+    const std::string map = SPEAR_SOURCE_DIR + std::string("/assets/mapdata/mapdata.json");
+    struct Case {
+        std::string args;
+        const char* stdout_to;
+        std::string line;
+    };
+    const std::string full = "cannot write standard output: No space left on device";
+    const Case cases[] = {
+        {"--help", "/dev/full", full},
+        {"--check-map " + map, "/dev/full", full},
+        {"--balance 1", "/dev/full", full},
+        {"--headless --frames 2", "/dev/full", full},   // the summary
+        {"--headless --frames 2", "&-", "cannot write standard output: Bad file descriptor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args + " >" + c.stdout_to);
+        const RUN run = Game(c.args, c.stdout_to);
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.err, "spearsquad: " + c.line + "\n");
+    }
+}
+
+// --headless alone plays one stage: up to the frame in which the next stage is built, after a
+// win (seed 0, map 0) or a road failure (seed 3, map 1); with --save a win is kept.
+TEST(GameSessionTest, HeadlessAlonePlaysOneStage) {
+    struct Case {
+        const char* args;
+        const char* outcome;   // the last phase before the next stage's START
+        int next_map;          // the map saved, -1 for no save
+    };
+    const Case cases[] = {
+        {"--seed 0 --map-index 0", "BOSS_BATTLE_WIN", 1},
+        {"--seed 3 --map-index 1", "FAIL", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string trace = TempFile("one_stage.jsonl");
+        const std::string save = TempFile("one_stage_save.json");
+        std::remove(save.c_str());
+        const RUN run = Game(std::string("--headless ") + c.args + " --trace " + trace + " --save " + save);
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::vector<std::string> out = LinesOf(run.out);
+        ASSERT_EQ(out.size(), 3u) << run.out;   // the loader's two lines, the summary
+        EXPECT_EQ(out[2].rfind("spearsquad: ", 0), 0u);
+        // Phases in order, each once: ... the outcome, then the next stage's START, where it ends.
+        std::vector<std::string> phases;
+        for (const std::string& line : LinesOf(ReadAll(trace))) {
+            const std::size_t at = line.find("\"phase\":\"") + 9;
+            const std::string phase = line.substr(at, line.find('"', at) - at);
+            if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+        }
+        ASSERT_GE(phases.size(), 3u);
+        EXPECT_EQ(phases.back(), "START");
+        EXPECT_EQ(phases[phases.size() - 2], c.outcome);
+        EXPECT_EQ(std::count(phases.begin(), phases.end(), "START"), 2);
+        if (c.next_map < 0)
+            EXPECT_FALSE(std::filesystem::exists(save)) << "a replay of the same map saves nothing";
+        else
+            EXPECT_NE(ReadAll(save).find("\"map_index\":" + std::to_string(c.next_map)), std::string::npos)
+                << ReadAll(save);
+    }
+}
+
+// A script whose events all come before the stage runs steers nothing: one warning.
+TEST(GameSessionTest, AnInputScriptEndingBeforeTheStageRunsIsToldOnce) {
+    const std::string early = WriteFile("early.txt", "0 1 270 600\n30 1 100 600\n");
+    const RUN warned = Game("--headless --frames 300 --input " + early);
+    EXPECT_EQ(warned.exit_code, 0);
+    EXPECT_EQ(warned.err, "spearsquad: --input " + early +
+                              ": its last event (frame 30) comes before the stage runs (frame 68); steering "
+                              "starts then, from where the pointer is\n");
+    const std::string steering = WriteFile("steering.txt", "0 0 270 600\n70 1 270 600\n90 1 100 600\n");
+    const RUN quiet = Game("--headless --frames 300 --input " + steering);
+    EXPECT_EQ(quiet.exit_code, 0);
+    EXPECT_EQ(quiet.err, "");
+}
+
+// --balance with map data that stops a stage: the problem's lines, no report, exit 1.
+TEST(GameSessionTest, BalanceOfMapDataThatStopsAStageIsExitOne) {
+    const std::string file = WriteFile("no_sheets.json", "{\"data_list\":[]}");
+    const RUN run = Game("--balance 1 --map-data " + file);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "spearsquad: map data " + file + ": no sheet \"Sheet2\"\nspearsquad: map data " + file +
+                           ": no sheet \"Sheet3\"\n");
 }
