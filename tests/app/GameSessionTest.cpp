@@ -216,6 +216,12 @@ TEST(GameSessionTest, AnOutputNamingAnInputIsRefusedAndTheInputKept) {
         EXPECT_EQ(run.err, "spearsquad: " + fill(c.line) + ": give it another name\n");
         EXPECT_EQ(ReadAll(file), c.b_script ? script_text : shipped);
     }
+    // Two outputs onto one new file would write into each other.
+    const std::string both = dir + "/both.out";
+    const RUN two = Game("--headless --frames 5 --trace " + both + " --audio wave:" + both);
+    EXPECT_EQ(two.exit_code, 2);
+    EXPECT_EQ(two.err, "spearsquad: --audio would write " + both + ", the --trace file: give it another name\n");
+    EXPECT_FALSE(std::filesystem::exists(both));
     // Writing beside the input, or to a file that is not there yet, is no clash.
     const std::string file = dir + "/map.json";
     const RUN beside = Game("--headless --frames 5 --map-data " + file + " --trace " + dir + "/new.jsonl");
