@@ -73,8 +73,8 @@ constexpr FLAG kFlags[] = {
      kNoFile},
     {"--map-data", "FILE", FLAG_HELP("another map-data document instead of the packaged one"),
      RUN_GAME | RUN_MAP_PREVIEW | RUN_BALANCE, 0, FILE_ROLE::INPUT,
-     [](C& c, S& v, E&) { c.map_data_file = v;
-         return true; }, [](const C& c) { return c.map_data_file; }},
+     [](C& c, S& v, E&) { c.map_data_file = v; return true; },
+     [](const C& c) { return c.map_data_file; }},
     {"--map-index", "N", FLAG_HELP("the map to start on (wins over the saved progress)"), RUN_GAME | RUN_MAP_PREVIEW,
      0, FILE_ROLE::NONE,
      [](C& c, S& v, E& e) {
@@ -86,17 +86,15 @@ constexpr FLAG kFlags[] = {
      kNoFile},
     {"--input", "FILE",
      FLAG_HELP("scripted pointer: lines FRAME HELD X Y (HELD 1 or 0; X Y pixels of --size)"),
-     kRunPlay, 0, FILE_ROLE::INPUT, [](C& c, S& v, E&) { c.input_file = v;
-         return true; },
+     kRunPlay, 0, FILE_ROLE::INPUT, [](C& c, S& v, E&) { c.input_file = v; return true; },
      [](const C& c) { return c.input_file; }},
     {"--autoplay", nullptr, FLAG_HELP("a built-in player steers"), RUN_GAME, 0, FILE_ROLE::NONE,
      [](C& c, S&, E&) { return c.autoplay = true; }, kNoFile},
     {"--trace", "FILE", FLAG_HELP("one JSON object per fixed step"), kRunPlay, 0, FILE_ROLE::OUTPUT,
-     [](C& c, S& v, E&) { c.trace_file = v;
-         return true; }, [](const C& c) { return c.trace_file; }},
+     [](C& c, S& v, E&) { c.trace_file = v; return true; },
+     [](const C& c) { return c.trace_file; }},
     {"--screenshot", "FILE", FLAG_HELP("save the last frame as PNG (needs a window)"), kRunPlay, 0,
-     FILE_ROLE::OUTPUT, [](C& c, S& v, E&) { c.screenshot_file = v;
-         return true; },
+     FILE_ROLE::OUTPUT, [](C& c, S& v, E&) { c.screenshot_file = v; return true; },
      [](const C& c) { return c.screenshot_file; }},
     {"--size", "WxH", FLAG_HELP("screen size in pixels (default 540x960)"), kRunPlay | RUN_MAP_PREVIEW, 0,
      FILE_ROLE::NONE,
@@ -142,20 +140,18 @@ constexpr FLAG kFlags[] = {
     {"--no-haptics", nullptr, FLAG_HELP("no vibration"), kRunPlay, 0, FILE_ROLE::NONE,
      [](C& c, S&, E&) { return c.no_haptics = true; }, kNoFile},
     {"--save", "FILE", FLAG_HELP("keep the progress in FILE (headless, --frames runs keep none without it)"),
-     RUN_GAME, 0, FILE_ROLE::INPUT_OUTPUT, [](C& c, S& v, E&) { c.save_file = v;
-         return true; },
+     RUN_GAME, 0, FILE_ROLE::INPUT_OUTPUT, [](C& c, S& v, E&) { c.save_file = v; return true; },
      [](const C& c) { return c.save_file; }},
     {"--reset-progress", nullptr, FLAG_HELP("forget the saved progress, start at stage 1"), RUN_GAME, 0,
      FILE_ROLE::NONE, [](C& c, S&, E&) { return c.reset_progress = true; }, kNoFile},
     // ---- tools: each is a run of its own
     {"--check-map", "FILE", FLAG_HELP("check a map-data document: every problem with its sheet and cell"),
-     RUN_CHECK_MAP, RUN_CHECK_MAP, FILE_ROLE::INPUT, [](C& c, S& v, E&) { c.check_map_file = v;
-         return true; },
+     RUN_CHECK_MAP, RUN_CHECK_MAP, FILE_ROLE::INPUT, [](C& c, S& v, E&) { c.check_map_file = v; return true; },
      [](const C& c) { return c.check_map_file; }},
     {"--map-preview", "FILE.png", FLAG_HELP("draw the map --map-index from above with the built-in player's path"),
      RUN_MAP_PREVIEW, RUN_MAP_PREVIEW, FILE_ROLE::OUTPUT,
-     [](C& c, S& v, E&) { c.map_preview_file = v;
-         return true; }, [](const C& c) { return c.map_preview_file; }},
+     [](C& c, S& v, E&) { c.map_preview_file = v; return true; },
+     [](const C& c) { return c.map_preview_file; }},
     {"--balance", "N", FLAG_HELP("the balance report: each map played with seeds 1..N by three players"),
      RUN_BALANCE, RUN_BALANCE, FILE_ROLE::NONE,
      [](C& c, S& v, E& e) {
@@ -165,8 +161,7 @@ constexpr FLAG kFlags[] = {
      },
      kNoFile},
     {"--balance-plot", "FILE.png", FLAG_HELP("with --balance: the report as a picture"), RUN_BALANCE, 0,
-     FILE_ROLE::OUTPUT, [](C& c, S& v, E&) { c.balance_plot_file = v;
-         return true; },
+     FILE_ROLE::OUTPUT, [](C& c, S& v, E&) { c.balance_plot_file = v; return true; },
      [](const C& c) { return c.balance_plot_file; }},
 };
 
@@ -229,6 +224,9 @@ RUN_KIND RunKindOf(const CommandLine& cmd) {
 }
 
 std::string CommandLineUsage() {
+#ifdef SPEAR_WEB
+    return "spearsquad: the page's query is the command line (?seed=3&lang=en gives --seed 3 --lang en)\n";
+#else
     std::string text = "usage: spearsquad [FLAG...]   (./run passes its flags to it)\n";
     for (const FLAG& f : kFlags) {
         std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
@@ -249,6 +247,7 @@ std::string CommandLineUsage() {
             "                                            (127.0.0.1:8080 unless given)\n"
             "  ./run --web --export DIR                  write the finished static site to DIR\n";
     return text;
+#endif
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {

@@ -46,6 +46,17 @@ int RunTool(const CommandLine& cmd) {
     return RunGameSession(cmd);
 }
 
+// The browser's files live in memory and vanish with the page: nothing there to destroy.
+bool CheckFiles(const CommandLine& cmd, std::string& error) {
+#ifdef SPEAR_WEB
+    (void)cmd;
+    (void)error;
+    return true;
+#else
+    return CheckFileClashes(cmd, error);
+#endif
+}
+
 // What the run printed must have reached standard output: a full disk or a closed output is a
 // failed write (exit 1), never a silent success.
 int FinishStandardOutput(int code) {
@@ -61,7 +72,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine cmd;
     std::string error;
-    if (!ParseCommandLine(args, cmd, error) || (!cmd.help && !CheckFileClashes(cmd, error))) {
+    if (!ParseCommandLine(args, cmd, error) || (!cmd.help && !CheckFiles(cmd, error))) {
         std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
         return 2;
     }
