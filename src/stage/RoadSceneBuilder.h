@@ -61,6 +61,8 @@ public:
     static std::vector<int> GetRandomIndexList(int n);
 
     void RemapClone(const engine::CloneMap& map) override;
+    // Why the map data stopped the last stage built (it is then empty), or "".
+    const std::string& MapProblem() const { return logged_problem; }
 
     engine::Handle<RoadScene> roadScene;           // set by the controller when it initialises
     engine::Handle<RoadSceneData> roadSceneData;   // set by the controller when it initialises

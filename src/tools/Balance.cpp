@@ -151,21 +151,27 @@ int RunBalance(int seeds, const std::string& map_data_file, const std::string& p
         }
         MapDataReader::UseFile(map_data_file);
         // The stages run with the log silenced: say here what the map reader would say.
+        // A map that stops its stage would give a report of empty stages: its line, exit 1.
         CommonSheetData sheets;
         std::string problem;
+        bool b_stopped = false;
         if (too_large) {
             std::fprintf(stderr, "spearsquad: map data %s: %s\n", map_data_file.c_str(),
                          MapDataReader::SizeProblem(too_large).c_str());
+            b_stopped = true;
         } else if (!MapDataReader::ReadSheets(text, sheets, problem)) {
             std::fprintf(stderr, "spearsquad: map data %s: %s\n", map_data_file.c_str(), problem.c_str());
+            b_stopped = true;
         } else {
             for (int map = 0; map < kBalanceMaps; ++map) {
                 std::string map_problem;
                 MapDataReader::FindMap(sheets, map, map_problem);
                 if (!map_problem.empty())
                     std::fprintf(stderr, "spearsquad: map data %s: %s\n", map_data_file.c_str(), map_problem.c_str());
+                b_stopped = b_stopped || !map_problem.empty();
             }
         }
+        if (b_stopped) return 1;
     }
     const auto quiet = engine::SetLogSink([](std::string_view) {});   // the loader's lines, per stage
     const int workers = DefaultWorkerCount();

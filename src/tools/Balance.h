@@ -46,8 +46,8 @@ bool DecodeResult(const std::string& text, STAGE_RESULT& r);
 
 // `--balance`: plays the map data of `map_data_file` (the packaged one when empty), prints
 // the report and writes the picture when `plot_file` is given. Returns the exit code: 2 for
-// a map data file that cannot be read. Problems of the map data (the stage then builds an
-// empty road, as the game does) are told in one line each before the report.
+// a map data file that cannot be read; 1, with one line for each problem and no report, for
+// map data that stops a stage (the stage would build an empty road, as the game does).
 int RunBalance(int seeds, const std::string& map_data_file, const std::string& plot_file);
 
 }  // namespace tools

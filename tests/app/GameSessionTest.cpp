@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,10 +51,12 @@ std::string TempFile(const std::string& name) {
 }
 
 // Runs the game with `args` (through the shell, after `shell_prefix` such as a ulimit), its
-// outputs to files; the child's peak memory from wait4.
-RUN Game(const std::string& args, const std::string& shell_prefix = "") {
+// outputs to files (standard output to `stdout_to` when given: "/dev/full", "&-"); the
+// child's peak memory from wait4.
+RUN Game(const std::string& args, const std::string& stdout_to = "", const std::string& shell_prefix = "") {
     const std::string out = TempFile("out"), err = TempFile("err");
-    const std::string cmd = shell_prefix + std::string(SPEAR_GAME_BINARY) + " " + args + " >" + out + " 2>" + err;
+    const std::string cmd = shell_prefix + std::string(SPEAR_GAME_BINARY) + " " + args + " >" +
+                            (stdout_to.empty() ? out : stdout_to) + " 2>" + err;
     RUN run;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -121,8 +124,8 @@ TEST(GameSessionTest, FailuresAreOneLineAndANonZeroExit) {
     }
 }
 
-// Each bad file plays an empty stage, logs its problem once in the checker's words, and stays
-// small: the limits refuse what would otherwise take gigabytes.
+// Each bad file plays an empty stage, logs its problem once in the checker's words and exits 1,
+// and stays small: the limits refuse what would otherwise take gigabytes.
 TEST(GameSessionTest, BadMapFilesPlayAnEmptyStageAndSayWhy) {
     const std::string crowd = "{\"data_list\":[" + Rows("Sheet2", MapDataReader::kMaxPlaced / 5 + 1, ",敵1,敵2,敵1,敵2,敵1") +
                         "]}";
@@ -147,7 +150,7 @@ TEST(GameSessionTest, BadMapFilesPlayAnEmptyStageAndSayWhy) {
         SCOPED_TRACE(c.what);
         const std::string file = WriteFile("bad_map.json", c.text);
         const RUN run = Game("--headless --frames 60 --map-data " + file);
-        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.exit_code, 1) << run.err;   // the content stopped the stage
         const std::vector<std::string> lines = LinesOf(run.err);
         ASSERT_EQ(lines.size(), 1u) << run.err;
         EXPECT_EQ(lines[0].rfind("spearsquad: map data " + file + ": " + c.problem, 0), 0u) << lines[0];
@@ -248,7 +251,8 @@ TEST(GameSessionTest, CheckerAndGameAgreeOnEachFile) {
             const std::string trace = TempFile("agree.jsonl");
             const RUN game = Game("--headless --frames 40 --map-data " + file + " --map-index " + std::to_string(map) +
                                   " --trace " + trace);
-            EXPECT_EQ(game.exit_code, 0) << game.err;
+            // The map played stops its stage (its line says so): exit 1, else 0.
+            EXPECT_EQ(game.exit_code, game.err.find("the stage is empty") != std::string::npos ? 1 : 0) << game.err;
             EXPECT_EQ(IgnoredCount(game.err), c.ignored) << game.err;
             EXPECT_LE(LinesOf(game.err).size(), 2u) << game.err;   // the ignored cells, a stop: once each
 
@@ -293,7 +297,7 @@ TEST(GameSessionTest, HugeInputFilesAreRefusedBeforeTheyAreRead) {
     };
     const Case cases[] = {
         {"--check-map " + file, 1, file + ": the text is 2147483648 bytes, at most 1048576"},
-        {"--headless --frames 60 --map-data " + file, 0,
+        {"--headless --frames 60 --map-data " + file, 1,
          "spearsquad: map data " + file + ": the text is 2147483648 bytes, at most 1048576; the stage is empty"},
         {"--headless --frames 60 --input " + file, 2,
          "spearsquad: cannot read input script " + file + ": it is 2147483648 bytes, at most 4194304"},
@@ -306,11 +310,11 @@ TEST(GameSessionTest, HugeInputFilesAreRefusedBeforeTheyAreRead) {
     for (const Case& c : cases) {
         for (const std::string& prefix : prefixes) {
             SCOPED_TRACE(c.args + " " + prefix);
-            const RUN run = Game(c.args, prefix);
+            const RUN run = Game(c.args, "", prefix);
             EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
-            const std::string& where = c.exit_code == 1 ? run.out : run.err;
+            const std::string& where = c.args.rfind("--check-map", 0) == 0 ? run.out : run.err;
             EXPECT_NE(where.find(c.line + "\n"), std::string::npos) << where;
-            EXPECT_EQ(LinesOf(run.err).size(), c.exit_code == 1 ? 0u : 1u) << run.err;
+            EXPECT_EQ(LinesOf(run.err).size(), c.args.rfind("--check-map", 0) == 0 ? 0u : 1u) << run.err;
             EXPECT_LT(run.max_rss_kb, 100 * 1024);
         }
     }
@@ -394,7 +398,7 @@ TEST(GameSessionTest, SheetFlagsRefuseWhatTheyCannotConvert) {
     std::ofstream(out, std::ios::binary) << "{}";
     std::string sheets;
     for (int i = 0; i < 40; ++i) sheets += " " + csv("Sheet" + std::to_string(i) + ".csv", std::string(200, 'x') + "\n");
-    const RUN full = Game("--sheets-to-map " + out + sheets, "trap '' XFSZ; ulimit -f 4; ");
+    const RUN full = Game("--sheets-to-map " + out + sheets, "", "trap '' XFSZ; ulimit -f 4; ");
     EXPECT_EQ(full.exit_code, 1);
     EXPECT_EQ(full.err, "spearsquad: cannot write " + out + ": File too large\n");
     EXPECT_EQ(ReadAll(out), "{}");
@@ -435,7 +439,7 @@ TEST(GameSessionTest, DesignerStepsOfTheReadmeWorkAsWritten) {
             command.find("sheets") == std::string::npos && command.find("--map-preview") == std::string::npos &&
             command.find("--balance") == std::string::npos)
             command += " --headless --frames 300";   // the play: a window elsewhere
-        const RUN run = Game(command, "cd " + dir + " && ");
+        const RUN run = Game(command, "", "cd " + dir + " && ");
         EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
         if (command.find("--sheets-to-map") != std::string::npos) {
             EXPECT_NE(run.out.find(": playable"), std::string::npos) << run.out;
@@ -444,4 +448,159 @@ TEST(GameSessionTest, DesignerStepsOfTheReadmeWorkAsWritten) {
     EXPECT_EQ(ReadAll(dir + "/my_maps.json"), ReadAll(dir + "/assets/mapdata/mapdata.json"));
     EXPECT_TRUE(std::filesystem::exists(dir + "/map0.png"));
     std::filesystem::remove_all(dir);
+}
+
+// An output that names an input (itself, through a link, or through another spelling) is
+// refused before anything is opened, and the input is left as it was.
+TEST(GameSessionTest, AnOutputNamingAnInputIsRefusedAndTheInputKept) {
+    const std::string map = SPEAR_SOURCE_DIR + std::string("/assets/mapdata/mapdata.json");
+    const std::string shipped = ReadAll(map);
+    const std::string script_text = "0 0 270 480\n100 1 270 600\n";
+    struct Case {
+        const char* what;
+        std::string args;   // FILE is the input below, LINK a symbolic link to it
+        bool b_script;      // the input is an --input script, else map data
+        const char* line;
+    };
+    const Case cases[] = {
+        {"trace onto the map data", "--headless --frames 5 --map-data FILE --trace FILE", false,
+         "--trace would write FILE, the --map-data file"},
+        {"map preview onto the map data", "--map-preview FILE --map-data FILE", false,
+         "--map-preview would write FILE, the --map-data file"},
+        {"balance plot onto the map data", "--balance 1 --map-data FILE --balance-plot FILE", false,
+         "--balance-plot would write FILE, the --map-data file"},
+        {"screenshot onto the map data", "--frames 1 --map-data FILE --screenshot FILE", false,
+         "--screenshot would write FILE, the --map-data file"},
+        {"save onto the map data", "--headless --frames 5 --map-data FILE --save FILE", false,
+         "--save would write FILE, the --map-data file"},
+        {"sound onto the script", "--headless --frames 5 --input FILE --audio wave:FILE", true,
+         "--audio would write FILE, the --input file"},
+        {"trace onto the script through a link", "--headless --frames 5 --input FILE --trace LINK", true,
+         "--trace would write LINK, which is the --input file FILE"},
+        {"trace onto the script, another spelling", "--headless --frames 5 --input FILE --trace ./FILE", true,
+         "--trace would write ./FILE, which is the --input file FILE"},
+    };
+    const std::string dir = TempFile("clash");
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = c.b_script ? "steer.txt" : "map.json";
+        const std::string file = dir + "/" + name;
+        const std::string link = dir + "/link_" + name;
+        std::ofstream(file, std::ios::binary) << (c.b_script ? script_text : shipped);
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(file, link);
+        auto fill = [&](std::string text) {
+            for (std::size_t at; (at = text.find("./FILE")) != std::string::npos;) text.replace(at, 6, dir + "/./" + name);
+            for (std::size_t at; (at = text.find("LINK")) != std::string::npos;) text.replace(at, 4, link);
+            for (std::size_t at; (at = text.find("FILE")) != std::string::npos;) text.replace(at, 4, file);
+            return text;
+        };
+        const RUN run = Game(fill(c.args));
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_EQ(run.err, "spearsquad: " + fill(c.line) + ": give it another name\n");
+        EXPECT_EQ(ReadAll(file), c.b_script ? script_text : shipped);
+    }
+    // Two outputs onto one new file would write into each other.
+    const std::string both = dir + "/both.out";
+    const RUN two = Game("--headless --frames 5 --trace " + both + " --audio wave:" + both);
+    EXPECT_EQ(two.exit_code, 2);
+    EXPECT_EQ(two.err, "spearsquad: --audio would write " + both + ", the --trace file: give it another name\n");
+    EXPECT_FALSE(std::filesystem::exists(both));
+    // Writing beside the input, or to a file that is not there yet, is no clash.
+    const std::string file = dir + "/map.json";
+    const RUN beside = Game("--headless --frames 5 --map-data " + file + " --trace " + dir + "/new.jsonl");
+    EXPECT_EQ(beside.exit_code, 0) << beside.err;
+    EXPECT_EQ(ReadAll(file), shipped);
+    std::filesystem::remove_all(dir);
+}
+
+// What a run prints must reach standard output: a full or closed one is a failed write.
+TEST(GameSessionTest, AFullOrClosedStandardOutputIsAFailedWrite) {
+    const std::string map = SPEAR_SOURCE_DIR + std::string("/assets/mapdata/mapdata.json");
+    struct Case {
+        std::string args;
+        const char* stdout_to;
+        std::string line;
+    };
+    const std::string full = "cannot write standard output: No space left on device";
+    const Case cases[] = {
+        {"--help", "/dev/full", full},
+        {"--check-map " + map, "/dev/full", full},
+        {"--balance 1", "/dev/full", full},
+        {"--headless --frames 2", "/dev/full", full},   // the summary
+        {"--headless --frames 2", "&-", "cannot write standard output: Bad file descriptor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args + " >" + c.stdout_to);
+        const RUN run = Game(c.args, c.stdout_to);
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.err, "spearsquad: " + c.line + "\n");
+    }
+}
+
+// --headless alone plays one stage: up to the frame in which the next stage is built, after a
+// win (seed 0, map 0) or a road failure (seed 3, map 1); with --save a win is kept.
+TEST(GameSessionTest, HeadlessAlonePlaysOneStage) {
+    struct Case {
+        const char* args;
+        const char* outcome;   // the last phase before the next stage's START
+        int next_map;          // the map saved, -1 for no save
+    };
+    const Case cases[] = {
+        {"--seed 0 --map-index 0", "BOSS_BATTLE_WIN", 1},
+        {"--seed 3 --map-index 1", "FAIL", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string trace = TempFile("one_stage.jsonl");
+        const std::string save = TempFile("one_stage_save.json");
+        std::remove(save.c_str());
+        const RUN run = Game(std::string("--headless ") + c.args + " --trace " + trace + " --save " + save);
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::vector<std::string> out = LinesOf(run.out);
+        ASSERT_EQ(out.size(), 3u) << run.out;   // the loader's two lines, the summary
+        EXPECT_EQ(out[2].rfind("spearsquad: ", 0), 0u);
+        // Phases in order, each once: ... the outcome, then the next stage's START, where it ends.
+        std::vector<std::string> phases;
+        for (const std::string& line : LinesOf(ReadAll(trace))) {
+            const std::size_t at = line.find("\"phase\":\"") + 9;
+            const std::string phase = line.substr(at, line.find('"', at) - at);
+            if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+        }
+        ASSERT_GE(phases.size(), 3u);
+        EXPECT_EQ(phases.back(), "START");
+        EXPECT_EQ(phases[phases.size() - 2], c.outcome);
+        EXPECT_EQ(std::count(phases.begin(), phases.end(), "START"), 2);
+        if (c.next_map < 0)
+            EXPECT_FALSE(std::filesystem::exists(save)) << "a replay of the same map saves nothing";
+        else
+            EXPECT_NE(ReadAll(save).find("\"map_index\":" + std::to_string(c.next_map)), std::string::npos)
+                << ReadAll(save);
+    }
+}
+
+// A script whose events all come before the stage runs steers nothing: one warning.
+TEST(GameSessionTest, AnInputScriptEndingBeforeTheStageRunsIsToldOnce) {
+    const std::string early = WriteFile("early.txt", "0 1 270 600\n30 1 100 600\n");
+    const RUN warned = Game("--headless --frames 300 --input " + early);
+    EXPECT_EQ(warned.exit_code, 0);
+    EXPECT_EQ(warned.err, "spearsquad: --input " + early +
+                              ": its last event (frame 30) comes before the stage runs (frame 68); steering "
+                              "starts then, from where the pointer is\n");
+    const std::string steering = WriteFile("steering.txt", "0 0 270 600\n70 1 270 600\n90 1 100 600\n");
+    const RUN quiet = Game("--headless --frames 300 --input " + steering);
+    EXPECT_EQ(quiet.exit_code, 0);
+    EXPECT_EQ(quiet.err, "");
+}
+
+// --balance with map data that stops a stage: the problem's lines, no report, exit 1.
+TEST(GameSessionTest, BalanceOfMapDataThatStopsAStageIsExitOne) {
+    const std::string file = WriteFile("no_sheets.json", "{\"data_list\":[]}");
+    const RUN run = Game("--balance 1 --map-data " + file);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "spearsquad: map data " + file + ": no sheet \"Sheet2\"\nspearsquad: map data " + file +
+                           ": no sheet \"Sheet3\"\n");
 }
