@@ -80,7 +80,7 @@ TEST_F(SavedProgressRunTest, AWonMapIsSavedAndTheNextRunStartsThere) {
 
     RUN reset = Play("--frames 3 --reset-progress --save " + save_);
     EXPECT_EQ(reset.first_map, 0);
-    EXPECT_EQ(Saved(), "<none>");
+    EXPECT_NE(Saved().find("\"generation\":1,\"map_index\":0,"), std::string::npos) << Saved();
 }
 
 TEST_F(SavedProgressRunTest, GarbageSaveStartsAtStageOneWithOneLogLine) {
