@@ -97,20 +97,16 @@ SavedProgressRead ParseSavedProgress(std::string_view text, SavedProgress& out, 
         why = "no version number";
         return SavedProgressRead::INVALID;
     }
-    // Only an integer literal is a version this game wrote: 2.0 or a number beyond 64 bits
-    // may come from anywhere, and is left alone like a newer version.
+    // Only the integer literals this game wrote are its versions: a newer one, 2.0, 0 or a
+    // number beyond 64 bits may come from anywhere, and is left alone.
     if (version->GetKind() != JsonValue::Kind::INT) {
         why = "version is not a whole number this game can read";
         return SavedProgressRead::NOT_OURS;
     }
-    if (version->Int() > SavedProgress::kVersion) {
-        why = "version " + std::to_string(version->Int()) + " is newer than this game's " +
-              std::to_string(SavedProgress::kVersion);
+    if (version->Int() < 1 || version->Int() > SavedProgress::kVersion) {
+        why = "version " + std::to_string(version->Int()) + " is not one of this game's (1 to " +
+              std::to_string(SavedProgress::kVersion) + ")";
         return SavedProgressRead::NOT_OURS;
-    }
-    if (version->Int() < 1) {
-        why = "version " + std::to_string(version->Int()) + " is not one this game wrote";
-        return SavedProgressRead::INVALID;
     }
     SavedProgress progress;
     if (const JsonValue* generation = document.Find("generation")) {

@@ -88,7 +88,6 @@ TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplac
         {"truncated", R"({"version":1,"map_index":2,"sta)"},
         {"not an object", "[1,2,3]"},
         {"no version", R"({"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""}})"},
-        {"older version", R"({"version":0,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""}})"},
         {"negative map", R"({"version":1,"map_index":-1,"stage":0,"settings":{"sound":true,"haptics":true,"language":""}})"},
         {"huge map", R"({"version":1,"map_index":99999999999,"stage":100000000000,"settings":{"sound":true,"haptics":true,"language":""}})"},
         {"fractional map", R"({"version":1,"map_index":1.5,"stage":2.5,"settings":{"sound":true,"haptics":true,"language":""}})"},
@@ -120,7 +119,7 @@ TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplac
 // A version this game cannot read is not its save: whatever else the file holds, it is left
 // byte for byte, the run saves nothing, and a reset refuses too.
 TEST_F(ProgressStoreTest, ASaveOfAVersionWeCannotReadIsLeftUntouched) {
-    const char* const versions[] = {"3", "2.0", "1.0", "18446744073709551616", "1e2", "\"2\"", "true"};
+    const char* const versions[] = {"3", "0", "-1", "2.0", "1.0", "18446744073709551616", "1e2", "\"2\"", "true"};
     for (const char* version : versions) {
         const std::string other = std::string(R"({"version":)") + version + R"(,"map_index":7,"stage":8,"new_field":[1]})";
         log_.clear();
