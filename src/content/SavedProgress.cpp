@@ -49,7 +49,11 @@ const SETTING_FIELD kSettingFields[] = {
          s.language = name == "ja" ? engine::SystemLanguage::JAPANESE : engine::SystemLanguage::ENGLISH;
          return true;
      },
-     [](const GameSettings& s) { return "\"" + std::string(LanguageName(s)) + "\""; },
+     [](const GameSettings& s) {
+         std::string quoted = "\"";
+         quoted += LanguageName(s);
+         return quoted += '"';
+     },
      [](const GameSettings& a, const GameSettings& b) { return std::string_view(LanguageName(a)) == LanguageName(b); },
      [](const GameSettings& from, GameSettings& to) {
          to.b_language_chosen = from.b_language_chosen;
