@@ -15,6 +15,7 @@
 #include "engine/platform/AtomicFile.h"
 
 namespace engine {
+#ifndef SPEAR_WEB
 namespace {
 
 std::string Reason() { return std::strerror(errno); }
@@ -148,6 +149,10 @@ private:
 std::unique_ptr<SavedData> MakeFileSavedData(std::string path) {
     return std::make_unique<FileSavedData>(std::move(path));
 }
+#else
+// The page keeps its progress in local storage; a file would live only as long as the page.
+std::unique_ptr<SavedData> MakeFileSavedData(std::string) { return nullptr; }
+#endif
 
 std::string UserDataFolder(std::string_view folder) {
     const char* data_home = std::getenv("XDG_DATA_HOME");
