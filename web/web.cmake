@@ -27,6 +27,15 @@ add_custom_command(OUTPUT ${SPEAR_FONT_SOURCE}
 target_sources(engine PRIVATE ${SPEAR_FONT_SOURCE})
 
 set_target_properties(spearsquad PROPERTIES SUFFIX ".js")
+# The JavaScript glue goes through the closure compiler (24.5 KB brotli without, 15.1 KB with). The one
+# Debian's emscripten is configured for (closure-compiler, 2013) cannot read today's JavaScript:
+# the release emscripten 3.1.6 was made with comes from web/package.json (web/build.sh installs it).
+set(SPEAR_CLOSURE_COMPILER ${CMAKE_SOURCE_DIR}/web/node_modules/.bin/google-closure-compiler)
+if(NOT EXISTS ${SPEAR_CLOSURE_COMPILER})
+  message(FATAL_ERROR "no closure compiler in web/node_modules: run npm install in web/ (web/build.sh does)")
+endif()
+set_target_properties(spearsquad PROPERTIES
+  CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${SPEAR_CLOSURE_COMPILER}")
 target_link_options(spearsquad PRIVATE
   -Oz
   -flto
@@ -35,6 +44,7 @@ target_link_options(spearsquad PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sMALLOC=emmalloc   # 2 KB smaller than dlmalloc; the game allocates little once a stage is built
   -sENVIRONMENT=web
+  --closure=1
   -sFILESYSTEM=0
   -sEXPORTED_RUNTIME_METHODS=ccall
   # None of the runtime's compatibility code the engine does not use: extensions are asked
