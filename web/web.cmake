@@ -11,6 +11,11 @@ endforeach()
 # which -Oz leaves as calls: GLM inlines them in that file (a few hundred bytes more).
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/engine/render/StaticMerge.cpp ${CMAKE_SOURCE_DIR}/src/engine/render/Mesh.cpp
   PROPERTIES COMPILE_DEFINITIONS GLM_FORCE_INLINE)
+# libc++'s std::function and shared_ptr without their type queries (target(), target_type(),
+# get_deleter()), which nothing calls: otherwise every lambda held in a std::function keeps its
+# type's name in the download (18 KB of names). The library keeps its RTTI (dynamic_cast works)
+# and its layout: these members are templates or overrides of a base that stays.
+target_compile_definitions(engine PUBLIC _LIBCPP_NO_RTTI)
 # Emscripten's libc++ offers coroutines only under std::experimental; that is intended here.
 target_compile_options(engine PUBLIC -Wno-deprecated-experimental-coroutine)
 
