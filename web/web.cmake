@@ -62,5 +62,14 @@ target_link_options(spearsquad PRIVATE
   -sSUPPORT_LONGJMP=0
   -sINCOMING_MODULE_JS_API=canvas,arguments,print,printErr,setStatus,totalDependencies,monitorRunDependencies,onAbort,preRun,onRuntimeInitialized
   -sEXPORTED_FUNCTIONS=_main,_spear_debug_state,_spear_pin_render_scale
+  -sBINARYEN_EXTRA_PASSES=--converge   # the optimiser's passes again while they shrink the code (785 B)
   -lopenal)   # Emscripten's own OpenAL over WebAudio
+# Emscripten optimises the wasm before it drops what the JavaScript never calls; optimised again
+# after that, with the link's own assumptions (nothing lives in the first 1 KB of memory, which
+# starts zeroed), it is 650 B smaller still.
+find_program(SPEAR_WASM_OPT wasm-opt REQUIRED)
+add_custom_command(TARGET spearsquad POST_BUILD
+  COMMAND ${SPEAR_WASM_OPT} --mvp-features -Oz --converge --low-memory-unused --zero-filled-memory
+          $<TARGET_FILE_DIR:spearsquad>/spearsquad.wasm -o $<TARGET_FILE_DIR:spearsquad>/spearsquad.wasm
+  VERBATIM)
 
