@@ -42,10 +42,28 @@
 
 namespace {
 
+// What only the desktop build does: files to read or write (saves, scripts, screenshots) and the
+// developer scenes. The page has no file system, and this code stays out of its download.
+#ifdef SPEAR_WEB
+constexpr bool kDesktop = false;
+#else
+constexpr bool kDesktop = true;
+#endif
+
+// In the page, a query that asks for one of those stops with one line instead of doing nothing.
+const char* DesktopOnlyRequest(const CommandLine& cmd) {
+    if (kDesktop) return nullptr;
+    if (!cmd.save_file.empty()) return "--save";
+    if (!cmd.input_file.empty()) return "--input";
+    if (!cmd.screenshot_file.empty()) return "--screenshot";
+    if (cmd.scene.rfind("screens:", 0) == 0 || cmd.scene.rfind("models:", 0) == 0) return "--scene screens: and models:";
+    return nullptr;
+}
+
 // A screenshot is drawn by GL, which a headless run does not have; a missing folder is
 // found before the run, not after it.
 bool CheckScreenshotFile(const CommandLine& cmd, std::string& error) {
-    if (cmd.screenshot_file.empty()) return true;
+    if (!kDesktop || cmd.screenshot_file.empty()) return true;
     if (cmd.headless) {
         error = "--screenshot needs a window (GL); it cannot be taken with --headless";
         return false;
@@ -69,7 +87,7 @@ int CountNodes(const engine::Node* node) {
 // page's storage in the browser). Headless and fixed-time (--frames) runs are tests: they
 // neither read nor write the user's progress.
 std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
-    if (!cmd.save_file.empty()) return engine::MakeFileSavedData(cmd.save_file);
+    if (kDesktop && !cmd.save_file.empty()) return engine::MakeFileSavedData(cmd.save_file);
     if (cmd.headless || cmd.frames) return nullptr;
     return engine::OpenUserSavedData("spearsquad", "progress");
 }
@@ -107,6 +125,10 @@ std::string GameState(const engine::Scene& scene) {
 engine::Scene* g_scene_left_to_exit = nullptr;
 
 int RunGameSession(const CommandLine& cmd) {
+    if (const char* option = DesktopOnlyRequest(cmd)) {
+        std::fprintf(stderr, "spearsquad: %s runs in the desktop build only\n", option);
+        return 2;
+    }
     engine::Random::Seed(cmd.seed);
     engine::Screen::SetSize(cmd.width, cmd.height);
     if (cmd.lang.empty()) {
@@ -118,7 +140,7 @@ int RunGameSession(const CommandLine& cmd) {
     }
 
     std::unique_ptr<engine::ScriptedPointer> script;
-    if (!cmd.input_file.empty()) {
+    if (kDesktop && !cmd.input_file.empty()) {
         script = std::make_unique<engine::ScriptedPointer>();
         std::string error;
         if (!script->LoadFile(cmd.input_file, error)) {
@@ -206,9 +228,9 @@ int RunGameSession(const CommandLine& cmd) {
             audio.SetVolume(engine::AudioBus::MUSIC, b_paused ? kPausedMusicVolume : 1.0f);
         };
     }
-    if (cmd.scene.rfind("screens:", 0) == 0) {
+    if (kDesktop && cmd.scene.rfind("screens:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(8)](engine::Scene& s) { content::BuildScreensTestScene(s, name); });
-    } else if (cmd.scene.rfind("models:", 0) == 0) {
+    } else if (kDesktop && cmd.scene.rfind("models:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(7)](engine::Scene& s) { content::BuildModelsPreviewScene(s, name); });
     } else if (cmd.scene == "render_test") {
         scene.Load(content::BuildRenderTestScene);
