@@ -53,13 +53,14 @@ target_link_options(spearsquad PRIVATE
   -sFILESYSTEM=0
   -sEXPORTED_RUNTIME_METHODS=ccall
   # None of the runtime's compatibility code the engine does not use: extensions are asked
-  # for by name, GL strings are read as WebGL gives them, no setjmp, only the Module fields
-  # that web/index.html sets.
+  # for by name, GL strings are read as WebGL gives them, no setjmp, nothing held back for a
+  # user gesture, only the Module fields that web/index.html sets.
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0
   -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0
   -sTEXTDECODER=2
   -sSUPPORT_LONGJMP=0
+  -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0   # no fullscreen or pointer lock asked for
   -sINCOMING_MODULE_JS_API=canvas,arguments,print,printErr,setStatus,totalDependencies,monitorRunDependencies,onAbort,preRun,onRuntimeInitialized
   -sEXPORTED_FUNCTIONS=_main,_spear_debug_state,_spear_pin_render_scale
   -sBINARYEN_EXTRA_PASSES=--converge   # the optimiser's passes again while they shrink the code (785 B)
