@@ -15,7 +15,7 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/src/engine/render/StaticMerge.cp
 # get_deleter()), which nothing calls: otherwise every lambda held in a std::function keeps its
 # type's name in the download (18 KB of names). The library keeps its RTTI (dynamic_cast works)
 # and its layout: these members are templates or overrides of a base that stays.
-target_compile_definitions(engine PUBLIC _LIBCPP_NO_RTTI)
+add_compile_definitions(_LIBCPP_NO_RTTI)   # every target of the build, however the libraries are cut
 # Emscripten's libc++ offers coroutines only under std::experimental; that is intended here.
 target_compile_options(engine PUBLIC -Wno-deprecated-experimental-coroutine)
 
