@@ -12,6 +12,7 @@ DESKTOP_PACKAGES=(cmake g++ make pkg-config libglfw3-dev libgles-dev libegl-dev 
 WINDOW_TEST_PACKAGES=(xvfb xauth libxtst6)
 WEB_PACKAGES=(emscripten chromium zopfli)   # plus node and npm, when missing (below)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+FONT_PACKAGES=(fonts-dejavu-core fonts-vlgothic fonttools)   # assets/fonts/make_fonts.sh: pyftsubset
 
 say() { printf '[%s] %s\n' "$(basename "$0")" "$*"; }
 

@@ -53,9 +53,27 @@ engine::Scene* g_scene_left_to_exit = nullptr;
 
 namespace {
 
+// What only the desktop build does: files to read or write (saves, scripts, screenshots) and the
+// developer scenes. The page has no file system, and this code stays out of its download.
+#ifdef SPEAR_WEB
+constexpr bool kDesktop = false;
+#else
+constexpr bool kDesktop = true;
+#endif
+
+// In the page, a query that asks for one of those stops with one line instead of doing nothing.
+const char* DesktopOnlyRequest(const CommandLine& cmd) {
+    if (kDesktop) return nullptr;
+    if (!cmd.save_file.empty()) return "--save";
+    if (!cmd.input_file.empty()) return "--input";
+    if (!cmd.screenshot_file.empty()) return "--screenshot";
+    if (cmd.scene.rfind("screens:", 0) == 0 || cmd.scene.rfind("models:", 0) == 0) return "--scene screens: and models:";
+    return nullptr;
+}
+
 // A missing folder for the screenshot is found before the run, not after it.
 bool CheckScreenshotFolder(const CommandLine& cmd, std::string& error) {
-    if (cmd.screenshot_file.empty()) return true;
+    if (!kDesktop || cmd.screenshot_file.empty()) return true;
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(cmd.screenshot_file).parent_path();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
@@ -75,7 +93,7 @@ int CountNodes(const engine::Node* node) {
 // page's storage in the browser). Headless and fixed-time (--frames) runs are tests: they
 // neither read nor write the user's progress.
 std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
-    if (!cmd.save_file.empty()) return engine::MakeFileSavedData(cmd.save_file);
+    if (kDesktop && !cmd.save_file.empty()) return engine::MakeFileSavedData(cmd.save_file);
     if (cmd.headless || cmd.frames) return nullptr;
     auto saved = engine::OpenUserSavedData("spearsquad", "progress");
     if (!saved) engine::LogLine("spearsquad: neither XDG_DATA_HOME nor HOME names a folder; progress is not kept");
@@ -165,7 +183,7 @@ int OpenInputs(SESSION& s) {
         engine::Language::Set(language);
     }
     std::string error;
-    if (!cmd.input_file.empty()) {
+    if (kDesktop && !cmd.input_file.empty()) {
         s.script = std::make_unique<engine::ScriptedPointer>();
         if (!s.script->LoadFile(cmd.input_file, error)) return Fail(error, 2);
         engine::Input::SetSource(s.script.get());
@@ -241,9 +259,9 @@ int BuildSession(SESSION& s) {
     s.b_game = cmd.scene == "game";
     if (s.b_game)
         if (const int code = AttachProgress(s)) return code;
-    if (cmd.scene.rfind("screens:", 0) == 0) {
+    if (kDesktop && cmd.scene.rfind("screens:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(8)](engine::Scene& sc) { content::BuildScreensTestScene(sc, name); });
-    } else if (cmd.scene.rfind("models:", 0) == 0) {
+    } else if (kDesktop && cmd.scene.rfind("models:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(7)](engine::Scene& sc) { content::BuildModelsPreviewScene(sc, name); });
     } else if (cmd.scene == "render_test") {
         scene.Load(content::BuildRenderTestScene);
@@ -380,6 +398,10 @@ int Report(SESSION& s, int code) {
 }  // namespace
 
 int RunGameSession(const CommandLine& cmd) {
+    if (const char* option = DesktopOnlyRequest(cmd)) {
+        std::fprintf(stderr, "spearsquad: %s runs in the desktop build only\n", option);
+        return 2;
+    }
     SESSION s(cmd);
     if (const int code = OpenInputs(s)) return code;
     if (const int code = OpenOutputs(s)) return code;
