@@ -30,7 +30,7 @@ engine::Vec3 Chest(const engine::Node* enemy) {
 
 }  // namespace
 
-VisualFeedback::VisualFeedback() : Cloneable(engine::PHASE_LATE) {
+VisualFeedback::VisualFeedback() {
     enemies_.reserve(1024);
     members_.reserve(256);
     spears_.reserve(2048);

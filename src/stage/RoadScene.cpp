@@ -49,7 +49,7 @@ constexpr float kFogFarBoss = 200;
 
 }  // namespace
 
-RoadScene::RoadScene() : Cloneable(engine::PHASE_FIXED) {}
+RoadScene::RoadScene() {}
 
 void RoadScene::RemapClone(const engine::CloneMap& map) {
     roadSceneData = map.Map(roadSceneData);

@@ -1,7 +1,6 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "engine/scene/Time.h"
 
@@ -162,9 +161,7 @@ void Scene::OnDeactivated(Node* subtree_root) {
 void Scene::OnComponentAdded(Component* component) {
     if (component->sequence_ == 0) {
         component->sequence_ = next_sequence_++;
-        // A hook the component overrides but never subscribed to would silently never run.
-        assert((component->OverriddenPhases() & ~component->phases_) == 0 &&
-               "a component overrides a phase hook without subscribing to that phase");
+        component->phases_ = component->OverriddenPhases();
     }
     Node* node = component->node_;
     if (node->ActiveInHierarchy()) OnActivated(node);

@@ -17,7 +17,7 @@ namespace engine {
 
 class UiCanvas : public Cloneable<UiCanvas> {
 public:
-    UiCanvas() : Cloneable(PHASE_UI) {}
+    UiCanvas() {}
     UiCanvas(const UiCanvas& other);
 
     int sort_order = 0;
