@@ -224,14 +224,14 @@ TEST_F(RoadSceneTest, BossEatsThirtyOneStepsAfterChoosingAndAWinAdvancesTheMap) 
     // The entry step has run; the victim is chosen in the next one and eaten 31 steps later.
     const int live = stage->GetLiveCount();
     ASSERT_GT(live, 0);
-    EXPECT_EQ(stage->boss_step, 0);
+    EXPECT_EQ(stage->boss_step, RoadScene::BOSS_STEP::CHOOSE);
     Step();
     EXPECT_EQ(stage->boss_hp, 2400 - live);
-    EXPECT_EQ(stage->boss_step, 1);
+    EXPECT_EQ(stage->boss_step, RoadScene::BOSS_STEP::STARE);
     for (int i = 0; i < 30; ++i) Step();
-    EXPECT_EQ(stage->boss_step, 1);
+    EXPECT_EQ(stage->boss_step, RoadScene::BOSS_STEP::STARE);
     Step();
-    EXPECT_EQ(stage->boss_step, 2);
+    EXPECT_EQ(stage->boss_step, RoadScene::BOSS_STEP::EATING);
 
     ASSERT_TRUE(RunUntil(RoadScene::STATE::BOSS_BATTLE_WIN, 6000)) << stage->current_state;
     Step();   // counter 0: the first celebration, the next one due at 10
