@@ -7,7 +7,12 @@
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";   // piece by piece: gcc 12 misreads `"\"" + std::string(text)` (-Wrestrict)
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 }  // namespace
 

@@ -65,7 +65,7 @@ TEST_P(FrustumTest, ClassifiesSphere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrustumTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 // A point is culled exactly when its clip coordinates fall outside the clip volume: checked
 // for a turned, moved camera of either kind against random points.

@@ -121,7 +121,7 @@ TEST_P(MeshTest, ClosedShapesShareEveryEdgeWithOneOppositeFace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Primitives, MeshTest, ::testing::ValuesIn(kPrimitives),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(MeshBuildTest, PrimitivesAreSharedAndCountsFollowResolution) {
     EXPECT_EQ(Mesh::Primitive(PrimitiveType::SPHERE).get(), Mesh::Primitive(PrimitiveType::SPHERE).get());
