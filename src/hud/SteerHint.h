@@ -22,7 +22,6 @@ public:
     SteerHint(const SteerHint& other);   // a copy starts unbound, not yet steered
     void LateUpdate() override;
 
-    bool Steered() const { return b_steered_; }
     // The hand's offset from the plate's centre `t` seconds into the hint.
     static engine::Vec2 HandOffset(float t);
 

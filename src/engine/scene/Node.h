@@ -36,7 +36,6 @@ public:
 
     // ---- identity and tree
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
     Scene* GetScene() const { return scene_; }
     Node* Parent() const { return parent_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }

@@ -388,17 +388,6 @@ void Scene::StartRoutine(Node* owner, Routine routine) {
     if (!routine.Done()) routines_.push_back({Handle<Node>(owner), std::move(routine)});
 }
 
-void Scene::StopRoutines(Node* owner) {
-    for (auto& entry : routines_)
-        if (entry.owner.Get() == owner) entry.routine.Reset();
-}
-
-int Scene::RoutineCount() const {
-    int count = 0;
-    for (const auto& entry : routines_) count += entry.routine.Done() ? 0 : 1;
-    return count;
-}
-
 void Scene::ResumeRoutines() {
     const std::size_t count = routines_.size();
     bool finished = false;

@@ -30,7 +30,6 @@ public:
 
     // True when no ancestor carries a canvas.
     bool IsRootCanvas() const;
-    std::uint32_t RegistrationIndex() const { return registration_index_; }
 
     void OnCreate() override;
     void UIEvents() override;
