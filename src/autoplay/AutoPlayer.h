@@ -52,7 +52,8 @@ private:
     };
 
     struct SQUAD {
-        engine::Quat to_center;       // the course centre's frame, which all below is in
+        // Into the course centre's frame (about its origin), which all below is in.
+        engine::Quat to_center = glm::identity<engine::Quat>();
         engine::Vec3 origin{0.0f};
         float x = 0;                  // the steered point
         float left = 0, right = 0;    // how far members run to either side of it
@@ -60,7 +61,7 @@ private:
     };
     // How close an enemy comes to the squad's width as it runs past its rows.
     struct PASS {
-        float overlap = 0;   // of the reach and margin, at the closest row (0: clear)
+        float overlap = 0;   // how far inside reach plus margin it comes at its closest (0: clear)
         float first = -1;    // seconds until it is level with the first row
     };
 
