@@ -161,35 +161,25 @@ float AutoPlayer::CostOf(const SQUAD& squad, float goal, float at_least, float b
             closing = kRunSpeed + kChargeSpeed * t.dz / len;
         }
         if (closing <= 0.1f) continue;   // running off ahead of the squad
-        const PASS pass = ClosestPass(squad, goal, t, vx, closing);
-        if (pass.overlap > 0) cost += (1.0f + pass.overlap) / (1.0f + 0.6f * std::max(pass.first - 1.0f, 0.0f));
+        // While the enemy runs past the squad's rows, how far inside reach plus margin does it
+        // come, and how soon is it level with the first?
+        float worst = 0, first = -1;
+        for (int r = 0; r < kRows; ++r) {
+            // When the enemy is level with this row, and where it is then.
+            const float dt = t.b_standing ? t.before_t[r] + t.rest[r] / closing : t.dt[r];
+            const float ex = t.b_standing ? t.p.x + vx * std::max(dt - t.t_charge, 0.0f) : t.ex[r];
+            if (first < 0) first = dt;
+            // Members trail their slots by a moment when the squad turns.
+            const float sx = SquadXAt(squad, goal, std::max(dt - kLag, 0.0f));
+            const float sx_now = SquadXAt(squad, goal, dt);
+            const float lo = std::min(sx, sx_now) + squad.left, hi = std::max(sx, sx_now) + squad.right;
+            const float gap = std::max({lo - ex, ex - hi, 0.0f});
+            worst = std::max(worst, kReach + kMargin - gap);
+            if (gap <= 0.0f) break;   // it meets the squad's width: no row comes closer
+        }
+        if (worst > 0) cost += (1.0f + worst) / (1.0f + 0.6f * std::max(first - 1.0f, 0.0f));
     }
     return cost;
-}
-
-// While the enemy runs past the squad's rows, how close does it come?
-AutoPlayer::PASS AutoPlayer::ClosestPass(const SQUAD& squad, float goal, const THREAT& t, float vx, float closing) {
-    PASS pass;
-    for (int r = 0; r < kRows; ++r) {
-        float dt;   // time until the enemy is level with this row
-        float ex;
-        if (t.b_standing) {
-            dt = t.before_t[r] + t.rest[r] / closing;
-            ex = t.p.x + vx * std::max(dt - t.t_charge, 0.0f);
-        } else {
-            dt = t.dt[r];
-            ex = t.ex[r];
-        }
-        if (pass.first < 0) pass.first = dt;
-        // Members trail their slots by a moment when the squad turns.
-        const float sx = SquadXAt(squad, goal, std::max(dt - kLag, 0.0f));
-        const float sx_now = SquadXAt(squad, goal, dt);
-        const float lo = std::min(sx, sx_now) + squad.left, hi = std::max(sx, sx_now) + squad.right;
-        const float gap = std::max({lo - ex, ex - hi, 0.0f});
-        pass.overlap = std::max(pass.overlap, kReach + kMargin - gap);
-        if (gap <= 0.0f) break;   // it meets the squad's width: no row comes closer
-    }
-    return pass;
 }
 
 // The offset with the least cost among -6 to 6 in steps of a half. The present plan is costed

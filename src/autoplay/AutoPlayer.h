@@ -59,11 +59,6 @@ private:
         float left = 0, right = 0;    // how far members run to either side of it
         float front = 0, back = 0;    // the first and the last row, along the course
     };
-    // How close an enemy comes to the squad's width as it runs past its rows.
-    struct PASS {
-        float overlap = 0;   // how far inside reach plus margin it comes at its closest (0: clear)
-        float first = -1;    // seconds until it is level with the first row
-    };
 
     RoadScene* Stage();
     // The steps of TargetSteer, in order.
@@ -73,7 +68,6 @@ private:
     float ChooseOffset(const SQUAD& squad) const;
     // The cost of heading for `goal`, infinite once it reaches `at_least` or exceeds `beyond`.
     float CostOf(const SQUAD& squad, float goal, float at_least, float beyond) const;
-    static PASS ClosestPass(const SQUAD& squad, float goal, const THREAT& t, float vx, float closing);
     // Where the squad is `t` seconds from now when it heads for `goal`.
     static float SquadXAt(const SQUAD& s, float goal, float t);
 
