@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "engine/platform/Screen.h"
@@ -26,6 +27,8 @@ struct ScreenCase {
     float scale;    // column fit
     float size_y;   // converged size delta y on a full-screen span in reference units
 };
+// The case's name, not a byte dump, where a test's parameter is shown.
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 // Reference canvas 1080x1920 units; the span height P in units follows the canvas scale.
 const ScreenCase kScreens[] = {
