@@ -57,7 +57,7 @@ void StageTrace::Fill(TraceSnapshot& s) {
     s.center_t = stage->center_t;
     s.boss_hp = stage->boss_hp;
     s.boss_hp_max = stage->boss_hp_max;
-    s.boss_step = stage->boss_step;
+    s.boss_step = static_cast<int>(stage->boss_step);
     if (stage->halfLightParam) {
         s.fog_near = stage->halfLightParam->halflight_fog_near;
         s.fog_far = stage->halfLightParam->halflight_fog_far;

@@ -23,7 +23,6 @@ namespace {
 // waits until the stage root has been switched on.
 class DebugMenuReveal : public engine::Cloneable<DebugMenuReveal> {
 public:
-    DebugMenuReveal() : Cloneable(engine::PHASE_UPDATE) {}
     void Update() override {
         if (b_done) return;
         engine::Node* stage = GetNode()->Find(scene_path::kStageRootName);

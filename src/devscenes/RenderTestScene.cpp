@@ -32,7 +32,6 @@ Node* Primitive(Node* parent, const char* name, PrimitiveType type, const ColorR
 // Opens the fog on one logic step, the way the stage writes its fog distances.
 class FogOpening : public Cloneable<FogOpening> {
 public:
-    FogOpening() : Cloneable(PHASE_FIXED) {}
     void FixedUpdate() override {
         if (++steps_ != kFogOpenStep) return;
         if (auto* param = GetNode()->GetComponent<HalfLightParam>()) param->halflight_fog_far = 200.0f;

@@ -25,7 +25,7 @@ constexpr std::string_view kNames[] = {"READY_START", "FAILED", "COMPLETE", "BOS
 
 class ScreensTestDriver : public engine::Cloneable<ScreensTestDriver> {
 public:
-    explicit ScreensTestDriver(std::string_view name = {}) : Cloneable(engine::PHASE_UPDATE), what(name) {}
+    explicit ScreensTestDriver(std::string_view name = {}) : what(name) {}
 
     void Update() override {
         SimulateNotch();

@@ -33,7 +33,7 @@ bool IsBossPhase(std::int32_t phase) {
 
 }  // namespace
 
-StageEventWatcher::StageEventWatcher() : Cloneable(engine::PHASE_FIXED), clicks_(engine::UiButton::TotalClicks()) {
+StageEventWatcher::StageEventWatcher() : clicks_(engine::UiButton::TotalClicks()) {
     members_.reserve(256);
     enemies_.reserve(1024);
     spears_.reserve(2048);

@@ -31,7 +31,7 @@ engine::Vec3 Chest(const engine::Node* enemy) {
 
 }  // namespace
 
-VisualFeedback::VisualFeedback() : Cloneable(engine::PHASE_LATE) {
+VisualFeedback::VisualFeedback() {
     enemies_.reserve(1024);
     members_.reserve(256);
     spears_.reserve(2048);
@@ -76,7 +76,7 @@ void VisualFeedback::LateUpdate() {
 
     WatchSpears(*stage);
     if (const StageEventWatcher* watcher = StageEventWatcher::Find(*GetScene(), watcher_))
-        watcher->Log().Read(cursor_, [&](const StageEvent& e) { OnEvent(*stage, e); });
+        watcher->Log().Read(cursor_, [&](const StageEvent& e) { ShowEvent(*stage, e); });
     stopped_.clear();
     WatchModels(*stage, !b_rebuilt);
     PoseBossStandIn(*stage);
@@ -123,7 +123,7 @@ void VisualFeedback::StickNearest(const RoadSceneData& data, const engine::Vec3&
     stopped_[static_cast<std::size_t>(best)] = -1;   // one stuck copy per spear
 }
 
-void VisualFeedback::OnEvent(RoadScene& stage, const StageEvent& e) {
+void VisualFeedback::ShowEvent(RoadScene& stage, const StageEvent& e) {
     const RoadSceneData* data = stage.roadSceneData.Get();
     if (!data) return;
     Enemy* enemy = nullptr;

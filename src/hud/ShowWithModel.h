@@ -13,7 +13,6 @@ namespace content {
 
 class ShowWithModel : public engine::Cloneable<ShowWithModel> {
 public:
-    ShowWithModel() : Cloneable(engine::PHASE_LATE) {}
     void LateUpdate() override;
     void RemapClone(const engine::CloneMap& map) override { model_ = map.Map(model_); }
 

@@ -7,7 +7,6 @@
 
 class HalfLightManager : public engine::Cloneable<HalfLightManager> {
 public:
-    HalfLightManager() : Cloneable(engine::PHASE_LATE) {}
 
     static void SetLightTop(float r, float g, float b, float a);
     static void SetLightBot(float r, float g, float b, float a);

@@ -40,7 +40,7 @@ public:
     bool IsChildObject(const engine::Node* target_object) const;
 
 protected:
-    SimpleUIBase() : Component(engine::PHASE_UPDATE) {}
+    SimpleUIBase() {}
     // A copy indexes its own subtree when it starts: maps, wiring and callbacks of the
     // original refer to the original's controls and owner, so none of them is copied.
     SimpleUIBase(const SimpleUIBase& other);

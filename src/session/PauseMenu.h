@@ -26,7 +26,6 @@ namespace content {
 
 class PauseMenu : public engine::Cloneable<PauseMenu> {
 public:
-    PauseMenu() : Cloneable(engine::PHASE_UPDATE) {}
     void OnStart() override;
     void Update() override;
 

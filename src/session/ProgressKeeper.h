@@ -11,7 +11,6 @@ namespace content {
 
 class ProgressKeeper : public engine::Cloneable<ProgressKeeper> {
 public:
-    ProgressKeeper() : Cloneable(engine::PHASE_LATE) {}
     void LateUpdate() override;
 
 private:

@@ -70,9 +70,9 @@ TEST_F(AutoPlayerTest, DodgesOnlyTheEnemiesThatWouldMeetTheSquad) {
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
         data->enemies.clear();
-        autoplay::AutoPlayer player{scene};
+        autoplay::AutoPlayer fresh_player{scene};
         AddEnemy(c.enemy_x, c.enemy_z, c.hp);
-        const float target = player.TargetSteer(*stage);
+        const float target = fresh_player.TargetSteer(*stage);
         EXPECT_GE(target, c.min_target);
         EXPECT_LE(target, c.max_target);
     }

@@ -35,7 +35,7 @@ public:
 protected:
     void Init() override { ++init_count; }
     void Step() override { ++step_count; }
-    void OnClickScreen(const std::vector<std::string>& col_list) override { clicks.push_back(col_list); }
+    void OnClickScreen(const std::vector<std::string>& names) override { clicks.push_back(names); }
 };
 
 // 540 x 960 screen, canvases at half scale. Buttons are 200 x 200 units (100 px) in a row

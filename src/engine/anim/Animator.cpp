@@ -9,7 +9,7 @@
 
 namespace engine {
 
-Animator::Animator() : Cloneable(PHASE_ANIMATE) {}
+Animator::Animator() {}
 
 // ---- authoring
 

@@ -255,8 +255,8 @@ void FollowPageSize(WebWindow& w) {
         const float sy = static_cast<float>(height / css_h);
         const float left = inset[3] * sx, right = inset[1] * sx;
         const float top = inset[0] * sy, bottom = inset[2] * sy;
-        const float w = width - left - right, h = height - top - bottom;
-        if (w > 0 && h > 0) Screen::SetSafeArea(ScreenRect{left, bottom, w, h});   // origin lower left
+        const float safe_w = width - left - right, safe_h = height - top - bottom;
+        if (safe_w > 0 && safe_h > 0) Screen::SetSafeArea(ScreenRect{left, bottom, safe_w, safe_h});   // origin lower left
     }
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 #endif
 
+#include "engine/platform/AssetDir.h"
 #include "engine/platform/WholeFile.h"
 
 namespace engine {
@@ -24,14 +25,6 @@ namespace {
 
 // Extensions tried in this order for a path without one.
 constexpr const char* kExtensions[] = {".json", ".txt", ".bytes"};
-
-#if defined(SPEAR_WEB)
-constexpr const char* kDefaultRoot = "assets";   // served next to the page
-#elif defined(SPEAR_ASSET_DIR)
-constexpr const char* kDefaultRoot = SPEAR_ASSET_DIR;
-#else
-constexpr const char* kDefaultRoot = "assets";
-#endif
 
 // One request. `candidates` are the files to try, in order; the main thread fills them at the
 // request, so the reader never touches the root or the overrides.
@@ -71,7 +64,7 @@ std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vecto
 // when the program ends (static destruction).
 class AssetSystem {
 public:
-    std::string root = kDefaultRoot;
+    std::string root = PackagedAssetDir();
     struct OVERRIDE {
         std::string file;
         std::size_t max_bytes;

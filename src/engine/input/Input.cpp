@@ -18,7 +18,6 @@ Vec2 Input::FirstTouchPosition() { return g_current.first_touch; }
 
 void Input::SetDeviceState(const PointerState& state) { g_device = state; }
 void Input::SetSource(PointerSource* source) { g_source = source; }
-PointerSource* Input::Source() { return g_source; }
 
 void Input::BeginFrame(std::uint64_t frame) {
     g_previous_held = g_current.held;

@@ -22,10 +22,8 @@ public:
     ~MeshRenderer() override { List::Remove(render_entry_); }
 
     const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
-    void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
     Material& GetMaterial() { return material_; }
     const Material& GetMaterial() const { return material_; }
-    void SetMaterial(const Material& material) { material_ = material; }
 
     ColorRGBA TintColor() const override { return material_.color; }
     void SetTintColor(const ColorRGBA& color) override { material_.color = color; }

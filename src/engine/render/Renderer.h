@@ -45,8 +45,6 @@ public:
     // framebuffer of another size (a render resolution below the screen's): the same picture,
     // fewer pixels filled.
     void Draw(Scene& scene, int width, int height, int buffer_width, int buffer_height);
-    // Extra UI drawn after the scene's canvases (tools, tests, benchmarks); null for none.
-    void SetOverlay(const UiDrawList* overlay);
     // False when the shaders did not build (the reason went to stderr); Draw then only clears.
     bool Ok() const;
     const RenderStats& LastStats() const;

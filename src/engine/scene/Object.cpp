@@ -13,7 +13,6 @@ std::uint32_t Object::Acquire(Object* object, std::uint32_t& generation) {
     }
     slots_[index].object = object;
     generation = slots_[index].generation;
-    ++live_count_;
     return index;
 }
 
@@ -25,9 +24,6 @@ Object::~Object() {
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
     free_slots_.push_back(slot_);
-    --live_count_;
 }
-
-std::uint32_t Object::LiveCount() { return live_count_; }
 
 }  // namespace engine

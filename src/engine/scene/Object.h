@@ -23,7 +23,6 @@ public:
         if (slot >= slots_.size() || slots_[slot].generation != generation) return nullptr;
         return slots_[slot].object;
     }
-    static std::uint32_t LiveCount();
 
 private:
     struct Slot {
@@ -34,7 +33,6 @@ private:
     // Main-thread only, like the scene tree itself.
     static inline std::vector<Slot> slots_;
     static inline std::vector<std::uint32_t> free_slots_;
-    static inline std::uint32_t live_count_ = 0;
 
     std::uint32_t slot_;
     std::uint32_t generation_;

@@ -1,7 +1,6 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "engine/scene/Time.h"
 
@@ -162,9 +161,7 @@ void Scene::OnDeactivated(Node* subtree_root) {
 void Scene::OnComponentAdded(Component* component) {
     if (component->sequence_ == 0) {
         component->sequence_ = next_sequence_++;
-        // A hook the component overrides but never subscribed to would silently never run.
-        assert((component->OverriddenPhases() & ~component->phases_) == 0 &&
-               "a component overrides a phase hook without subscribing to that phase");
+        component->phases_ = component->OverriddenPhases();
     }
     Node* node = component->node_;
     if (node->ActiveInHierarchy()) OnActivated(node);
@@ -389,17 +386,6 @@ void Scene::StartRoutine(Node* owner, Routine routine) {
     if (!owner || !routine.Valid()) return;
     routine.Resume();   // the first step runs at once
     if (!routine.Done()) routines_.push_back({Handle<Node>(owner), std::move(routine)});
-}
-
-void Scene::StopRoutines(Node* owner) {
-    for (auto& entry : routines_)
-        if (entry.owner.Get() == owner) entry.routine.Reset();
-}
-
-int Scene::RoutineCount() const {
-    int count = 0;
-    for (const auto& entry : routines_) count += entry.routine.Done() ? 0 : 1;
-    return count;
 }
 
 void Scene::ResumeRoutines() {

@@ -60,14 +60,11 @@ public:
     void EndFrame();                    // destruction, pending loads
     // FixedStep `fixed_steps` times, FrameUpdate, EndFrame (no drawing): the headless frame.
     void Frame(int fixed_steps, float frame_dt);
-    bool InFrame() const { return in_frame_; }
     void SetPaused(bool b_paused) { paused_ = b_paused; }
     bool Paused() const { return paused_; }
 
     // ---- routines: the first step runs now; stopped when the owner is destroyed or inactive.
     void StartRoutine(Node* owner, Routine routine);
-    void StopRoutines(Node* owner);
-    int RoutineCount() const;
 
     // ---- services
     template <class T>
