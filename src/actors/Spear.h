@@ -23,7 +23,7 @@ public:
     float move_t = -1;   // distance flown in this throw; negative: never thrown
 
     // Shared by all spears, fetched from the global object "DebugParams" on first use.
-    static engine::Handle<DebugParams> debugParams;
+    static const engine::ContextLocal<engine::Handle<DebugParams>> debugParams;   // each game's
 
 private:
     engine::Vec3 CalcPos(float dist, float len) const;   // len: the throw's length

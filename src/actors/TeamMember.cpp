@@ -17,7 +17,7 @@
 #include "stage/RoadSceneUtil.h"
 #include "startup/DebugParams.h"
 
-engine::Handle<DebugParams> TeamMember::debugParams;
+const engine::ContextLocal<engine::Handle<DebugParams>> TeamMember::debugParams;
 
 namespace {
 
@@ -127,7 +127,7 @@ void TeamMember::ResetParam() {
 }
 
 void TeamMember::UpdateOne() {
-    if (!debugParams) debugParams = DebugParams::Find();
+    if (!*debugParams) *debugParams = DebugParams::Find();
 
     engine::Vec3 cam;
     if (MainCameraPos(cam)) {
@@ -194,7 +194,7 @@ void TeamMember::CommonMove(float speed_max, bool b_look_front) {
     const engine::Vec3 p = node->Position();
     const engine::Vec3 q = target_point ? target_point->Position() : p;
     const float d = glm::distance(p, q);
-    const bool b_skipping = debugParams && debugParams->skip_frame > 0;
+    const bool b_skipping = DebugParams::Skipping(debugParams->Get());
 
     if (!target_enemy && (d > warp_distance || b_skipping)) {
         node->SetPosition(q);
@@ -259,7 +259,7 @@ void TeamMember::Update_WAIT() { UpdateHeight(0); }
 
 void TeamMember::Update_MOVE() {
     if (stateMachine.CurrentCounter() == 0) SetAnimState(ANIM::RUN);
-    const float skip_speed = debugParams ? debugParams->skip_speed : 1.0f;
+    const float skip_speed = DebugParams::SkipSpeed(debugParams->Get());
     CommonMove(speed_rate * MOVE_SPEED * skip_speed, false);
     if (!b_attack) return;
     attack_interval -= 1;
@@ -270,7 +270,7 @@ void TeamMember::Update_MOVE() {
 }
 
 void TeamMember::Update_ATTACK() {
-    const float skip_speed = debugParams ? debugParams->skip_speed : 1.0f;
+    const float skip_speed = DebugParams::SkipSpeed(debugParams->Get());
     CommonMove(speed_rate * ATTACK_SPEED * skip_speed, true);
     engine::Node* hand_spear = (local_hand && local_hand->ChildCount() > 0) ? local_hand->Child(0) : nullptr;
     switch (stateMachine.CurrentCounter()) {

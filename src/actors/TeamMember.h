@@ -96,7 +96,7 @@ public:
     float speed_rate = 1;
     static constexpr float far_limit = 35.0f;
     // Shared by all members, fetched from the global object "DebugParams" on first use.
-    static engine::Handle<DebugParams> debugParams;
+    static const engine::ContextLocal<engine::Handle<DebugParams>> debugParams;   // each game's
     engine::Vec3 win_look_pos{0.0f};
 
 private:

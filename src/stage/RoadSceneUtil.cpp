@@ -8,11 +8,12 @@
 
 const engine::Vec3 RoadSceneUtil::v_y{0.0f, -1.0f, 0.0f};
 const engine::Vec3 RoadSceneUtil::v_up_10{0.0f, 10.0f, 0.0f};
-engine::RaycastHit RoadSceneUtil::hit{};
+const engine::ContextLocal<engine::RaycastHit> RoadSceneUtil::hit;
 
 engine::Vec3 RoadSceneUtil::CalcGroundPos(engine::Scene& scene, const engine::Vec3& pos) {
     auto& physics = scene.Subsystem<engine::PhysicsWorld>();
-    if (physics.Raycast(pos + v_up_10, v_y, 20.0f, GROUND_MASK, hit)) return hit.point;
+    engine::RaycastHit& h = hit.In(scene.Context());
+    if (physics.Raycast(pos + v_up_10, v_y, 20.0f, GROUND_MASK, h)) return h.point;
     return pos;
 }
 
@@ -20,9 +21,10 @@ bool RoadSceneUtil::CheckHitCol(engine::Scene& scene, const engine::Vec3& ps, co
                                 std::uint32_t mask, engine::Vec3& hit_pos, engine::Collider*& collider) {
     const engine::Vec3 dir = pe - ps;
     const float length = glm::length(dir);
-    if (length > 0.0f && scene.Subsystem<engine::PhysicsWorld>().Raycast(ps, dir / length, length, mask, hit)) {
-        hit_pos = hit.point;
-        collider = hit.collider;
+    engine::RaycastHit& h = hit.In(scene.Context());
+    if (length > 0.0f && scene.Subsystem<engine::PhysicsWorld>().Raycast(ps, dir / length, length, mask, h)) {
+        hit_pos = h.point;
+        collider = h.collider;
         return true;
     }
     hit_pos = engine::Vec3(0.0f);

@@ -64,10 +64,11 @@ private:
 class Assets {
 public:
     static std::shared_ptr<AssetLoad> LoadAsync(std::string_view path);
+    // The root is the process's (set at start-up); loads and overrides the current game's.
     static void SetRoot(std::string dir);                          // default: the packaged assets/
     static void SetOverride(std::string path, std::string file);   // `path` reads `file` instead
     static void ClearOverrides();
-    static void Poll();   // main thread, once per frame
+    static void Poll();   // the game's own thread, once per frame
     static int PendingCount();   // requested and not yet ready
 
     // True when `path` may address a packaged file: relative, no "..", no backslash.

@@ -10,14 +10,11 @@
 namespace engine {
 namespace {
 
-// Enabled cameras in the order they were enabled; few, so erasing in place is fine.
-std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
+// Enabled cameras of a game in the order they were enabled; few, so erasing in place is fine.
+const ContextLocal<std::vector<Camera*>> g_cameras;
 
 void Unlist(Camera* camera) {
-    auto& cameras = Cameras();
+    auto& cameras = g_cameras.In(camera->Context());
     cameras.erase(std::remove(cameras.begin(), cameras.end(), camera), cameras.end());
 }
 
@@ -41,7 +38,7 @@ Camera::~Camera() {
 void Camera::OnEnable() {
     if (b_listed_) return;
     b_listed_ = true;
-    Cameras().push_back(this);
+    g_cameras.In(Context()).push_back(this);
 }
 
 void Camera::OnDisable() {
@@ -52,7 +49,7 @@ void Camera::OnDisable() {
 
 Camera* Camera::Main() {
     Camera* first = nullptr;
-    for (Camera* c : Cameras()) {
+    for (Camera* c : *g_cameras) {
         if (!c->IsActiveAndEnabled()) continue;
         if (c->b_main_) return c;
         if (!first) first = c;
@@ -61,7 +58,7 @@ Camera* Camera::Main() {
 }
 
 void Camera::SetMain() {
-    for (Camera* c : Cameras()) c->b_main_ = false;
+    for (Camera* c : g_cameras.In(Context())) c->b_main_ = false;
     b_main_ = true;
 }
 

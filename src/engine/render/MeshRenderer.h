@@ -19,7 +19,7 @@ public:
     MeshRenderer(PrimitiveType primitive, const ColorRGBA& color) : mesh_(Mesh::Primitive(primitive)) {
         material_.color = color;
     }
-    ~MeshRenderer() override { List::Remove(render_entry_); }
+    ~MeshRenderer() override { List::Remove(this, render_entry_); }
 
     const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
     void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
@@ -31,7 +31,7 @@ public:
     void SetTintColor(const ColorRGBA& color) override { material_.color = color; }
 
     void OnEnable() override { List::Add(this, render_entry_); }
-    void OnDisable() override { List::Remove(render_entry_); }
+    void OnDisable() override { List::Remove(this, render_entry_); }
 
     using List = RenderList<MeshRenderer>;
     // Every enabled mesh renderer of every scene.

@@ -26,14 +26,14 @@ struct KNOWN {
     std::uint32_t generation = 0;   // 0: nothing known (live generations start at 1)
     UiKind kind = UiKind::OTHER;
 };
-// Main-thread only, like the object table whose slots index it.
-inline std::vector<KNOWN> known;
+// One per game context, like the object table whose slots index it.
+inline const ContextLocal<std::vector<KNOWN>> known;
 UiKind Learn(const Component& component);   // classifies and records it
 }  // namespace ui_kind_detail
 
 inline UiKind UiKindOf(const Component& component) {
     const std::uint32_t slot = component.SlotIndex();
-    const auto& known = ui_kind_detail::known;
+    const auto& known = ui_kind_detail::known.In(component.Context());
     if (slot < known.size() && known[slot].generation == component.Generation()) return known[slot].kind;
     return ui_kind_detail::Learn(component);
 }
