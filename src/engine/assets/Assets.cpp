@@ -66,7 +66,7 @@ std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vecto
 // and is joined when its game context ends.
 class AssetSystem {
 public:
-    std::map<std::string, std::string, std::less<>> overrides;
+    Assets::OverrideMap overrides;
     std::deque<std::shared_ptr<Job>> pending;   // request order; main thread only
 
 #ifndef SPEAR_WEB
@@ -206,6 +206,8 @@ void Assets::SetRoot(std::string dir) {
 void Assets::SetOverride(std::string path, std::string file) { System().overrides[std::move(path)] = std::move(file); }
 
 void Assets::ClearOverrides() { System().overrides.clear(); }
+
+const Assets::OverrideMap& Assets::Overrides() { return System().overrides; }
 
 void Assets::Poll() {
     AssetSystem& s = System();

@@ -15,6 +15,7 @@
 // browser the files are fetched next to the page and complete when they arrive.
 // A path that finds nothing, or is unsafe (empty, absolute, with ".." or a backslash),
 // completes with no asset.
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +69,8 @@ public:
     static void SetRoot(std::string dir);                          // default: the packaged assets/
     static void SetOverride(std::string path, std::string file);   // `path` reads `file` instead
     static void ClearOverrides();
+    using OverrideMap = std::map<std::string, std::string, std::less<>>;
+    static const OverrideMap& Overrides();   // path -> file
     static void Poll();   // the game's own thread, once per frame
     static int PendingCount();   // requested and not yet ready
 
