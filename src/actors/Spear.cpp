@@ -29,13 +29,11 @@ void Spear::StartThrow(const engine::Vec3& spos, const engine::Vec3& epos) {
     move_t = 0;
 }
 
-void Spear::UpdateOne() {
-    if (!*debugParams) *debugParams = DebugParams::Find();
+void Spear::UpdateFlight() {
     engine::Node* node = GetNode();
-    if (!node->ActiveSelf() || move_t < 0) return;
 
     const float len = glm::distance(pos_array[0], pos_array[1]);
-    move_t += DebugParams::SkipSpeed(debugParams->Get()) * FLIGHT_STEP;
+    move_t += DebugParams::SkipSpeed(DebugParams::Cached(debugParams.In(Context()))) * FLIGHT_STEP;
     const engine::Vec3 p1 = node->Position();
     const engine::Vec3 p2 = CalcPos(move_t, len);
     node->SetPosition(p2);

@@ -8,12 +8,11 @@
 
 const engine::Vec3 RoadSceneUtil::v_y{0.0f, -1.0f, 0.0f};
 const engine::Vec3 RoadSceneUtil::v_up_10{0.0f, 10.0f, 0.0f};
-const engine::ContextLocal<engine::RaycastHit> RoadSceneUtil::hit;
 
 engine::Vec3 RoadSceneUtil::CalcGroundPos(engine::Scene& scene, const engine::Vec3& pos) {
     auto& physics = scene.Subsystem<engine::PhysicsWorld>();
-    engine::RaycastHit& h = hit.In(scene.Context());
-    if (physics.Raycast(pos + v_up_10, v_y, 20.0f, GROUND_MASK, h)) return h.point;
+    engine::RaycastHit hit;
+    if (physics.Raycast(pos + v_up_10, v_y, 20.0f, GROUND_MASK, hit)) return hit.point;
     return pos;
 }
 
@@ -21,10 +20,10 @@ bool RoadSceneUtil::CheckHitCol(engine::Scene& scene, const engine::Vec3& ps, co
                                 std::uint32_t mask, engine::Vec3& hit_pos, engine::Collider*& collider) {
     const engine::Vec3 dir = pe - ps;
     const float length = glm::length(dir);
-    engine::RaycastHit& h = hit.In(scene.Context());
-    if (length > 0.0f && scene.Subsystem<engine::PhysicsWorld>().Raycast(ps, dir / length, length, mask, h)) {
-        hit_pos = h.point;
-        collider = h.collider;
+    engine::RaycastHit hit;
+    if (length > 0.0f && scene.Subsystem<engine::PhysicsWorld>().Raycast(ps, dir / length, length, mask, hit)) {
+        hit_pos = hit.point;
+        collider = hit.collider;
         return true;
     }
     hit_pos = engine::Vec3(0.0f);

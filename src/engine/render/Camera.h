@@ -34,6 +34,7 @@ public:
     // The current game's enabled, active camera marked main; when none is marked, the first
     // active one (in the order they were enabled). Null when there is no active camera.
     static Camera* Main();
+    static Camera* Main(GameContext& context);   // the same in a given game (no lookup of the current one)
     // Marks this camera main and unmarks every other one of its game.
     void SetMain();
     bool IsMain() const { return b_main_; }

@@ -1,5 +1,8 @@
 #include "engine/scene/GameContext.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/platform/Random.h"
 
 namespace engine {
@@ -7,7 +10,16 @@ namespace engine {
 GameContext::GameContext() { Random::SeedState(random_state, 0); }
 
 GameContext::~GameContext() {
-    while (!locals_.empty()) locals_.pop_back();
+    while (!local_owned_.empty()) local_owned_.pop_back();
+}
+
+std::size_t GameContext::NextLocalId() {
+    const std::size_t id = next_local_id_.fetch_add(1, std::memory_order_relaxed);
+    if (id >= kMaxLocals) {
+        std::fprintf(stderr, "engine: more than %zu context-local values; raise GameContext::kMaxLocals\n", kMaxLocals);
+        std::abort();
+    }
+    return id;
 }
 
 GameContext& GameContext::ThreadDefault() {

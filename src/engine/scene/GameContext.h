@@ -30,9 +30,10 @@ public:
     GameContext(const GameContext&) = delete;
     GameContext& operator=(const GameContext&) = delete;
 
-    static GameContext& Current() {
-        GameContext* c = t_current_;
-        return c ? *c : ThreadDefault();
+    [[gnu::always_inline]] static GameContext& Current() {
+        if (GameContext* c = t_current_) [[likely]]
+            return *c;
+        return ThreadDefault();
     }
 
     // Makes `context` current on this thread until the scope ends (scopes nest).
@@ -58,12 +59,27 @@ public:
     // ---- the generator's state (engine::Random)
     std::uint32_t random_state[4] = {};
 
+    // ---- counts every change of a node's active-in-hierarchy flag or a component's enabled
+    // flag: what depends only on those (the main camera) may keep an answer while it stands
+    std::uint64_t activity_changes = 0;
+
     // ---- clocks (engine::Time): since the context began
     std::uint64_t fixed_steps = 0;
     std::uint64_t frames = 0;
     float frame_delta = 0.0f;
 
     // ---- context-local values (see ContextLocal)
+    // Ids are below kMaxLocals (NextLocalId stops the program otherwise): one load finds a value.
+    static constexpr std::size_t kMaxLocals = 128;
+    template <class T>
+    [[gnu::always_inline]] T& Local(std::size_t id) {
+        if (void* value = local_values_[id]) [[likely]]
+            return *static_cast<T*>(value);
+        return MakeLocal<T>(id);
+    }
+    static std::size_t NextLocalId();
+
+private:
     struct LocalBox {
         virtual ~LocalBox() = default;
     };
@@ -72,28 +88,20 @@ public:
         T value{};
     };
     template <class T>
-    T& Local(std::size_t id) {
-        if (id < locals_.size() && locals_[id]) [[likely]]
-            return static_cast<LocalValue<T>*>(locals_[id].get())->value;
-        return MakeLocal<T>(id);
-    }
-    static std::size_t NextLocalId() { return next_local_id_.fetch_add(1, std::memory_order_relaxed); }
-
-private:
-    template <class T>
-    T& MakeLocal(std::size_t id) {
-        if (id >= locals_.size()) locals_.resize(id + 1);
+    [[gnu::noinline, gnu::cold]] T& MakeLocal(std::size_t id) {
         auto box = std::make_unique<LocalValue<T>>();
         T& value = box->value;
-        locals_[id] = std::move(box);
+        local_owned_.push_back(std::move(box));
+        local_values_[id] = &value;
         return value;
     }
-    static GameContext& ThreadDefault();
+    [[gnu::cold]] static GameContext& ThreadDefault();
 
     static inline thread_local GameContext* t_current_ = nullptr;
     static inline std::atomic<std::size_t> next_local_id_{0};
-    // Destroyed in reverse order of creation: a later value may refer to an earlier one.
-    std::vector<std::unique_ptr<LocalBox>> locals_;
+    void* local_values_[kMaxLocals] = {};   // by id: the value, or null before its first use
+    // In order of first use; destroyed in reverse, so a later value may refer to an earlier one.
+    std::vector<std::unique_ptr<LocalBox>> local_owned_;
 };
 
 // A value of which each game context has its own copy (default-constructed on first use):

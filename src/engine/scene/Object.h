@@ -24,7 +24,11 @@ public:
 
     // The live object in that slot with that generation of the current context, or null.
     static Object* Resolve(std::uint32_t slot, std::uint32_t generation) {
-        const auto& slots = GameContext::Current().object_slots;
+        return ResolveIn(GameContext::Current(), slot, generation);
+    }
+    // The same in a given context (an object resolving its own references knows it).
+    static Object* ResolveIn(const GameContext& context, std::uint32_t slot, std::uint32_t generation) {
+        const auto& slots = context.object_slots;
         if (slot >= slots.size() || slots[slot].generation != generation) return nullptr;
         return slots[slot].object;
     }
@@ -50,10 +54,15 @@ public:
     }
 
     T* Get() const { return generation_ ? static_cast<T*>(Object::Resolve(slot_, generation_)) : nullptr; }
+    T* GetIn(const GameContext& context) const {
+        return generation_ ? static_cast<T*>(Object::ResolveIn(context, slot_, generation_)) : nullptr;
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool IsNull() const { return generation_ == 0; }   // never set, as opposed to "target gone"
+    // Names this very object (a live one, not null): no lookup in the slot table.
+    bool Names(const T& target) const { return target.SlotIndex() == slot_ && target.Generation() == generation_; }
     void Reset() { slot_ = generation_ = 0; }
 
     friend bool operator==(const Handle& a, const Handle& b) {
