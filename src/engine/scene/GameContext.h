@@ -13,7 +13,6 @@
 // process (the game binary) never needs to name a context at all. Objects remember the context
 // they were created in, so destroying them under another current context is harmless; handles
 // resolve in the current context.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,7 +68,9 @@ public:
     float frame_delta = 0.0f;
 
     // ---- context-local values (see ContextLocal)
-    // Ids are below kMaxLocals (NextLocalId stops the program otherwise): one load finds a value.
+    // Ids are below kMaxLocals (RegisterLocal stops the program otherwise): one load finds a
+    // value. A context makes every value registered so far when it is made, so a game's steps
+    // never allocate one; a value registered later is made on its first use.
     static constexpr std::size_t kMaxLocals = 128;
     template <class T>
     [[gnu::always_inline]] T& Local(std::size_t id) {
@@ -77,7 +78,8 @@ public:
             return *static_cast<T*>(value);
         return MakeLocal<T>(id);
     }
-    static std::size_t NextLocalId();
+    using LocalMaker = void (*)(GameContext& context, std::size_t id);
+    static std::size_t RegisterLocal(LocalMaker make);
 
 private:
     struct LocalBox {
@@ -98,7 +100,6 @@ private:
     [[gnu::cold]] static GameContext& ThreadDefault();
 
     static inline thread_local GameContext* t_current_ = nullptr;
-    static inline std::atomic<std::size_t> next_local_id_{0};
     void* local_values_[kMaxLocals] = {};   // by id: the value, or null before its first use
     // In order of first use; destroyed in reverse, so a later value may refer to an earlier one.
     std::vector<std::unique_ptr<LocalBox>> local_owned_;
@@ -110,7 +111,7 @@ private:
 template <class T>
 class ContextLocal {
 public:
-    ContextLocal() : id_(GameContext::NextLocalId()) {}
+    ContextLocal() : id_(GameContext::RegisterLocal(&Make)) {}
     ContextLocal(const ContextLocal&) = delete;
     ContextLocal& operator=(const ContextLocal&) = delete;
 
@@ -119,6 +120,7 @@ public:
     T& In(GameContext& context) const { return context.Local<T>(id_); }
 
 private:
+    static void Make(GameContext& context, std::size_t id) { context.Local<T>(id); }
     std::size_t id_;
 };
 
