@@ -5,6 +5,7 @@ TOP="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$TOP/build"
 WEB_BUILD="$TOP/build-web"
 SANITIZE_BUILD="$TOP/build-sanitize"
+TSAN_BUILD="$TOP/build-tsan"
 
 DESKTOP_PACKAGES=(cmake g++ make pkg-config libglfw3-dev libgles-dev libegl-dev libglm-dev
   nlohmann-json3-dev libstb-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-vlgothic

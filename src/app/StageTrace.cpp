@@ -47,8 +47,9 @@ RoadScene* StageTrace::Stage() {
 }
 
 void StageTrace::Fill(TraceSnapshot& s) {
-    s.fog_near = HalfLightManager::halflight_fog[0];
-    s.fog_far = HalfLightManager::halflight_fog[1];
+    const auto& half_light = HalfLightManager::State();
+    s.fog_near = half_light.halflight_fog[0];
+    s.fog_far = half_light.halflight_fog[1];
     RoadScene* stage = Stage();
     if (!stage) return;
     const auto state = static_cast<RoadScene::STATE>(stage->stateMachine.CurrentState());

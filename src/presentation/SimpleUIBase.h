@@ -31,7 +31,7 @@ public:
     // The last button whose click reached the common handler while the lock was open.
     std::string last_button_name;
     // Shared by all screens: while above 0 every click on every screen is ignored.
-    static std::int32_t btn_lock;
+    static const engine::ContextLocal<std::int32_t> btn_lock;   // each game's
 
     void OnStart() override;
     void Update() override;

@@ -34,15 +34,11 @@ struct BALANCE {
 // Sums up the stages of one map and player.
 PLAYER_SUMMARY Summarize(const std::vector<STAGE_RESULT>& stages);
 
-// Plays every map, player and seed 1..seeds (in worker processes).
+// Plays every map, player and seed 1..seeds (on `workers` threads, a game context each).
 BALANCE PlayBalance(int seeds, int workers);
 
 // The printed report: a block per map, then one line of win rates.
 std::string FormatBalance(const BALANCE& balance);
-
-// One stage result as one line of text and back (how the workers send them).
-std::string EncodeResult(const STAGE_RESULT& r);
-bool DecodeResult(const std::string& text, STAGE_RESULT& r);
 
 // `--balance`: plays the map data of `map_data_file` (the packaged one when empty), prints
 // the report and writes the picture when `plot_file` is given. Returns the exit code: 2 for

@@ -21,7 +21,7 @@ namespace {
 class DebugMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SimpleUIBase::btn_lock = 0;
+        *SimpleUIBase::btn_lock = 0;
         Node* global = scene.CreateNode("DebugParams");
         global->AddComponent<GlobalObject>();
         params = global->AddComponent<DebugParams>();
@@ -45,7 +45,7 @@ protected:
     // One click, then the shared lock is lifted as if enough frames had passed.
     bool Press(const std::string& name) {
         const bool b_raised = Button(name)->GetComponent<UiButton>()->Click();
-        SimpleUIBase::btn_lock = 0;
+        *SimpleUIBase::btn_lock = 0;
         return b_raised;
     }
     void ExpectSkipShown(bool b_skip_shown) const {

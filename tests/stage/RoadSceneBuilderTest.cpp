@@ -469,7 +469,7 @@ TEST_F(RoadSceneBuilderTest, FirstTeamTakesSlotZeroAfterTheWaitingAllies) {
         TeamMember* member = data->team_members[m];
         ASSERT_EQ(member->spear_list.size(), 5u);
         for (std::size_t k = 0; k < 5; ++k) {
-            EXPECT_EQ(member->spear_list[k], data->weapons[m * 5 + k]);
+            EXPECT_EQ(member->spear_list[k].Get(), data->weapons[m * 5 + k]);
             EXPECT_FALSE(member->spear_list[k]->GetNode()->ActiveSelf());
             EXPECT_EQ(member->spear_list[k]->GetNode()->Parent(), data->weapons_clones);
         }

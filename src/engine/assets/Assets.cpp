@@ -16,6 +16,7 @@
 
 #include "engine/platform/AssetDir.h"
 #include "engine/platform/WholeFile.h"
+#include "engine/scene/GameContext.h"
 
 namespace engine {
 
@@ -60,16 +61,11 @@ std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vecto
 
 }  // namespace
 
-// The loader's state. Desktop: the worker thread starts with the first load and is joined
-// when the program ends (static destruction).
+// One game's loads and overrides. Desktop: the worker thread starts with the game's first load
+// and is joined when its game context ends.
 class AssetSystem {
 public:
-    std::string root = PackagedAssetDir();
-    struct OVERRIDE {
-        std::string file;
-        std::size_t max_bytes;
-    };
-    std::map<std::string, OVERRIDE, std::less<>> overrides;
+    Assets::OverrideMap overrides;
     std::deque<std::shared_ptr<Job>> pending;   // request order; main thread only
 
 #ifndef SPEAR_WEB
@@ -158,9 +154,14 @@ public:
 
 namespace {
 
-AssetSystem& System() {
-    static AssetSystem system;
-    return system;
+const ContextLocal<AssetSystem> g_system;
+AssetSystem& System() { return *g_system; }
+
+// Where the packaged files are: the installation's, the same for every game in the process
+// (set once at start-up, before any game loads).
+std::string& Root() {
+    static std::string root = PackagedAssetDir();
+    return root;
 }
 
 }  // namespace
@@ -186,7 +187,7 @@ std::shared_ptr<AssetLoad> Assets::LoadAsync(std::string_view path) {
         job->candidates.push_back(it->second.file);
         job->max_bytes = it->second.max_bytes;
     } else if (IsSafePath(path)) {
-        for (const char* ext : kExtensions) job->candidates.push_back(s.root + "/" + std::string(path) + ext);
+        for (const char* ext : kExtensions) job->candidates.push_back(Root() + "/" + std::string(path) + ext);
     }
     s.pending.push_back(job);
     if (job->candidates.empty()) {
@@ -199,7 +200,7 @@ std::shared_ptr<AssetLoad> Assets::LoadAsync(std::string_view path) {
 
 void Assets::SetRoot(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    System().root = std::move(dir);
+    Root() = std::move(dir);
 }
 
 void Assets::SetOverride(std::string path, std::string file, std::size_t max_bytes) {
@@ -207,6 +208,8 @@ void Assets::SetOverride(std::string path, std::string file, std::size_t max_byt
 }
 
 void Assets::ClearOverrides() { System().overrides.clear(); }
+
+const Assets::OverrideMap& Assets::Overrides() { return System().overrides; }
 
 void Assets::Poll() {
     AssetSystem& s = System();

@@ -17,6 +17,7 @@
 // completes with no asset.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,12 +72,19 @@ private:
 class Assets {
 public:
     static std::shared_ptr<AssetLoad> LoadAsync(std::string_view path);
+    // The root is the process's (set at start-up); loads and overrides the current game's.
     static void SetRoot(std::string dir);                          // default: the packaged assets/
     // `path` reads `file` instead, a file of at most `max_bytes` (a larger one completes as a
     // TextAsset with its RefusedBytes).
     static void SetOverride(std::string path, std::string file, std::size_t max_bytes = kMaxWholeFileBytes);
     static void ClearOverrides();
-    static void Poll();   // main thread, once per frame
+    struct OVERRIDE {
+        std::string file;
+        std::size_t max_bytes;
+    };
+    using OverrideMap = std::map<std::string, OVERRIDE, std::less<>>;
+    static const OverrideMap& Overrides();   // path -> file and its cap
+    static void Poll();   // the game's own thread, once per frame
     static int PendingCount();   // requested and not yet ready
 
     // True when `path` may address a packaged file: relative, no "..", no backslash.

@@ -19,7 +19,7 @@ public:
     MeshRenderer(PrimitiveType primitive, const ColorRGBA& color) : mesh_(Mesh::Primitive(primitive)) {
         material_.color = color;
     }
-    ~MeshRenderer() override { List::Remove(render_entry_); }
+    ~MeshRenderer() override { List::Remove(this, render_entry_); }
 
     const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
     Material& GetMaterial() { return material_; }
@@ -29,7 +29,7 @@ public:
     void SetTintColor(const ColorRGBA& color) override { material_.color = color; }
 
     void OnEnable() override { List::Add(this, render_entry_); }
-    void OnDisable() override { List::Remove(render_entry_); }
+    void OnDisable() override { List::Remove(this, render_entry_); }
 
     using List = RenderList<MeshRenderer>;
     // Every enabled mesh renderer of every scene.

@@ -38,6 +38,9 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
+    // The game context current when the scene was made: its clocks count this scene's steps.
+    GameContext& Context() const { return context_; }
+
     // ---- tree
     Node* CreateNode(std::string name, Node* parent = nullptr);
     int RootCount() const { return static_cast<int>(roots_.size()); }
@@ -114,6 +117,7 @@ private:
     void RunDestroyHooks(Node* node);
     void ForgetComponents(Node* node);
 
+    GameContext& context_;
     std::vector<std::unique_ptr<Node>> roots_;
     // Components by creation order; a destroyed one leaves a null until the list is tidied
     // before its next pass (also where late joiners are put in their place).
