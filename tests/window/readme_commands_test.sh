@@ -5,7 +5,9 @@
 # few seconds (then they are stopped). Commands with a placeholder (FILE, N, DIR, ...) and
 # the browser ones (`--web`, the run script's own, tested with the browser tests) are skipped.
 # Each runs in a folder of its own that sees the checkout's files, so what it writes stays out
-# of the tree, with a data folder of its own, so the user's progress is never touched.
+# of the tree, with a data folder of its own, so the user's progress is never touched. The
+# designer's steps name their own file, my_maps.json: each folder holds one (the shipped map
+# data), as the README's first step would have written it.
 source "$(dirname "$0")/common.bash"
 
 mapfile -t commands < <(grep -o '`\./run[^`]*`' "$TOP/README.md" | tr -d '`' | sort -u)
@@ -22,6 +24,7 @@ for command in "${commands[@]}"; do
   dir="$OUT/run$ran"
   mkdir -p "$dir"
   for entry in "$TOP"/*; do ln -s "$entry" "$dir/"; done
+  cp "$TOP/assets/mapdata/mapdata.json" "$dir/my_maps.json"
   prefix=()
   case " ${args[*]} " in
     *" --headless "* | *" --check-map "* | *" --map-preview "* | *" --balance "*) ;;
