@@ -2,8 +2,8 @@
 // can be honoured together is accepted; the README's flag table and the flags agree.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -156,14 +156,18 @@ TEST(CommandLineTest, HelpAndReadmeNameEveryFlag) {
         flags.insert(flag.name);
         EXPECT_NE(usage.find(std::string("  ") + flag.name + (flag.value ? " " : "")), std::string::npos)
             << flag.name;
-        EXPECT_TRUE(std::regex_search(readme_table, std::regex("`" + std::string(flag.name) + "[` ]")))
+        const std::string quoted = "`" + std::string(flag.name);
+        EXPECT_TRUE(readme_table.find(quoted + "`") != std::string::npos || readme_table.find(quoted + " ") != std::string::npos)
             << flag.name << " has no row in the README";
     }
     const std::set<std::string> run_script = {"--web", "--host", "--port", "--export"};
     for (const std::string& flag : run_script) EXPECT_NE(usage.find(flag), std::string::npos) << flag;
-    const std::regex mentioned("`(--[a-z-]+)");
-    for (std::sregex_iterator it(readme_table.begin(), readme_table.end(), mentioned), end; it != end; ++it) {
-        const std::string flag = (*it)[1];
+    // Every "`--name" the table mentions (no std::regex: gcc 12 under the sanitizers warns inside it).
+    for (std::size_t at = readme_table.find("`--"); at != std::string::npos; at = readme_table.find("`--", at + 1)) {
+        std::size_t end = at + 3;
+        while (end < readme_table.size() && (std::islower(static_cast<unsigned char>(readme_table[end])) || readme_table[end] == '-'))
+            ++end;
+        const std::string flag = readme_table.substr(at + 1, end - at - 1);
         EXPECT_TRUE(flags.count(flag) || run_script.count(flag)) << flag << " in the README is no flag";
     }
 }
