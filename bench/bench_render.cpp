@@ -34,6 +34,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UiCanvasSystem.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
 #include "support/AllocationCounter.h"
@@ -177,7 +178,7 @@ void BM_FullestFrame(benchmark::State& state) {
         }
 
         Run run;
-        Renderer renderer;
+        Renderer renderer(&UiCanvasSystem::BuildSceneDrawList);
         while (static_cast<int>(run.loop.Frames()) < fullest_frame) run.loop.RunFrame(2, 1 / 30.f);
         for (int i = 0; i < 5; ++i) renderer.Draw(run.scene, kWidth, kHeight);   // warm-up: uploads, glyphs
         const long long gl_triangles = gl.CountTriangles([&] { renderer.Draw(run.scene, kWidth, kHeight); });

@@ -22,7 +22,7 @@ constexpr std::uint32_t GROUND_MASK = 1u << 8;
 
 class Walker : public Cloneable<Walker> {
 public:
-    explicit Walker(float phase = 0.0f) : Cloneable(PHASE_FIXED), phase_(phase) {}
+    explicit Walker(float phase = 0.0f) : phase_(phase) {}
     void OnStart() override { model_ = GetNode()->Find("model"); }   // name lookup once, off the step
     void FixedUpdate() override {
         Node* node = GetNode();

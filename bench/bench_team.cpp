@@ -61,7 +61,7 @@ struct Team {
                 engine::Node* s = clones->CreateChild("Spear");
                 s->SetActive(false);
                 tm->spear_list.push_back(s->AddComponent<Spear>());
-                spears.push_back(tm->spear_list.back());
+                spears.push_back(tm->spear_list.back().Get());
             }
             tm->InitParam();
             tm->ResetParam();

@@ -24,6 +24,7 @@
 #include "stage/RoadSceneBuilder.h"
 #include "stage/RoadSceneData.h"
 #include "startup/GlobalObject.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ struct Game {
         // Start-up loads the packaged map data and starts the first stage.
         for (int i = 0; i < 10 && !(stage && stage->roadSceneData.Get()); ++i) {
             loop.RunFrame(2, 1.0f / 30);
-            engine::Node* root = scene.Find("Game");
-            root = root ? root->Find("RoadSceneRoot") : nullptr;
+            engine::Node* root = scene.Find(scene_path::kGame);
+            root = root ? root->Find(scene_path::kStageRootName) : nullptr;
             stage = root ? root->GetComponent<RoadScene>() : nullptr;
         }
         GlobalObject* core = GlobalObject::GetInstance("SystemCore");

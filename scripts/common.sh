@@ -5,6 +5,7 @@ TOP="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$TOP/build"
 WEB_BUILD="$TOP/build-web"
 SANITIZE_BUILD="$TOP/build-sanitize"
+TSAN_BUILD="$TOP/build-tsan"
 
 DESKTOP_PACKAGES=(cmake g++ make pkg-config libglfw3-dev libgles-dev libegl-dev libglm-dev
   nlohmann-json3-dev libstb-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-vlgothic
@@ -12,6 +13,7 @@ DESKTOP_PACKAGES=(cmake g++ make pkg-config libglfw3-dev libgles-dev libegl-dev 
 WINDOW_TEST_PACKAGES=(xvfb xauth libxtst6)
 WEB_PACKAGES=(emscripten chromium zopfli)   # plus node and npm, when missing (below)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+FONT_PACKAGES=(fonts-dejavu-core fonts-vlgothic fonttools)   # assets/fonts/make_fonts.sh: pyftsubset
 
 say() { printf '[%s] %s\n' "$(basename "$0")" "$*"; }
 

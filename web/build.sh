@@ -20,6 +20,10 @@ if ! flock -n 9; then
   flock 9
 fi
 
+# The closure compiler the link runs (web/web.cmake).
+[ -x "$TOP/web/node_modules/.bin/google-closure-compiler" ] ||
+  run_quietly "installing the web build's tools" npm install --prefix "$TOP/web" --no-audit --no-fund
+
 # Only the header-only libraries the engine uses, never the host's whole /usr/include.
 mkdir -p "$OUT/web_include"
 for lib in glm nlohmann stb; do

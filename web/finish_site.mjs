@@ -1,6 +1,7 @@
 // Finishes an assembled site folder: writes the service worker with the build's name and file
 // list, then puts a .br and a .gz beside every compressible file (only where smaller).
 //   node web/finish_site.mjs SITE_DIR
+//   node web/finish_site.mjs --install-only SITE_DIR    lists the files only installing uses
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -42,6 +43,19 @@ function brotli(data) {
   });
 }
 
+// The files only installing uses: the manifest's icons and screenshots. They stay out of the
+// service worker's install list (it caches each when first asked for) and out of the page's
+// download figure (web/size_report.sh lists them with this).
+export function installOnlyFiles(site) {
+  let manifest;
+  try {
+    manifest = JSON.parse(readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+  } catch {
+    return [];
+  }
+  return [...(manifest.icons ?? []), ...(manifest.screenshots ?? [])].map((entry) => path.posix.normalize(entry.src));
+}
+
 export function finishSite(site) {
   // Old compressed siblings and worker go first: they are rebuilt from what is there now.
   for (const rel of listFiles(site)) {
@@ -51,9 +65,11 @@ export function finishSite(site) {
   const hash = createHash('sha256');
   for (const rel of files) hash.update(rel).update('\0').update(readFileSync(path.join(site, rel)));
   const build = hash.digest('hex').slice(0, 16);
+  const installOnly = installOnlyFiles(site);
   const worker = readFileSync(path.join(here, 'sw.js'), 'utf8')
     .replace("'__BUILD__'", JSON.stringify(build))
-    .replace('__FILES__', JSON.stringify(['./', ...files]));
+    .replace('__FILES__', JSON.stringify(['./', ...files.filter((rel) => !installOnly.includes(rel))]))
+    .replace('__ON_DEMAND__', JSON.stringify(installOnly));
   writeFileSync(path.join(site, 'sw.js'), worker);
 
   const zopfli = hasZopfli();
@@ -72,6 +88,10 @@ export function finishSite(site) {
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  if (process.argv[2] === '--install-only' && process.argv[3]) {
+    for (const rel of installOnlyFiles(path.resolve(process.argv[3]))) console.log(rel);
+    process.exit(0);
+  }
   if (!process.argv[2]) {
     console.error('usage: node web/finish_site.mjs SITE_DIR');
     process.exit(2);

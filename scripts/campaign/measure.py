@@ -8,6 +8,7 @@ the boss battle's length, the enemies felled on the road and the stage's seconds
 start banner to the next one.
 
 usage: measure.py BINARY SEEDS CHAPTER.json [CHAPTER.json ...]
+       (the campaign: assets/mapdata/mapdata.json assets/mapdata/chapter*.json)
 """
 import json, os, statistics, subprocess, sys, tempfile
 from concurrent.futures import ThreadPoolExecutor

@@ -51,7 +51,7 @@ void Enemy::InitParam() {
 }
 
 void Enemy::UpdateOne() {
-    if (const engine::Camera* cam = engine::Camera::Main()) {
+    if (const engine::Camera* cam = engine::Camera::Main(Context())) {
         const float d = glm::distance(GetNode()->Position(), cam->GetNode()->Position());
         if (b_far && d < far_limit) {
             b_far = false;

@@ -27,6 +27,11 @@ public:
         DEATH = 4,
     };
 
+    // When the eat clip raises "eat_start" (the member is seized) and "eat_end" (it is
+    // swallowed), in seconds after EAT starts the clip: the eating cycle's timing.
+    static constexpr float kBiteTime = 0.9f;
+    static constexpr float kSwallowTime = 1.95f;
+
     EnemyAI_Boss();
     // Takes the eat-event handler back off the relay, which outlives this behaviour when the
     // boss node gets a new one.

@@ -25,7 +25,7 @@ engine::Vec3 SafeNormalize(const engine::Vec3& v) {
 }
 }  // namespace
 
-engine::Handle<DebugParams> EnemyAI_Default::debugParams;
+const engine::ContextLocal<engine::Handle<DebugParams>> EnemyAI_Default::debugParams;
 
 EnemyAI_Default::EnemyAI_Default() {
     static const EnemyCallback ignore = [](Enemy*) {};
@@ -48,7 +48,7 @@ void EnemyAI_Default::InitParam() {
 }
 
 void EnemyAI_Default::UpdateOne() {
-    if (!debugParams) debugParams = DebugParams::Find();
+    DebugParams::Cached(debugParams.In(enemy->Context()));
     stateMachine.Run();
 }
 
@@ -90,8 +90,7 @@ void EnemyAI_Default::CheckAction(const std::vector<TeamMember*>& team_members) 
     } else if (stateMachine.IsStateEq(STATE::ATTACK)) {
         // The shared handle finds the same component as a fresh lookup and refetches it if
         // the global object was replaced, without a search by name per charging enemy.
-        if (!debugParams) debugParams = DebugParams::Find();
-        if (debugParams && debugParams->b_not_fail) return;
+        if (DebugParams::NotFail(DebugParams::Cached(debugParams.In(enemy->Context())))) return;
         TeamMember* m = FindNear(team_members, [](const TeamMember& tm) { return !tm.IsTakeAway(); });
         if (m && glm::distance(m->GetNode()->Position(), pos) < STEAL_RANGE) {
             m->SetLock(lock_target.Get());
@@ -120,7 +119,7 @@ void EnemyAI_Default::Update_ATTACK() {
         }
         AnimRun1();
     }
-    const float skip_speed = debugParams ? debugParams->skip_speed : 1.0f;
+    const float skip_speed = DebugParams::SkipSpeed(debugParams.In(enemy->Context()).Get());
     const engine::Vec3 p = node->Position();
     const engine::Vec3 delta = move_dir * ATTACK_SPEED * skip_speed;
     node->SetPosition(p + delta);

@@ -34,7 +34,7 @@ public:
     EnemyCallback callback_meet;
 
     // Shared by all ordinary enemies; fetched on the first UpdateOne of any of them.
-    static engine::Handle<DebugParams> debugParams;
+    static const engine::ContextLocal<engine::Handle<DebugParams>> debugParams;   // each game's
 
     void InitParam() override;
     void UpdateOne() override;

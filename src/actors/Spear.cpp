@@ -12,7 +12,7 @@
 #include "stage/RoadSceneUtil.h"
 #include "startup/DebugParams.h"
 
-engine::Handle<DebugParams> Spear::debugParams;
+const engine::ContextLocal<engine::Handle<DebugParams>> Spear::debugParams;
 
 namespace {
 constexpr float FLIGHT_STEP = 1.0f / 3.0f;   // per logic step: 20 units a second
@@ -29,13 +29,11 @@ void Spear::StartThrow(const engine::Vec3& spos, const engine::Vec3& epos) {
     move_t = 0;
 }
 
-void Spear::UpdateOne() {
-    if (!debugParams) debugParams = DebugParams::Find();
+void Spear::UpdateFlight() {
     engine::Node* node = GetNode();
-    if (!node->ActiveSelf() || move_t < 0) return;
 
     const float len = glm::distance(pos_array[0], pos_array[1]);
-    move_t += (debugParams ? debugParams->skip_speed : 1.0f) * FLIGHT_STEP;
+    move_t += DebugParams::SkipSpeed(DebugParams::Cached(debugParams.In(Context()))) * FLIGHT_STEP;
     const engine::Vec3 p1 = node->Position();
     const engine::Vec3 p2 = CalcPos(move_t, len);
     node->SetPosition(p2);

@@ -7,6 +7,7 @@
 
 #include "engine/math/Types.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
 
 class DebugParams;
@@ -17,15 +18,19 @@ public:
 
     // Begins a throw; the thrower activates the node right after.
     void StartThrow(const engine::Vec3& spos, const engine::Vec3& epos);
-    // One logic step (called by the stage data).
-    void UpdateOne();
+    // One logic step (called by the stage data). Most spears of the pool rest at any time: the
+    // test that passes them by is inline, in the stage data's walk.
+    void UpdateOne() {
+        if (move_t >= 0 && GetNode()->ActiveSelf()) UpdateFlight();
+    }
 
     float move_t = -1;   // distance flown in this throw; negative: never thrown
 
     // Shared by all spears, fetched from the global object "DebugParams" on first use.
-    static engine::Handle<DebugParams> debugParams;
+    static const engine::ContextLocal<engine::Handle<DebugParams>> debugParams;   // each game's
 
 private:
+    void UpdateFlight();
     engine::Vec3 CalcPos(float dist, float len) const;   // len: the throw's length
     bool CheckHit(const engine::Vec3& p1, const engine::Vec3& p2);
 

@@ -17,7 +17,7 @@
 #include "stage/RoadSceneUtil.h"
 #include "startup/DebugParams.h"
 
-engine::Handle<DebugParams> TeamMember::debugParams;
+const engine::ContextLocal<engine::Handle<DebugParams>> TeamMember::debugParams;
 
 namespace {
 
@@ -65,8 +65,8 @@ bool IsWomanModel(const std::string& name) {
 }
 
 // The main camera's world position; false when there is no active camera.
-bool MainCameraPos(engine::Vec3& out) {
-    const engine::Camera* camera = engine::Camera::Main();
+bool MainCameraPos(engine::GameContext& context, engine::Vec3& out) {
+    const engine::Camera* camera = engine::Camera::Main(context);
     if (!camera) return false;
     out = camera->GetNode()->Position();
     return true;
@@ -127,10 +127,10 @@ void TeamMember::ResetParam() {
 }
 
 void TeamMember::UpdateOne() {
-    if (!debugParams) debugParams = DebugParams::Find();
+    DebugParams::Cached(debugParams.In(Context()));
 
     engine::Vec3 cam;
-    if (MainCameraPos(cam)) {
+    if (MainCameraPos(Context(), cam)) {
         const float d = glm::distance(GetNode()->Position(), cam);
         if (b_far && d < far_limit) {
             b_far = false;
@@ -169,7 +169,7 @@ void TeamMember::SetStateWin() { stateMachine.SetState(STATE::WIN_DANCE); }
 
 void TeamMember::LookCamera(float t) {
     engine::Vec3 c;
-    if (!MainCameraPos(c)) return;
+    if (!MainCameraPos(Context(), c)) return;
     engine::Node* node = GetNode();
     const engine::Vec3 p = node->Position();
     node->LookAt(engine::Vec3(c.x, p.y, c.z));
@@ -192,9 +192,10 @@ void TeamMember::UpdateHeight(float offset_y) {
 void TeamMember::CommonMove(float speed_max, bool b_look_front) {
     engine::Node* node = GetNode();
     const engine::Vec3 p = node->Position();
-    const engine::Vec3 q = target_point ? target_point->Position() : p;
+    const engine::Node* target = target_point.Get();
+    const engine::Vec3 q = target ? target->Position() : p;
     const float d = glm::distance(p, q);
-    const bool b_skipping = debugParams && debugParams->skip_frame > 0;
+    const bool b_skipping = DebugParams::Skipping(debugParams.In(Context()).Get());
 
     if (!target_enemy && (d > warp_distance || b_skipping)) {
         node->SetPosition(q);
@@ -229,7 +230,7 @@ void TeamMember::Update_HOLD() {
     if (stateMachine.CurrentCounter() == 0) SetAnimState(ANIM::HOLD);
     if (help) {
         engine::Vec3 cam;
-        const bool b_near = MainCameraPos(cam) && glm::distance(GetNode()->Position(), cam) < far_limit;
+        const bool b_near = MainCameraPos(Context(), cam) && glm::distance(GetNode()->Position(), cam) < far_limit;
         if (help->ActiveSelf() != b_near) help->SetActive(b_near);
     }
     UpdateHeight(HOLD_HEIGHT);
@@ -259,7 +260,7 @@ void TeamMember::Update_WAIT() { UpdateHeight(0); }
 
 void TeamMember::Update_MOVE() {
     if (stateMachine.CurrentCounter() == 0) SetAnimState(ANIM::RUN);
-    const float skip_speed = debugParams ? debugParams->skip_speed : 1.0f;
+    const float skip_speed = DebugParams::SkipSpeed(debugParams.In(Context()).Get());
     CommonMove(speed_rate * MOVE_SPEED * skip_speed, false);
     if (!b_attack) return;
     attack_interval -= 1;
@@ -270,7 +271,7 @@ void TeamMember::Update_MOVE() {
 }
 
 void TeamMember::Update_ATTACK() {
-    const float skip_speed = debugParams ? debugParams->skip_speed : 1.0f;
+    const float skip_speed = DebugParams::SkipSpeed(debugParams.In(Context()).Get());
     CommonMove(speed_rate * ATTACK_SPEED * skip_speed, true);
     engine::Node* hand_spear = (local_hand && local_hand->ChildCount() > 0) ? local_hand->Child(0) : nullptr;
     switch (stateMachine.CurrentCounter()) {
@@ -293,8 +294,9 @@ void TeamMember::Update_ATTACK() {
 void TeamMember::ReleaseSpear() {
     Spear* spear = nullptr;
     for (auto it = spear_list.rbegin(); it != spear_list.rend(); ++it) {
-        if (*it && !(*it)->GetNode()->ActiveSelf()) {
-            spear = *it;
+        Spear* s = it->Get();
+        if (s && !s->GetNode()->ActiveSelf()) {
+            spear = s;
             break;
         }
     }
@@ -307,8 +309,8 @@ void TeamMember::ReleaseSpear() {
         if (!week_point) target_week_point = week_point = FindInSubtree(enemy_node, "week_point");
         // An enemy without a weak point is aimed at its own position.
         end = week_point ? week_point->Position() : enemy_node->Position();
-    } else if (attack_point) {
-        end = attack_point->Position();
+    } else if (const engine::Node* attack = attack_point.Get()) {
+        end = attack->Position();
     } else {
         return;
     }

@@ -82,10 +82,11 @@ public:
     void LookCamera(float t);
 
     SimpleStateMachine stateMachine;
-    engine::Node* target_point = nullptr;   // formation marker to run to
-    engine::Node* attack_point = nullptr;   // throw target without an enemy
+    // In other objects' subtrees (the stage's markers, its spear pool): held by handle.
+    engine::Handle<engine::Node> target_point;   // formation marker to run to
+    engine::Handle<engine::Node> attack_point;   // throw target without an enemy
     engine::Vec3 attack_pos{0.0f};          // unused by the game
-    std::vector<Spear*> spear_list;         // own pooled spears (stage clones)
+    std::vector<engine::Handle<Spear>> spear_list;   // own pooled spears (stage clones)
     engine::Handle<Enemy> target_enemy;     // faced and aimed at; disables the warp
     engine::Handle<engine::Node> target_week_point;   // on target_enemy
     engine::Node* help = nullptr;   // the sign over a waiting ally
@@ -96,7 +97,7 @@ public:
     float speed_rate = 1;
     static constexpr float far_limit = 35.0f;
     // Shared by all members, fetched from the global object "DebugParams" on first use.
-    static engine::Handle<DebugParams> debugParams;
+    static const engine::ContextLocal<engine::Handle<DebugParams>> debugParams;   // each game's
     engine::Vec3 win_look_pos{0.0f};
 
 private:

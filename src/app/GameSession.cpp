@@ -4,20 +4,23 @@
 #include "app/StageTrace.h"
 #include "app/TraceWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "autoplay/AutoPlayer.h"
 #include "content/GameSounds.h"
 #include "content/GameScene.h"
-#include "content/ModelsPreviewScene.h"
-#include "content/GameSettings.h"
-#include "content/ProgressStore.h"
-#include "content/RenderTestScene.h"
-#include "content/ScreensTestScene.h"
+#include "devscenes/ModelsPreviewScene.h"
+#include "session/GameSettings.h"
+#include "session/ProgressStore.h"
+#include "devscenes/RenderTestScene.h"
+#include "devscenes/ScreensTestScene.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/assets/Assets.h"
@@ -27,6 +30,7 @@
 #include "engine/input/ScriptedPointer.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Language.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SavedData.h"
 #include "engine/platform/Screen.h"
@@ -38,18 +42,38 @@
 #include "feedback/StageEventWatcher.h"
 #include "engine/ui/UiText.h"
 #include "presentation/HalfLightManager.h"
+#include "stage/MapDataReader.h"
+#include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
+#include "startup/ScenePaths.h"
+
+// A scene left to the process's end (see Report). Not file-local, so that storing into it is
+// never optimised away.
+engine::Scene* g_scene_left_to_exit = nullptr;
 
 namespace {
 
-// A screenshot is drawn by GL, which a headless run does not have; a missing folder is
-// found before the run, not after it.
-bool CheckScreenshotFile(const CommandLine& cmd, std::string& error) {
-    if (cmd.screenshot_file.empty()) return true;
-    if (cmd.headless) {
-        error = "--screenshot needs a window (GL); it cannot be taken with --headless";
-        return false;
-    }
+// What only the desktop build does: files to read or write (saves, scripts, screenshots) and the
+// developer scenes. The page has no file system, and this code stays out of its download.
+#ifdef SPEAR_WEB
+constexpr bool kDesktop = false;
+#else
+constexpr bool kDesktop = true;
+#endif
+
+// In the page, a query that asks for one of those stops with one line instead of doing nothing.
+const char* DesktopOnlyRequest(const CommandLine& cmd) {
+    if (kDesktop) return nullptr;
+    if (!cmd.save_file.empty()) return "--save";
+    if (!cmd.input_file.empty()) return "--input";
+    if (!cmd.screenshot_file.empty()) return "--screenshot";
+    if (cmd.scene.rfind("screens:", 0) == 0 || cmd.scene.rfind("models:", 0) == 0) return "--scene screens: and models:";
+    return nullptr;
+}
+
+// A missing folder for the screenshot is found before the run, not after it.
+bool CheckScreenshotFolder(const CommandLine& cmd, std::string& error) {
+    if (!kDesktop || cmd.screenshot_file.empty()) return true;
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(cmd.screenshot_file).parent_path();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
@@ -69,9 +93,11 @@ int CountNodes(const engine::Node* node) {
 // page's storage in the browser). Headless and fixed-time (--frames) runs are tests: they
 // neither read nor write the user's progress.
 std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
-    if (!cmd.save_file.empty()) return engine::MakeFileSavedData(cmd.save_file);
+    if (kDesktop && !cmd.save_file.empty()) return engine::MakeFileSavedData(cmd.save_file);
     if (cmd.headless || cmd.frames) return nullptr;
-    return engine::OpenUserSavedData("spearsquad", "progress");
+    auto saved = engine::OpenUserSavedData("spearsquad", "progress");
+    if (!saved) engine::LogLine("spearsquad: neither XDG_DATA_HOME nor HOME names a folder; progress is not kept");
+    return saved;
 }
 
 // The music's volume under the pause screen.
@@ -81,15 +107,15 @@ constexpr float kPausedMusicVolume = 0.25f;
 std::string GameState(const engine::Scene& scene) {
     const engine::UiText* text = nullptr;   // the number in the language shown
     for (const char* variant : hud::CourseProgress::kStageVariants) {
-        const engine::Node* face = scene.Find(std::string("Game/RoadSceneRoot/Hud/Canvas/Area/Stage/") + variant + "/Face");
+        const engine::Node* face = scene.Find(std::string(scene_path::kHudCanvas) + "/Area/Stage/" + variant + "/Face");
         if (face && face->Parent()->ActiveSelf()) text = face->GetComponent<engine::UiText>();
     }
-    const engine::Node* stage = scene.Find("Game/RoadSceneRoot");
+    const engine::Node* stage = scene.Find(scene_path::kStageRoot);
     const auto* builder = stage ? stage->GetComponent<RoadSceneBuilder>() : nullptr;
     const engine::Node* panel = scene.Find("PauseMenu/Canvas/Area/Panel");
     const engine::Node* button = scene.Find("PauseMenu/Canvas/Area/ButtonPause");
     const engine::Node* title = scene.Find("PauseMenu/Canvas/Area/Panel/Title/Title-JP");
-    const engine::Node* hud = scene.Find("Game/RoadSceneRoot/Hud/Canvas");
+    const engine::Node* hud = scene.Find(scene_path::kHudCanvas);
     std::string label = text ? text->text : "";
     for (char& c : label)
         if (c == '"' || c == '\\') c = ' ';
@@ -100,13 +126,53 @@ std::string GameState(const engine::Scene& scene) {
            ",\"japanese\":" + (title && title->ActiveSelf() ? "true" : "false") + "}";
 }
 
-}  // namespace
 
-// A scene left to the process's end (see the end of RunGameSession). Not file-local, so that
-// storing into it is never optimised away.
-engine::Scene* g_scene_left_to_exit = nullptr;
+// Everything one run holds, in the order it is made (and taken apart in reverse).
+struct SESSION {
+    explicit SESSION(const CommandLine& c) : cmd(c) {}
+    ~SESSION() { engine::Input::SetSource(nullptr); }   // the sources die with the session
 
-int RunGameSession(const CommandLine& cmd) {
+    const CommandLine& cmd;
+    std::unique_ptr<engine::ScriptedPointer> script;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace{nullptr, std::fclose};
+    engine::AudioOutput audio_output;
+    engine::AudioSystem audio;
+    std::optional<SoundFeedback> sound_feedback;
+    SoundSet late_sounds{};
+    int late_next = 0;   // the next sound made after the first frame; -1: audio not opened yet
+    HapticFeedback haptic_feedback;
+    std::unique_ptr<engine::Scene> scene;
+    bool b_game = false;
+    std::unique_ptr<autoplay::AutoPlayer> autoplayer;
+    std::unique_ptr<engine::FrameLoop> loop;
+    std::unique_ptr<StageTrace> stage_trace;
+    RunHash hash;
+    std::string line;
+    TraceSnapshot snapshot;
+    bool b_trace_failed = false;
+    engine::Handle<const StageEventWatcher> watcher;
+    std::string_view last_phase;   // the stage's phase after the previous step
+    int stage_builds = 0;          // stages built so far (each build leaves for START at once)
+    bool b_input_checked = false;  // the --input script's timing is told once
+    bool b_content_stopped = false;   // the map data stopped a stage (it played empty)
+};
+
+int Fail(const std::string& error, int code) {
+    std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+    return code;
+}
+
+// The browser shows its first frame first: opening the audio context and synthesising the
+// sounds take a few hundred milliseconds there, so they start after it, one sound a step.
+#ifdef SPEAR_WEB
+constexpr bool kSoundAfterFirstFrame = true;
+#else
+constexpr bool kSoundAfterFirstFrame = false;
+#endif
+
+// The platform (seed, screen, language) and every file the run reads; 0 or the exit code.
+int OpenInputs(SESSION& s) {
+    const CommandLine& cmd = s.cmd;
     engine::Random::Seed(cmd.seed);
     engine::Screen::SetSize(cmd.width, cmd.height);
     if (cmd.lang.empty()) {
@@ -116,100 +182,87 @@ int RunGameSession(const CommandLine& cmd) {
         engine::Language::Parse(cmd.lang, language);
         engine::Language::Set(language);
     }
-
-    std::unique_ptr<engine::ScriptedPointer> script;
-    if (!cmd.input_file.empty()) {
-        script = std::make_unique<engine::ScriptedPointer>();
-        std::string error;
-        if (!script->LoadFile(cmd.input_file, error)) {
-            std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
-            return 2;
-        }
-        engine::Input::SetSource(script.get());
+    std::string error;
+    if (kDesktop && !cmd.input_file.empty()) {
+        s.script = std::make_unique<engine::ScriptedPointer>();
+        if (!s.script->LoadFile(cmd.input_file, error)) return Fail(error, 2);
+        engine::Input::SetSource(s.script.get());
     }
-
     if (!cmd.map_data_file.empty()) {
-        std::string text, error;
-        if (!engine::ReadTextFile(cmd.map_data_file, "map data", text, error)) {
-            std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
-            return 2;
-        }
-        engine::Assets::SetOverride("mapdata/mapdata", cmd.map_data_file);
+        std::string text;
+        // Readable, or too large: the stage then plays empty and says why.
+        std::uint64_t too_large = 0;
+        if (!engine::ReadTextFile(cmd.map_data_file, "map data", text, error, MapDataReader::kMaxTextBytes, &too_large) &&
+            !too_large)
+            return Fail(error, 2);
+        MapDataReader::UseFile(cmd.map_data_file);
     }
-    if (std::string error; !CheckScreenshotFile(cmd, error)) {
-        std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
-        return 2;
-    }
+    if (!CheckScreenshotFolder(cmd, error)) return Fail(error, 2);
+    return 0;
+}
 
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
+// The trace file and the sound's output; 0 or the exit code.
+int OpenOutputs(SESSION& s) {
+    const CommandLine& cmd = s.cmd;
     if (!cmd.trace_file.empty()) {
-        trace.reset(std::fopen(cmd.trace_file.c_str(), "wb"));
-        if (!trace) {
-            std::fprintf(stderr, "spearsquad: cannot write trace file %s\n", cmd.trace_file.c_str());
-            return 2;
-        }
+        s.trace.reset(std::fopen(cmd.trace_file.c_str(), "wb"));
+        if (!s.trace) return Fail("cannot write trace file " + cmd.trace_file, 2);
     }
-
     // Sound: the device in a window, nothing headless unless asked for.
-    engine::AudioOutput audio_output;
     if (!cmd.audio.empty()) {
         std::string error;
-        engine::ParseAudioOutput(cmd.audio, audio_output, error);   // checked by the command line
+        engine::ParseAudioOutput(cmd.audio, s.audio_output, error);   // checked by the command line
     } else if (!cmd.headless) {
-        audio_output.kind = engine::AudioOutput::KIND::DEVICE;
+        s.audio_output.kind = engine::AudioOutput::KIND::DEVICE;
     }
-    engine::AudioSystem audio;
-    audio.SetMuted(cmd.mute);
-#ifdef SPEAR_WEB
-    // The browser shows its first frame first: opening the audio context and synthesising the
-    // sounds take a few hundred milliseconds there, so they start after it, one sound a step.
-    constexpr bool kSoundAfterFirstFrame = true;
-#else
-    constexpr bool kSoundAfterFirstFrame = false;
-#endif
+    s.audio.SetMuted(cmd.mute);
     if (!kSoundAfterFirstFrame) {
         std::string error;
-        if (!audio.Open(audio_output, error)) {
-            std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
-            return 2;
-        }
+        if (!s.audio.Open(s.audio_output, error)) return Fail(error, 2);
     }
     engine::Haptics::SetEnabled(!cmd.no_haptics);
-    SoundFeedback sound_feedback(audio, content::BuildGameSounds(audio));
-    SoundSet late_sounds{};
-    int late_next = kSoundAfterFirstFrame ? -1 : static_cast<int>(SoundCue::COUNT);   // -1: not opened yet
-    HapticFeedback haptic_feedback;
+    s.sound_feedback.emplace(s.audio, content::BuildGameSounds(s.audio));
+    s.late_next = kSoundAfterFirstFrame ? -1 : static_cast<int>(SoundCue::COUNT);
+    return 0;
+}
 
-    auto owned_scene = std::make_unique<engine::Scene>();
-    engine::Scene& scene = *owned_scene;
-    const bool b_game = cmd.scene == "game";
-    if (b_game) {
-        std::unique_ptr<engine::SavedData> saved = OpenProgress(cmd);
-        if (cmd.reset_progress && !saved) {
-            std::fprintf(stderr, "spearsquad: --reset-progress: this run keeps no progress (give --save FILE)\n");
-            return 2;
-        }
-        auto& store = scene.Subsystem<content::ProgressStore>();
-        store.Attach(std::move(saved), !cmd.reset_progress);
-        if (cmd.reset_progress && !store.Reset()) return 1;
-        const content::GameSettings& settings = store.Progress().settings;
-        if (cmd.lang.empty() && settings.b_language_chosen) engine::Language::Set(settings.language);
-        // --mute and --no-haptics hold whatever the pause screen says.
-        auto apply = [&audio, &cmd](const content::GameSettings& s) {
-            audio.SetMuted(cmd.mute || !s.b_sound);
-            engine::Haptics::SetEnabled(!cmd.no_haptics && s.b_haptics);
-        };
-        apply(settings);
-        scene.Subsystem<content::SettingsOutlet>().apply = apply;
-        // Under the pause screen the music goes on, quietly.
-        scene.Subsystem<content::SettingsOutlet>().paused = [&audio](bool b_paused) {
-            audio.SetVolume(engine::AudioBus::MUSIC, b_paused ? kPausedMusicVolume : 1.0f);
-        };
-    }
-    if (cmd.scene.rfind("screens:", 0) == 0) {
-        scene.Load([name = cmd.scene.substr(8)](engine::Scene& s) { content::BuildScreensTestScene(s, name); });
-    } else if (cmd.scene.rfind("models:", 0) == 0) {
-        scene.Load([name = cmd.scene.substr(7)](engine::Scene& s) { content::BuildModelsPreviewScene(s, name); });
+// The game's progress and settings (the game scene only); 0 or the exit code.
+int AttachProgress(SESSION& s) {
+    const CommandLine& cmd = s.cmd;
+    engine::Scene& scene = *s.scene;
+    std::unique_ptr<engine::SavedData> saved = OpenProgress(cmd);
+    if (cmd.reset_progress && !saved) return Fail("--reset-progress: this run keeps no progress (give --save FILE)", 2);
+    auto& store = scene.Subsystem<content::ProgressStore>();
+    store.Attach(std::move(saved), !cmd.reset_progress);
+    if (cmd.reset_progress && !store.Reset()) return 1;
+    const content::GameSettings& settings = store.Progress().settings;
+    if (cmd.lang.empty() && settings.b_language_chosen) engine::Language::Set(settings.language);
+    // --mute and --no-haptics hold whatever the pause screen says.
+    auto apply = [&audio = s.audio, &cmd](const content::GameSettings& settings_now) {
+        audio.SetMuted(cmd.mute || !settings_now.b_sound);
+        engine::Haptics::SetEnabled(!cmd.no_haptics && settings_now.b_haptics);
+    };
+    apply(settings);
+    scene.Subsystem<content::SettingsOutlet>().apply = apply;
+    // Under the pause screen the music goes on, quietly.
+    scene.Subsystem<content::SettingsOutlet>().paused = [&audio = s.audio](bool b_paused) {
+        audio.SetVolume(engine::AudioBus::MUSIC, b_paused ? kPausedMusicVolume : 1.0f);
+    };
+    return 0;
+}
+
+// The scene the command line asks for, with its progress; 0 or the exit code.
+int BuildSession(SESSION& s) {
+    const CommandLine& cmd = s.cmd;
+    s.scene = std::make_unique<engine::Scene>();
+    engine::Scene& scene = *s.scene;
+    s.b_game = cmd.scene == "game";
+    if (s.b_game)
+        if (const int code = AttachProgress(s)) return code;
+    if (kDesktop && cmd.scene.rfind("screens:", 0) == 0) {
+        scene.Load([name = cmd.scene.substr(8)](engine::Scene& sc) { content::BuildScreensTestScene(sc, name); });
+    } else if (kDesktop && cmd.scene.rfind("models:", 0) == 0) {
+        scene.Load([name = cmd.scene.substr(7)](engine::Scene& sc) { content::BuildModelsPreviewScene(sc, name); });
     } else if (cmd.scene == "render_test") {
         scene.Load(content::BuildRenderTestScene);
     } else {
@@ -219,84 +272,141 @@ int RunGameSession(const CommandLine& cmd) {
         options.b_debug_menu = cmd.debug_menu;
         options.b_visual_feedback = !cmd.headless;
         options.b_campaign = cmd.map_data_file.empty();
-        scene.Load([options](engine::Scene& s) { content::BuildGameScene(s, options); });
+        scene.Load([options](engine::Scene& sc) { content::BuildGameScene(sc, options); });
     }
-    // The built-in player takes the pointer over from a script.
-    std::unique_ptr<autoplay::AutoPlayer> autoplayer;
+    // The built-in player takes the pointer over.
     if (cmd.autoplay) {
-        autoplayer = std::make_unique<autoplay::AutoPlayer>(scene);
-        engine::Input::SetSource(autoplayer.get());
+        s.autoplayer = std::make_unique<autoplay::AutoPlayer>(scene);
+        engine::Input::SetSource(s.autoplayer.get());
     }
+    return 0;
+}
 
-    engine::FrameLoop loop(scene);
-    StageTrace stage_trace(scene);
-    RunHash hash;
-    std::string line;
-    TraceSnapshot snapshot;
-    bool b_trace_failed = false;
-    engine::Handle<const StageEventWatcher> watcher;
-    loop.SetStepObserver([&] {
-        const StageEventWatcher* events_from = StageEventWatcher::Find(scene, watcher);
+// The sounds made one a step after the first frame (the browser).
+void MakeLateSounds(SESSION& s) {
+    if (s.late_next >= static_cast<int>(SoundCue::COUNT) || s.loop->Frames() <= 1) return;
+    if (s.late_next < 0) {
+        std::string error;
+        if (!s.audio.Open(s.audio_output, error)) std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+        s.late_next = 0;
+    } else if (!content::BuildNextGameSound(s.audio, s.late_sounds, s.late_next)) {
+        s.late_next = static_cast<int>(SoundCue::COUNT);
+    }
+    s.sound_feedback->SetSounds(s.late_sounds);
+}
+
+// Stage builds (each leaves INIT for START within its step) and whether the map data stopped
+// one; and once, a script that ends before the stage runs: steering starts then and measures
+// from where the pointer is.
+void WatchStage(SESSION& s) {
+    const std::string_view phase = s.snapshot.phase;
+    if (phase == s.last_phase) return;
+    s.last_phase = phase;
+    if (phase == "START") {
+        ++s.stage_builds;
+        const RoadScene* stage = s.stage_trace->Stage();
+        const RoadSceneBuilder* builder = stage ? stage->roadSceneBuilder.Get() : nullptr;
+        if (builder && !builder->MapProblem().empty()) s.b_content_stopped = true;
+    }
+    if (phase != "RUN" || s.b_input_checked || !s.script) return;
+    s.b_input_checked = true;
+    const auto& lines = s.script->Lines();
+    if (!lines.empty() && lines.back().frame < s.loop->Frames())
+        std::fprintf(stderr,
+                     "spearsquad: --input %s: its last event (frame %llu) comes before the stage runs (frame "
+                     "%llu); steering starts then, from where the pointer is\n",
+                     s.cmd.input_file.c_str(), static_cast<unsigned long long>(lines.back().frame),
+                     static_cast<unsigned long long>(s.loop->Frames()));
+}
+
+// After every fixed step: sound, vibration, the run's hash and the trace line.
+void AttachObservers(SESSION& s) {
+    s.loop = std::make_unique<engine::FrameLoop>(*s.scene);
+    s.stage_trace = std::make_unique<StageTrace>(*s.scene);
+    s.loop->SetStepObserver([&s] {
+        const StageEventWatcher* events_from = StageEventWatcher::Find(*s.scene, s.watcher);
         const StageEventLog* events = events_from ? &events_from->Log() : nullptr;
-        if (late_next < static_cast<int>(SoundCue::COUNT) && loop.Frames() > 1) {
-            if (late_next < 0) {
-                std::string error;
-                if (!audio.Open(audio_output, error)) std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
-                late_next = 0;
-            } else if (!content::BuildNextGameSound(audio, late_sounds, late_next)) {
-                late_next = static_cast<int>(SoundCue::COUNT);
-            }
-            sound_feedback.SetSounds(late_sounds);
-        }
-        sound_feedback.Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
-        haptic_feedback.Update(events);
-        snapshot.step = engine::Time::FixedStepCount();
-        stage_trace.Fill(snapshot);
-        hash.Add(snapshot);
-        if (!trace || b_trace_failed) return;   // the text only when it is written
-        line.clear();
-        AppendTraceLine(snapshot, line);
-        line += '\n';
-        if (std::fwrite(line.data(), 1, line.size(), trace.get()) != line.size()) b_trace_failed = true;
+        MakeLateSounds(s);
+        s.sound_feedback->Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
+        s.haptic_feedback.Update(events);
+        s.snapshot.step = engine::Time::FixedStepCount();
+        s.stage_trace->Fill(s.snapshot);
+        s.hash.Add(s.snapshot);
+        WatchStage(s);
+        if (!s.trace || s.b_trace_failed) return;   // the text only when it is written
+        s.line.clear();
+        AppendTraceLine(s.snapshot, s.line);
+        s.line += '\n';
+        if (std::fwrite(s.line.data(), 1, s.line.size(), s.trace.get()) != s.line.size()) s.b_trace_failed = true;
     });
+}
 
-    int code = 0;
-    if (cmd.headless) {
-        engine::RunHeadless(loop, cmd.frames.value_or(0));
-    } else {
-        engine::WindowOptions options;
-        options.width = cmd.width;
-        options.height = cmd.height;
-        options.frames = cmd.frames;
-        options.screenshot_file = cmd.screenshot_file;
-        options.fixed_time = cmd.frames.has_value();
-        // Resuming takes the player's own pointer: not while a script or the built-in player has it.
-        options.auto_pause = b_game && !options.fixed_time && !script && !autoplayer;
-        if (b_game) options.game_state = [&scene] { return GameState(scene); };
-        code = engine::RunWindow(loop, options);
+// Headless or in a window; the driver's exit code.
+int Drive(SESSION& s) {
+    const CommandLine& cmd = s.cmd;
+    if (cmd.PlaysOneStage()) {
+        engine::RunHeadless(*s.loop, CommandLine::kOneStageFrameCap, [&s] { return s.stage_builds >= 2; });
+        if (s.stage_builds >= 2) return 0;
+        return Fail("--headless: the stage did not end within " + std::to_string(CommandLine::kOneStageFrameCap) +
+                        " frames (give --frames N for a longer run)",
+                    1);
     }
-    if (trace && !b_trace_failed && std::fflush(trace.get()) != 0) b_trace_failed = true;
-    if (trace && std::fclose(trace.release()) != 0) b_trace_failed = true;
-    if (b_trace_failed) {
+    if (cmd.headless) {
+        engine::RunHeadless(*s.loop, *cmd.frames);
+        return 0;
+    }
+    engine::WindowOptions options;
+    options.width = cmd.width;
+    options.height = cmd.height;
+    options.frames = cmd.frames;
+    options.screenshot_file = cmd.screenshot_file;
+    options.fixed_time = cmd.frames.has_value();
+    // Resuming takes the player's own pointer: not while a script or the built-in player has it.
+    options.auto_pause = s.b_game && !options.fixed_time && !s.script && !s.autoplayer;
+    if (s.b_game) options.game_state = [&scene = *s.scene] { return GameState(scene); };
+    return engine::RunWindow(*s.loop, options);
+}
+
+// Closes the outputs and prints the summary; the exit code, worst first.
+int Report(SESSION& s, int code) {
+    const CommandLine& cmd = s.cmd;
+    if (s.trace && !s.b_trace_failed && std::fflush(s.trace.get()) != 0) s.b_trace_failed = true;
+    if (s.trace && std::fclose(s.trace.release()) != 0) s.b_trace_failed = true;
+    if (s.b_trace_failed) {
         std::fprintf(stderr, "spearsquad: cannot write trace file %s: %s\n", cmd.trace_file.c_str(),
                      errno ? std::strerror(errno) : "write error");
-        code = 1;
+        code = std::max(code, 1);
     }
-    if (std::string error; !audio.Close(error)) {
-        std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
-        code = 1;
-    }
+    if (std::string error; !s.audio.Close(error)) code = std::max(code, Fail(error, 1));
+    if (s.b_content_stopped) code = std::max(code, 1);   // its line was logged when it was built
     int nodes = 0;
-    for (int i = 0; i < scene.RootCount(); ++i) nodes += CountNodes(scene.Root(i));
+    for (int i = 0; i < s.scene->RootCount(); ++i) nodes += CountNodes(s.scene->Root(i));
     std::printf("spearsquad: %llu frames, %llu steps, seed %llu, %d nodes, run %016llx\n",
-                static_cast<unsigned long long>(loop.Frames()),
+                static_cast<unsigned long long>(s.loop->Frames()),
                 static_cast<unsigned long long>(engine::Time::FixedStepCount()),
-                static_cast<unsigned long long>(cmd.seed), nodes, static_cast<unsigned long long>(hash.Value()));
-    engine::Input::SetSource(nullptr);   // the sources die with this function
+                static_cast<unsigned long long>(cmd.seed), nodes, static_cast<unsigned long long>(s.hash.Value()));
     // A headless run that keeps no progress leaves its scene to the process's end: the system
     // takes the whole address space back at once, where taking thousands of nodes and
     // components apart one by one costs a few percent of a whole-stage run. Held by a global,
     // it stays reachable for leak checkers.
-    if (cmd.headless && cmd.save_file.empty()) g_scene_left_to_exit = owned_scene.release();
+    if (cmd.headless && cmd.save_file.empty()) {
+        engine::Input::SetSource(nullptr);
+        g_scene_left_to_exit = s.scene.release();
+    }
     return code;
+}
+
+}  // namespace
+
+int RunGameSession(const CommandLine& cmd) {
+    if (const char* option = DesktopOnlyRequest(cmd)) {
+        std::fprintf(stderr, "spearsquad: %s runs in the desktop build only\n", option);
+        return 2;
+    }
+    SESSION s(cmd);
+    if (const int code = OpenInputs(s)) return code;
+    if (const int code = OpenOutputs(s)) return code;
+    if (const int code = BuildSession(s)) return code;
+    AttachObservers(s);
+    return Report(s, Drive(s));
 }

@@ -47,8 +47,9 @@ RoadScene* StageTrace::Stage() {
 }
 
 void StageTrace::Fill(TraceSnapshot& s) {
-    s.fog_near = HalfLightManager::halflight_fog[0];
-    s.fog_far = HalfLightManager::halflight_fog[1];
+    const auto& half_light = HalfLightManager::State();
+    s.fog_near = half_light.halflight_fog[0];
+    s.fog_far = half_light.halflight_fog[1];
     RoadScene* stage = Stage();
     if (!stage) return;
     const auto state = static_cast<RoadScene::STATE>(stage->stateMachine.CurrentState());
@@ -57,7 +58,7 @@ void StageTrace::Fill(TraceSnapshot& s) {
     s.center_t = stage->center_t;
     s.boss_hp = stage->boss_hp;
     s.boss_hp_max = stage->boss_hp_max;
-    s.boss_step = stage->boss_step;
+    s.boss_step = static_cast<int>(stage->boss_step);
     if (stage->halfLightParam) {
         s.fog_near = stage->halfLightParam->halflight_fog_near;
         s.fog_far = stage->halfLightParam->halflight_fog_far;

@@ -29,18 +29,7 @@ constexpr float kFrame = 1.0f / 30.0f;
 constexpr float kLag = 0.4f;          // seconds members take to follow a turn
 constexpr float kKeepPlan = 0.15f;    // how much better another offset must be to change plans
 constexpr int kGoals = 24;            // offsets tried: -6 to 6 in steps of a half
-
-struct SQUAD {
-    float x = 0;                  // the steered point
-    float left = 0, right = 0;    // how far members run to either side of it
-    float front = 0, back = 0;    // the first and the last row, along the course
-};
-
-// Where the squad is `t` seconds from now when it heads for `goal`.
-float SquadXAt(const SQUAD& s, float goal, float t) {
-    const float reach = kRunSpeed * t;
-    return s.x + std::clamp(goal - s.x, -reach, reach);
-}
+constexpr float kOut = std::numeric_limits<float>::infinity();   // an offset that cannot win
 
 // The course line's point at world depth `z` (the course always advances along +z) and its
 // direction there.
@@ -66,16 +55,27 @@ RoadScene* AutoPlayer::Stage() {
 float AutoPlayer::TargetSteer(const RoadScene& stage) {
     const RoadSceneData* data = stage.roadSceneData.Get();
     if (!data || !data->center || !data->center_points) return 0;
-    const engine::Quat to_center = glm::inverse(data->center->Rotation());
-    const engine::Vec3 origin = data->center->Position();
-    const KeyFrameList::List* course = data->point_frame_list ? &*data->point_frame_list : nullptr;
+    const SQUAD squad = MeasureSquad(*data);
+    GatherThreats(*data, squad);
+    ForecastThreats(squad);
+    target_ = ChooseOffset(squad);
+    return target_;
+}
 
+float AutoPlayer::SquadXAt(const SQUAD& s, float goal, float t) {
+    const float reach = kRunSpeed * t;
+    return s.x + std::clamp(goal - s.x, -reach, reach);
+}
+
+AutoPlayer::SQUAD AutoPlayer::MeasureSquad(const RoadSceneData& data) {
     SQUAD squad;
-    squad.x = data->center_points->LocalPosition().x;
+    squad.to_center = glm::inverse(data.center->Rotation());
+    squad.origin = data.center->Position();
+    squad.x = data.center_points->LocalPosition().x;
     bool b_any = false;
-    for (const TeamMember* m : data->team_members) {
+    for (const TeamMember* m : data.team_members) {
         if (!m->IsActiveState() || m->IsTakeAway()) continue;
-        const engine::Vec3 p = to_center * (m->GetNode()->Position() - origin);
+        const engine::Vec3 p = squad.to_center * (m->GetNode()->Position() - squad.origin);
         const float side = p.x - squad.x;
         if (!b_any) squad.left = squad.right = side, squad.front = squad.back = p.z;
         squad.left = std::min(squad.left, side);
@@ -86,24 +86,27 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
     }
     squad.left = std::min(squad.left, 0.0f);
     squad.right = std::max(squad.right, 0.0f);
+    return squad;
+}
 
-    // The enemies still fighting, ahead of the squad's last row, placed by the lane of the
-    // road they stand on (the road bends, and the squad follows it); their motion from the
-    // last frame.
-    if (last_seen_.size() != data->enemies.size()) {   // a new stage: sized once, then reused
+// The enemies still fighting, ahead of the squad's last row, placed by the lane of the road
+// they stand on (the road bends, and the squad follows it); their motion from the last frame.
+void AutoPlayer::GatherThreats(const RoadSceneData& data, const SQUAD& squad) {
+    const KeyFrameList::List* course = data.point_frame_list ? &*data.point_frame_list : nullptr;
+    if (last_seen_.size() != data.enemies.size()) {   // a new stage: sized once, then reused
         last_seen_.clear();
-        for (const Enemy* e : data->enemies) last_seen_.push_back(e->GetNode()->Position());
-        threats_.reserve(data->enemies.size());
+        for (const Enemy* e : data.enemies) last_seen_.push_back(e->GetNode()->Position());
+        threats_.reserve(data.enemies.size());
     }
     threats_.clear();
-    const engine::Vec3 center_right = data->center->Right(), center_ahead = data->center->Forward();
-    for (std::size_t i = 0; i < data->enemies.size(); ++i) {
-        Enemy* e = data->enemies[i];
+    const engine::Vec3 center_right = data.center->Right(), center_ahead = data.center->Forward();
+    for (std::size_t i = 0; i < data.enemies.size(); ++i) {
+        Enemy* e = data.enemies[i];
         const engine::Vec3 world = e->GetNode()->Position();
         const engine::Vec3 moved = world - last_seen_[i];
         last_seen_[i] = world;
         if (e->hit_point <= 0 || (e->enemyAI && !e->enemyAI->IsEnableDamage())) continue;
-        engine::Vec3 p = to_center * (world - origin);
+        engine::Vec3 p = squad.to_center * (world - squad.origin);
         if (p.z < squad.back - 2.0f || p.z > kLookAhead) continue;
         engine::Vec3 right = center_right, ahead = center_ahead;
         if (course) {
@@ -114,12 +117,14 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
         const engine::Vec3 v(glm::dot(moved, right) / kFrame, 0, glm::dot(moved, ahead) / kFrame);
         threats_.push_back({p, v, glm::length(v) < 0.5f});
     }
+}
 
-    // The rows an enemy runs past: one before the front, the front to the back, one behind.
+// What each threat does whatever the offset tried, against the rows it runs past: one before
+// the front, the front to the back, one behind.
+void AutoPlayer::ForecastThreats(const SQUAD& squad) {
     float rows[kRows];
     for (int k = -1; k <= 5; ++k)
         rows[k + 1] = squad.front + (squad.back - squad.front) * static_cast<float>(k) / 4.0f;
-    // What each threat does whatever the offset tried.
     for (THREAT& t : threats_) {
         if (t.b_standing) {
             t.t_charge = std::max(0.0f, (t.p.z - squad.front - kChargeReach) / kRunSpeed);
@@ -137,73 +142,68 @@ float AutoPlayer::TargetSteer(const RoadScene& stage) {
             }
         }
     }
+}
 
-    // Each candidate offset: will an enemy pass within reach of the squad's width on the way
-    // there? The sooner the meeting, the more it weighs: later ones can still be dodged.
-    // Costs only add up, so the sum stops (infinite) once the offset can no longer win: once
-    // it reaches `at_least` or exceeds `beyond`.
-    constexpr float kOut = std::numeric_limits<float>::infinity();
-    auto cost_of = [&](float goal, float at_least, float beyond) {
-        float cost = 0.01f * std::abs(goal - squad.x) + 0.004f * std::abs(goal);
-        for (const THREAT& t : threats_) {
-            if (cost >= at_least || cost > beyond) return kOut;
-            // Lateral speed and closing speed of the enemy, relative to the squad.
-            float vx = t.v.x, closing = t.closing;
-            if (t.b_standing) {
-                const float dx = SquadXAt(squad, goal, t.t_charge) - t.p.x;
-                const float len = std::sqrt(dx * dx + t.dz * t.dz);
-                vx = kChargeSpeed * dx / len;
-                closing = kRunSpeed + kChargeSpeed * t.dz / len;
-            }
-            if (closing <= 0.1f) continue;   // running off ahead of the squad
-            // While the enemy runs past the squad's rows, how close does it come?
-            float worst = 0, first = -1;
-            for (int r = 0; r < kRows; ++r) {
-                float dt;   // time until the enemy is level with this row
-                float ex;
-                if (t.b_standing) {
-                    dt = t.before_t[r] + t.rest[r] / closing;
-                    ex = t.p.x + vx * std::max(dt - t.t_charge, 0.0f);
-                } else {
-                    dt = t.dt[r];
-                    ex = t.ex[r];
-                }
-                if (first < 0) first = dt;
-                // Members trail their slots by a moment when the squad turns.
-                const float sx = SquadXAt(squad, goal, std::max(dt - kLag, 0.0f));
-                const float sx_now = SquadXAt(squad, goal, dt);
-                const float lo = std::min(sx, sx_now) + squad.left, hi = std::max(sx, sx_now) + squad.right;
-                const float gap = std::max({lo - ex, ex - hi, 0.0f});
-                worst = std::max(worst, kReach + kMargin - gap);
-                if (gap <= 0.0f) break;   // it meets the squad's width: no row comes closer
-            }
-            if (worst > 0) cost += (1.0f + worst) / (1.0f + 0.6f * std::max(first - 1.0f, 0.0f));
+// Will an enemy pass within reach of the squad's width on the way to `goal`? The sooner the
+// meeting, the more it weighs: later ones can still be dodged. Costs only add up, so the sum
+// stops (infinite) once the offset can no longer win: once it reaches `at_least` or exceeds
+// `beyond`.
+float AutoPlayer::CostOf(const SQUAD& squad, float goal, float at_least, float beyond) const {
+    float cost = 0.01f * std::abs(goal - squad.x) + 0.004f * std::abs(goal);
+    for (const THREAT& t : threats_) {
+        if (cost >= at_least || cost > beyond) return kOut;
+        // Lateral speed and closing speed of the enemy, relative to the squad.
+        float vx = t.v.x, closing = t.closing;
+        if (t.b_standing) {
+            const float dx = SquadXAt(squad, goal, t.t_charge) - t.p.x;
+            const float len = std::sqrt(dx * dx + t.dz * t.dz);
+            vx = kChargeSpeed * dx / len;
+            closing = kRunSpeed + kChargeSpeed * t.dz / len;
         }
-        return cost;
-    };
+        if (closing <= 0.1f) continue;   // running off ahead of the squad
+        // While the enemy runs past the squad's rows, how far inside reach plus margin does it
+        // come, and how soon is it level with the first?
+        float worst = 0, first = -1;
+        for (int r = 0; r < kRows; ++r) {
+            // When the enemy is level with this row, and where it is then.
+            const float dt = t.b_standing ? t.before_t[r] + t.rest[r] / closing : t.dt[r];
+            const float ex = t.b_standing ? t.p.x + vx * std::max(dt - t.t_charge, 0.0f) : t.ex[r];
+            if (first < 0) first = dt;
+            // Members trail their slots by a moment when the squad turns.
+            const float sx = SquadXAt(squad, goal, std::max(dt - kLag, 0.0f));
+            const float sx_now = SquadXAt(squad, goal, dt);
+            const float lo = std::min(sx, sx_now) + squad.left, hi = std::max(sx, sx_now) + squad.right;
+            const float gap = std::max({lo - ex, ex - hi, 0.0f});
+            worst = std::max(worst, kReach + kMargin - gap);
+            if (gap <= 0.0f) break;   // it meets the squad's width: no row comes closer
+        }
+        if (worst > 0) cost += (1.0f + worst) / (1.0f + 0.6f * std::max(first - 1.0f, 0.0f));
+    }
+    return cost;
+}
+
+// The offset with the least cost among -6 to 6 in steps of a half. The present plan is costed
+// first, in full: no other offset that costs more can win, and the first of equal ones still
+// does; and it is kept unless another one is clearly better.
+float AutoPlayer::ChooseOffset(const SQUAD& squad) const {
     auto goal_of = [](int c) { return -kRoadHalf + 0.5f * static_cast<float>(c); };
-    // The present plan first, in full: no other offset that costs more can win, and the
-    // first of equal ones still does.
     int plan = -1;
     for (int c = 0; c <= kGoals && plan < 0; ++c)
         if (goal_of(c) == target_) plan = c;
-    const float current_cost = plan >= 0 ? cost_of(goal_of(plan), kOut, kOut) : 1e30f;
+    const float current_cost = plan >= 0 ? CostOf(squad, goal_of(plan), kOut, kOut) : 1e30f;
     const float beyond = plan >= 0 ? current_cost : kOut;
     float best_x = target_, best_cost = 1e30f;
     for (int c = 0; c <= kGoals; ++c) {
         const float goal = goal_of(c);
-        const float cost = c == plan ? current_cost : cost_of(goal, best_cost, beyond);
+        const float cost = c == plan ? current_cost : CostOf(squad, goal, best_cost, beyond);
         if (cost < best_cost) {
             best_cost = cost;
             best_x = goal;
         }
     }
-    // Keep to the plan unless another one is clearly better.
     if (current_cost < best_cost + kKeepPlan) best_x = target_;
-    target_ = best_x;
     return best_x;
 }
-
 bool AutoPlayer::Poll(std::uint64_t /*frame*/, engine::PointerState& state) {
     const engine::Vec2 origin(engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.75f);
     state = engine::PointerState{};

@@ -13,6 +13,7 @@
 #include "engine/scene/Object.h"
 
 class RoadScene;
+class RoadSceneData;
 
 namespace engine {
 class Scene;
@@ -50,7 +51,25 @@ private:
         float dt[kRows] = {}, ex[kRows] = {};
     };
 
+    struct SQUAD {
+        // Into the course centre's frame (about its origin), which all below is in.
+        engine::Quat to_center = glm::identity<engine::Quat>();
+        engine::Vec3 origin{0.0f};
+        float x = 0;                  // the steered point
+        float left = 0, right = 0;    // how far members run to either side of it
+        float front = 0, back = 0;    // the first and the last row, along the course
+    };
+
     RoadScene* Stage();
+    // The steps of TargetSteer, in order.
+    static SQUAD MeasureSquad(const RoadSceneData& data);
+    void GatherThreats(const RoadSceneData& data, const SQUAD& squad);
+    void ForecastThreats(const SQUAD& squad);
+    float ChooseOffset(const SQUAD& squad) const;
+    // The cost of heading for `goal`, infinite once it reaches `at_least` or exceeds `beyond`.
+    float CostOf(const SQUAD& squad, float goal, float at_least, float beyond) const;
+    // Where the squad is `t` seconds from now when it heads for `goal`.
+    static float SquadXAt(const SQUAD& s, float goal, float t);
 
     engine::Scene& scene_;
     engine::Handle<RoadScene> stage_;

@@ -10,6 +10,7 @@
 #include "presentation/HalfLightParam.h"
 #include "stage/RoadSceneBuilder.h"
 #include "startup/GlobalObject.h"
+#include "startup/ScenePaths.h"
 
 namespace content {
 namespace {
@@ -34,7 +35,7 @@ ResourceLoader* CampaignChapters::Loader() const {
 }
 
 void CampaignChapters::OnStart() {
-    engine::Node* root = GetNode()->Find("RoadSceneRoot");
+    engine::Node* root = GetNode()->Find(scene_path::kStageRootName);
     RoadSceneBuilder* builder = root ? root->GetComponent<RoadSceneBuilder>() : nullptr;
     if (!builder) return;
     builder_ = engine::Handle<RoadSceneBuilder>(builder);
@@ -84,7 +85,7 @@ void CampaignChapters::SelectChapter(int map_index) {
         notes_chapter_ = index;
     }
     const THEME* theme = FindTheme(notes_.theme);
-    engine::Node* light = GetNode()->Find("RoadSceneRoot/Center/HalfLightParam");
+    engine::Node* light = GetNode()->Find(std::string(scene_path::kStageRootName) + "/Center/HalfLightParam");
     if (HalfLightParam* param = light ? light->GetComponent<HalfLightParam>() : nullptr)
         ApplyTheme(theme ? *theme : DefaultTheme(), *param);
 }

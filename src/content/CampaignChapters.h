@@ -19,7 +19,6 @@ namespace content {
 
 class CampaignChapters : public engine::Cloneable<CampaignChapters> {
 public:
-    CampaignChapters() : Cloneable(engine::PHASE_UPDATE) {}
     void OnStart() override;
     void Update() override;
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "actors/EnemyAI.h"
+#include "actors/EnemyAI_Boss.h"
 #include "actors/TeamMember.h"
 #include "content/Models.h"
 #include "engine/anim/Animator.h"
@@ -294,7 +295,7 @@ ClipPtr BossScreech(const char* name) {
 }
 
 ClipPtr BossEat() {
-    const float bite = kEatBiteTime, gulp = kEatSwallowTime;
+    const float bite = EnemyAI_Boss::kBiteTime, gulp = EnemyAI_Boss::kSwallowTime;
     auto c = Once("eat", 2.5f);
     // Rear back, lunge, bite, lift the catch up, chew, swallow, settle.
     c->RotationEuler("body", {{0, Vec3(0)}, {0.45f, Vec3(14, 0, 0)}, {0.8f, Vec3(-26, 0, 0)}, {bite, Vec3(-26, 0, 0)},

@@ -35,10 +35,6 @@ const ModelClips& PoleClips();      // "out": false sways the flag, true lets th
 ClipPtr HelpSignClip();             // the "HELP!" bubble's pulse
 ClipPtr AppearClip();               // a model pops up when it comes into view
 
-// Times of the boss's eat events within its eat clip, in seconds.
-inline constexpr float kEatBiteTime = 0.9f;
-inline constexpr float kEatSwallowTime = 1.95f;
-
 // Puts an animator with these clips on `node` (the model's root).
 void AddAnimator(engine::Node* node, const ModelClips& clips);
 // A once-animator on `node` itself that scales it up from small when it becomes active.

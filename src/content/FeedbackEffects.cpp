@@ -8,6 +8,7 @@
 #include "feedback/Bursts.h"
 #include "feedback/StuckSpears.h"
 #include "feedback/VisualFeedback.h"
+#include "startup/ScenePaths.h"
 
 namespace content {
 namespace {
@@ -36,7 +37,7 @@ void Burst(Node* pool, int index) {
 }  // namespace
 
 Node* BuildFeedback(Node* game) {
-    Node* root = game->CreateChild("Feedback");
+    Node* root = game->CreateChild(scene_path::kFeedbackName);
     Node* bursts = root->CreateChild("Bursts");
     for (int i = 0; i < Bursts::kMaxBursts; ++i) Burst(bursts, i);
     Node* stuck = root->CreateChild("StuckSpears");

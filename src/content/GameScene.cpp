@@ -3,8 +3,8 @@
 #include "content/CampaignChapters.h"
 #include "content/FeedbackEffects.h"
 #include "content/MeetEffects.h"
-#include "content/PauseMenu.h"
-#include "content/ProgressKeeper.h"
+#include "session/PauseMenu.h"
+#include "session/ProgressKeeper.h"
 #include "content/StageTemplates.h"
 #include "core/ResourceLoader.h"
 #include "core/ResourceManager.h"
@@ -14,6 +14,7 @@
 #include "stage/RoadSceneBuilder.h"
 #include "startup/DebugParams.h"
 #include "startup/GlobalObject.h"
+#include "startup/ScenePaths.h"
 #include "startup/Startup.h"
 
 namespace content {
@@ -23,10 +24,9 @@ namespace {
 // waits until the stage root has been switched on.
 class DebugMenuReveal : public engine::Cloneable<DebugMenuReveal> {
 public:
-    DebugMenuReveal() : Cloneable(engine::PHASE_UPDATE) {}
     void Update() override {
         if (b_done) return;
-        engine::Node* stage = GetNode()->Find("RoadSceneRoot");
+        engine::Node* stage = GetNode()->Find(scene_path::kStageRootName);
         if (!stage || !stage->ActiveSelf()) return;
         if (engine::Node* menu = stage->Find("DebugMenu")) menu->SetActive(true);
         b_done = true;
@@ -49,7 +49,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     debug->AddComponent<GlobalObject>();
     debug->AddComponent<DebugParams>();
 
-    engine::Node* root = scene.CreateNode("Game");
+    engine::Node* root = scene.CreateNode(scene_path::kGame);
     root->AddComponent<Startup>();
     if (options.b_campaign) root->AddComponent<CampaignChapters>();
     root->AddComponent<HalfLightManager>();

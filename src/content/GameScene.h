@@ -19,7 +19,7 @@ struct GameSceneOptions {
 // Builds the game's scene: the global objects "SystemCore" and "DebugParams", and the root
 // "Game" with the start-up sequence, the lighting manager and the stage "RoadSceneRoot"
 // (content/StageTemplates.h), which also keeps the progress (ProgressKeeper); and the root
-// "PauseMenu" (content/PauseMenu.h).
+// "PauseMenu" (session/PauseMenu.h).
 void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options);
 void BuildGameScene(engine::Scene& scene);
 

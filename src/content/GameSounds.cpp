@@ -35,15 +35,20 @@ void Note(std::vector<float>& b, WAVE wave, float start, float length, int midi,
 
 // ---- drums (music)
 void Kick(std::vector<float>& b, float at, float gain) {
-    AddTone(b, Tone{WAVE::SINE, at, 0.2f, 130.0f, 42.0f, gain, 0.002f, 2.0f, 0, 0, true});
-    AddNoise(b, Noise{at, 0.012f, gain * 0.4f, 0.001f, 1.0f, 3000.0f, -1.0f, 0.2f, true});
+    AddTone(b, Tone{.wave = WAVE::SINE, .start = at, .length = 0.2f, .f0 = 130.0f, .f1 = 42.0f,
+                    .gain = gain, .attack = 0.002f, .decay = 2.0f, .b_wrap = true});
+    AddNoise(b, Noise{.start = at, .length = 0.012f, .gain = gain * 0.4f, .attack = 0.001f, .decay = 1.0f,
+                      .cutoff0 = 3000.0f, .resonance = 0.2f, .b_wrap = true});
 }
 void Snare(std::vector<float>& b, float at, float gain) {
-    AddNoise(b, Noise{at, 0.14f, gain, 0.002f, 3.0f, 5000.0f, 2500.0f, 0.3f, true});
-    AddTone(b, Tone{WAVE::TRIANGLE, at, 0.08f, 210.0f, 160.0f, gain * 0.6f, 0.002f, 2.0f, 0, 0, true});
+    AddNoise(b, Noise{.start = at, .length = 0.14f, .gain = gain, .attack = 0.002f, .decay = 3.0f,
+                      .cutoff0 = 5000.0f, .cutoff1 = 2500.0f, .resonance = 0.3f, .b_wrap = true});
+    AddTone(b, Tone{.wave = WAVE::TRIANGLE, .start = at, .length = 0.08f, .f0 = 210.0f, .f1 = 160.0f,
+                    .gain = gain * 0.6f, .attack = 0.002f, .decay = 2.0f, .b_wrap = true});
 }
 void Hat(std::vector<float>& b, float at, float gain) {
-    AddNoise(b, Noise{at, 0.035f, gain, 0.001f, 4.0f, 9000.0f, -1.0f, 0.6f, true});
+    AddNoise(b, Noise{.start = at, .length = 0.035f, .gain = gain, .attack = 0.001f, .decay = 4.0f,
+                      .cutoff0 = 9000.0f, .resonance = 0.6f, .b_wrap = true});
 }
 
 // ---- music: a bar is four beats; chords are given by their root and minor flag
@@ -133,19 +138,26 @@ std::vector<float> SynthesizeSound(SoundCue cue) {
     switch (cue) {
         case S::THROW:   // a short airy whoosh
             b = engine::synth::Silence(0.18f);
-            AddNoise(b, Noise{0.0f, 0.18f, 0.8f, 0.05f, 2.0f, 700.0f, 3200.0f, 0.65f});
+            AddNoise(b, Noise{.length = 0.18f, .gain = 0.8f, .attack = 0.05f, .decay = 2.0f,
+                              .cutoff0 = 700.0f, .cutoff1 = 3200.0f, .resonance = 0.65f});
             return Finish(b, 0.6f);
         case S::SPEAR_HIT:   // a dull thunk with a crack on top
             b = engine::synth::Silence(0.16f);
-            AddTone(b, Tone{WAVE::SINE, 0.0f, 0.15f, 210.0f, 65.0f, 0.9f, 0.002f, 3.0f});
-            AddTone(b, Tone{WAVE::TRIANGLE, 0.0f, 0.04f, 950.0f, 520.0f, 0.25f, 0.001f, 2.0f});
-            AddNoise(b, Noise{0.0f, 0.035f, 0.6f, 0.001f, 2.0f, 3500.0f, 1200.0f, 0.2f});
+            AddTone(b, Tone{.wave = WAVE::SINE, .length = 0.15f, .f0 = 210.0f, .f1 = 65.0f,
+                            .gain = 0.9f, .attack = 0.002f, .decay = 3.0f});
+            AddTone(b, Tone{.wave = WAVE::TRIANGLE, .length = 0.04f, .f0 = 950.0f, .f1 = 520.0f,
+                            .gain = 0.25f, .attack = 0.001f, .decay = 2.0f});
+            AddNoise(b, Noise{.length = 0.035f, .gain = 0.6f, .attack = 0.001f, .decay = 2.0f,
+                              .cutoff0 = 3500.0f, .cutoff1 = 1200.0f, .resonance = 0.2f});
             return Finish(b, 0.9f, 0.0f, 1.5f);
         case S::ENEMY_FALL:   // a falling groan, then the body hits the ground
             b = engine::synth::Silence(0.6f);
-            AddTone(b, Tone{WAVE::SAW, 0.0f, 0.35f, 340.0f, 90.0f, 0.35f, 0.01f, 1.2f});
-            AddTone(b, Tone{WAVE::SINE, 0.28f, 0.3f, 120.0f, 40.0f, 0.9f, 0.002f, 2.0f});
-            AddNoise(b, Noise{0.28f, 0.3f, 0.6f, 0.002f, 2.5f, 900.0f, 200.0f, 0.3f});
+            AddTone(b, Tone{.wave = WAVE::SAW, .length = 0.35f, .f0 = 340.0f, .f1 = 90.0f,
+                            .gain = 0.35f, .attack = 0.01f, .decay = 1.2f});
+            AddTone(b, Tone{.wave = WAVE::SINE, .start = 0.28f, .length = 0.3f, .f0 = 120.0f, .f1 = 40.0f,
+                            .gain = 0.9f, .attack = 0.002f, .decay = 2.0f});
+            AddNoise(b, Noise{.start = 0.28f, .length = 0.3f, .gain = 0.6f, .attack = 0.002f, .decay = 2.5f,
+                              .cutoff0 = 900.0f, .cutoff1 = 200.0f, .resonance = 0.3f});
             return Finish(b, 0.85f, 2200.0f, 1.5f);
         case S::ALLY_JOIN:   // a rising bell arpeggio
             b = engine::synth::Silence(0.75f);
@@ -159,35 +171,50 @@ std::vector<float> SynthesizeSound(SoundCue cue) {
             return Finish(b, 0.85f);
         case S::MEMBER_SEIZED:   // a low, dissonant sting
             b = engine::synth::Silence(0.75f);
-            AddTone(b, Tone{WAVE::SAW, 0.0f, 0.7f, 98.0f, 92.0f, 0.4f, 0.006f, 1.4f});
-            AddTone(b, Tone{WAVE::SAW, 0.0f, 0.7f, 104.0f, 97.0f, 0.4f, 0.006f, 1.4f});
-            AddTone(b, Tone{WAVE::SQUARE, 0.0f, 0.45f, 415.0f, 196.0f, 0.15f, 0.004f, 1.5f});
-            AddNoise(b, Noise{0.0f, 0.1f, 0.5f, 0.001f, 2.0f, 2500.0f, 400.0f, 0.4f});
+            AddTone(b, Tone{.wave = WAVE::SAW, .length = 0.7f, .f0 = 98.0f, .f1 = 92.0f,
+                            .gain = 0.4f, .attack = 0.006f, .decay = 1.4f});
+            AddTone(b, Tone{.wave = WAVE::SAW, .length = 0.7f, .f0 = 104.0f, .f1 = 97.0f,
+                            .gain = 0.4f, .attack = 0.006f, .decay = 1.4f});
+            AddTone(b, Tone{.wave = WAVE::SQUARE, .length = 0.45f, .f0 = 415.0f, .f1 = 196.0f,
+                            .gain = 0.15f, .attack = 0.004f, .decay = 1.5f});
+            AddNoise(b, Noise{.length = 0.1f, .gain = 0.5f, .attack = 0.001f, .decay = 2.0f,
+                              .cutoff0 = 2500.0f, .cutoff1 = 400.0f, .resonance = 0.4f});
             return Finish(b, 0.9f, 1400.0f, 2.0f);
         case S::CARRIED_OFF:   // a mocking "wah-wah" going down
             b = engine::synth::Silence(0.8f);
-            AddTone(b, Tone{WAVE::SQUARE, 0.0f, 0.26f, NoteHz(64), NoteHz(63), 0.4f, 0.02f, 0.8f, 6.0f, 0.015f});
-            AddTone(b, Tone{WAVE::SQUARE, 0.27f, 0.5f, NoteHz(62), NoteHz(58), 0.4f, 0.02f, 1.2f, 6.0f, 0.02f});
+            AddTone(b, Tone{.wave = WAVE::SQUARE, .length = 0.26f, .f0 = NoteHz(64), .f1 = NoteHz(63),
+                            .gain = 0.4f, .attack = 0.02f, .decay = 0.8f, .vibrato_hz = 6.0f, .vibrato = 0.015f});
+            AddTone(b, Tone{.wave = WAVE::SQUARE, .start = 0.27f, .length = 0.5f, .f0 = NoteHz(62), .f1 = NoteHz(58),
+                            .gain = 0.4f, .attack = 0.02f, .decay = 1.2f, .vibrato_hz = 6.0f, .vibrato = 0.02f});
             return Finish(b, 0.7f, 1300.0f);
         case S::BOSS_SCREECH:   // a rough, wavering screech
             b = engine::synth::Silence(1.3f);
-            AddTone(b, Tone{WAVE::SAW, 0.0f, 0.55f, 420.0f, 880.0f, 0.45f, 0.08f, 0.5f, 17.0f, 0.05f});
-            AddTone(b, Tone{WAVE::SAW, 0.45f, 0.8f, 880.0f, 330.0f, 0.45f, 0.02f, 1.5f, 13.0f, 0.06f});
-            AddTone(b, Tone{WAVE::SQUARE, 0.0f, 1.2f, 140.0f, 90.0f, 0.25f, 0.1f, 1.3f, 9.0f, 0.04f});
-            AddNoise(b, Noise{0.0f, 1.25f, 0.35f, 0.1f, 1.5f, 2800.0f, 1500.0f, 0.85f});
+            AddTone(b, Tone{.wave = WAVE::SAW, .length = 0.55f, .f0 = 420.0f, .f1 = 880.0f,
+                            .gain = 0.45f, .attack = 0.08f, .decay = 0.5f, .vibrato_hz = 17.0f, .vibrato = 0.05f});
+            AddTone(b, Tone{.wave = WAVE::SAW, .start = 0.45f, .length = 0.8f, .f0 = 880.0f, .f1 = 330.0f,
+                            .gain = 0.45f, .attack = 0.02f, .decay = 1.5f, .vibrato_hz = 13.0f, .vibrato = 0.06f});
+            AddTone(b, Tone{.wave = WAVE::SQUARE, .length = 1.2f, .f0 = 140.0f, .f1 = 90.0f,
+                            .gain = 0.25f, .attack = 0.1f, .decay = 1.3f, .vibrato_hz = 9.0f, .vibrato = 0.04f});
+            AddNoise(b, Noise{.length = 1.25f, .gain = 0.35f, .attack = 0.1f, .decay = 1.5f,
+                              .cutoff0 = 2800.0f, .cutoff1 = 1500.0f, .resonance = 0.85f});
             return Finish(b, 0.9f, 4500.0f, 2.5f);
         case S::BOSS_BITE:   // two heavy chomps
             b = engine::synth::Silence(0.35f);
             for (float at : {0.0f, 0.13f}) {
-                AddNoise(b, Noise{at, 0.07f, 0.8f, 0.001f, 2.0f, 2600.0f, 700.0f, 0.3f});
-                AddTone(b, Tone{WAVE::SINE, at, 0.16f, 170.0f, 50.0f, 0.9f, 0.002f, 2.0f});
+                AddNoise(b, Noise{.start = at, .length = 0.07f, .gain = 0.8f, .attack = 0.001f, .decay = 2.0f,
+                                  .cutoff0 = 2600.0f, .cutoff1 = 700.0f, .resonance = 0.3f});
+                AddTone(b, Tone{.wave = WAVE::SINE, .start = at, .length = 0.16f, .f0 = 170.0f, .f1 = 50.0f,
+                                .gain = 0.9f, .attack = 0.002f, .decay = 2.0f});
             }
             return Finish(b, 0.95f, 0.0f, 2.0f);
         case S::BOSS_FALL:   // a long collapse: a falling roar into a rumble
             b = engine::synth::Silence(1.8f);
-            AddTone(b, Tone{WAVE::SAW, 0.0f, 1.0f, 300.0f, 60.0f, 0.3f, 0.02f, 1.0f, 7.0f, 0.04f});
-            AddTone(b, Tone{WAVE::SINE, 0.5f, 1.3f, 110.0f, 30.0f, 0.9f, 0.005f, 1.5f});
-            AddNoise(b, Noise{0.5f, 1.3f, 0.7f, 0.005f, 1.8f, 700.0f, 90.0f, 0.5f});
+            AddTone(b, Tone{.wave = WAVE::SAW, .length = 1.0f, .f0 = 300.0f, .f1 = 60.0f,
+                            .gain = 0.3f, .attack = 0.02f, .decay = 1.0f, .vibrato_hz = 7.0f, .vibrato = 0.04f});
+            AddTone(b, Tone{.wave = WAVE::SINE, .start = 0.5f, .length = 1.3f, .f0 = 110.0f, .f1 = 30.0f,
+                            .gain = 0.9f, .attack = 0.005f, .decay = 1.5f});
+            AddNoise(b, Noise{.start = 0.5f, .length = 1.3f, .gain = 0.7f, .attack = 0.005f, .decay = 1.8f,
+                              .cutoff0 = 700.0f, .cutoff1 = 90.0f, .resonance = 0.5f});
             return Finish(b, 0.95f, 2000.0f, 2.0f);
         case S::WIN: {   // a brass fanfare: a run up, then a held chord
             b = engine::synth::Silence(2.1f);
@@ -195,11 +222,15 @@ std::vector<float> SynthesizeSound(SoundCue cue) {
                 {0.0f, 0.12f, 67}, {0.13f, 0.12f, 72}, {0.26f, 0.12f, 76}, {0.39f, 0.3f, 79},
                 {0.72f, 0.12f, 76}, {0.85f, 1.2f, 72}, {0.85f, 1.2f, 76}, {0.85f, 1.2f, 79}, {0.85f, 1.2f, 84}};
             for (const auto& n : notes) {
-                AddTone(b, Tone{WAVE::SAW, n.at, n.len, NoteHz(n.midi), -1.0f, 0.22f, 0.02f, 0.7f, 5.0f, 0.006f});
-                AddTone(b, Tone{WAVE::SQUARE, n.at, n.len, NoteHz(n.midi) * 1.003f, -1.0f, 0.1f, 0.02f, 0.7f});
+                AddTone(b, Tone{.wave = WAVE::SAW, .start = n.at, .length = n.len, .f0 = NoteHz(n.midi),
+                                .gain = 0.22f, .attack = 0.02f, .decay = 0.7f, .vibrato_hz = 5.0f, .vibrato = 0.006f});
+                AddTone(b, Tone{.wave = WAVE::SQUARE, .start = n.at, .length = n.len, .f0 = NoteHz(n.midi) * 1.003f,
+                                .gain = 0.1f, .attack = 0.02f, .decay = 0.7f});
             }
-            AddTone(b, Tone{WAVE::SINE, 0.85f, 1.2f, NoteHz(48), -1.0f, 0.35f, 0.01f, 1.0f});
-            AddNoise(b, Noise{0.85f, 1.1f, 0.25f, 0.002f, 3.0f, 7000.0f, -1.0f, 0.3f});
+            AddTone(b, Tone{.wave = WAVE::SINE, .start = 0.85f, .length = 1.2f, .f0 = NoteHz(48),
+                            .gain = 0.35f, .attack = 0.01f, .decay = 1.0f});
+            AddNoise(b, Noise{.start = 0.85f, .length = 1.1f, .gain = 0.25f, .attack = 0.002f, .decay = 3.0f,
+                              .cutoff0 = 7000.0f, .resonance = 0.3f});
             return Finish(b, 0.9f, 3800.0f, 1.4f);
         }
         case S::FAILURE: {   // a sagging four-note fall
@@ -207,21 +238,27 @@ std::vector<float> SynthesizeSound(SoundCue cue) {
             const int midi[4] = {67, 66, 65, 64};
             for (int i = 0; i < 4; ++i) {
                 const float len = i == 3 ? 0.95f : 0.32f;
-                AddTone(b, Tone{WAVE::SAW, 0.33f * i, len, NoteHz(midi[i]), i == 3 ? NoteHz(midi[i]) * 0.97f : -1.0f,
-                                0.35f, 0.02f, 0.8f, i == 3 ? 5.0f : 0.0f, 0.015f});
-                AddTone(b, Tone{WAVE::SINE, 0.33f * i, len, NoteHz(midi[i] - 12), -1.0f, 0.3f, 0.02f, 0.8f});
+                AddTone(b, Tone{.wave = WAVE::SAW, .start = 0.33f * i, .length = len, .f0 = NoteHz(midi[i]),
+                                .f1 = i == 3 ? NoteHz(midi[i]) * 0.97f : -1.0f, .gain = 0.35f, .attack = 0.02f,
+                                .decay = 0.8f, .vibrato_hz = i == 3 ? 5.0f : 0.0f, .vibrato = 0.015f});
+                AddTone(b, Tone{.wave = WAVE::SINE, .start = 0.33f * i, .length = len, .f0 = NoteHz(midi[i] - 12),
+                                .gain = 0.3f, .attack = 0.02f, .decay = 0.8f});
             }
             return Finish(b, 0.85f, 1400.0f, 1.3f);
         }
         case S::BANNER:   // a broad swoosh
             b = engine::synth::Silence(0.45f);
-            AddNoise(b, Noise{0.0f, 0.42f, 0.8f, 0.22f, 1.6f, 300.0f, 5500.0f, 0.7f});
-            AddTone(b, Tone{WAVE::SINE, 0.0f, 0.4f, 220.0f, 660.0f, 0.12f, 0.2f, 1.5f});
+            AddNoise(b, Noise{.length = 0.42f, .gain = 0.8f, .attack = 0.22f, .decay = 1.6f,
+                              .cutoff0 = 300.0f, .cutoff1 = 5500.0f, .resonance = 0.7f});
+            AddTone(b, Tone{.wave = WAVE::SINE, .length = 0.4f, .f0 = 220.0f, .f1 = 660.0f,
+                            .gain = 0.12f, .attack = 0.2f, .decay = 1.5f});
             return Finish(b, 0.7f);
         case S::CLICK:
             b = engine::synth::Silence(0.04f);
-            AddTone(b, Tone{WAVE::SINE, 0.0f, 0.03f, 1800.0f, 1200.0f, 0.6f, 0.001f, 4.0f});
-            AddNoise(b, Noise{0.0f, 0.01f, 0.3f, 0.001f, 2.0f, 8000.0f, -1.0f, 0.2f});
+            AddTone(b, Tone{.wave = WAVE::SINE, .length = 0.03f, .f0 = 1800.0f, .f1 = 1200.0f,
+                            .gain = 0.6f, .attack = 0.001f, .decay = 4.0f});
+            AddNoise(b, Noise{.length = 0.01f, .gain = 0.3f, .attack = 0.001f, .decay = 2.0f,
+                              .cutoff0 = 8000.0f, .resonance = 0.2f});
             return Finish(b, 0.6f);
         case S::MUSIC_RUN: return RunMusic();
         case S::MUSIC_BOSS: return BossMusic();

@@ -10,7 +10,7 @@
 #include "hud/CourseProgress.h"
 #include "hud/RotateHint.h"
 #include "content/Models.h"
-#include "content/ShowWithModel.h"
+#include "hud/ShowWithModel.h"
 #include "hud/SquadBadge.h"
 #include "engine/render/StaticMerge.h"
 #include "content/StageScreens.h"
@@ -32,6 +32,7 @@
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
 #include "stage/RoadSceneData.h"
+#include "startup/ScenePaths.h"
 
 namespace content {
 
@@ -273,7 +274,7 @@ Node* BuildDebugMenu(Node* parent) {
 }
 
 Node* BuildRoadSceneRoot(Node* parent) {
-    Node* root = parent->CreateChild("RoadSceneRoot");
+    Node* root = parent->CreateChild(scene_path::kStageRootName);
     root->AddComponent<RoadScene>();
     root->AddComponent<RoadSceneData>();
     root->AddComponent<RoadSceneBuilder>();

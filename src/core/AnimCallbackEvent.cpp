@@ -9,7 +9,7 @@ const TextCallback& IgnoreText() {
 }
 }  // namespace
 
-TextCallback AnimCallbackEvent::callback_cmd = [](const std::string&) {};
+const engine::ContextLocal<TextCallback> AnimCallbackEvent::callback_cmd;
 
 AnimCallbackEvent::AnimCallbackEvent() : callback(IgnoreText()) {}
 
@@ -23,7 +23,7 @@ void AnimCallbackEvent::SetCallback(TextCallback _callback) {
 void AnimCallbackEvent::CallEvent(const std::string& n) { callback(n); }
 
 void AnimCallbackEvent::CallCommand(const std::string& cmd) {
-    if (callback_cmd) callback_cmd(cmd);
+    if (const TextCallback& relay = callback_cmd.In(Context())) relay(cmd);
 }
 
 void AnimCallbackEvent::CloseSelf() {

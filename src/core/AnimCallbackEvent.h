@@ -22,8 +22,8 @@ public:
     // "CallEvent", "CallCommand" and "CloseSelf" by name; other operations are not handled.
     bool OnEvent(std::string_view operation, std::string_view text) override;
 
-    // Receives every CallCommand of every relay; does nothing unless replaced.
-    static TextCallback callback_cmd;
+    // Receives every CallCommand of every relay of a game; does nothing unless set.
+    static const engine::ContextLocal<TextCallback> callback_cmd;
 
 private:
     TextCallback callback;

@@ -21,8 +21,6 @@ public:
         const std::type_info* data_type = nullptr;   // unused: every load accepts any asset type
     };
 
-    ResourceLoader() : Cloneable(engine::PHASE_UPDATE) {}
-
     // Queues a load unless the store already knows (group, key) in any state. An empty key
     // means the path is the key. Does nothing without a ResourceManager on this node.
     void AddResource(const std::string& path, const std::string& access_key, const std::string& group);

@@ -13,6 +13,7 @@
 #include "feedback/GrowTo.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool IsBossPhase(std::int32_t phase) {
 
 }  // namespace
 
-StageEventWatcher::StageEventWatcher() : Cloneable(engine::PHASE_FIXED), clicks_(engine::UiButton::TotalClicks()) {
+StageEventWatcher::StageEventWatcher() : clicks_(engine::UiButton::TotalClicks()) {
     members_.reserve(256);
     enemies_.reserve(1024);
     spears_.reserve(2048);
@@ -41,7 +42,7 @@ StageEventWatcher::StageEventWatcher() : Cloneable(engine::PHASE_FIXED), clicks_
 StageEventWatcher::StageEventWatcher(const StageEventWatcher&) : StageEventWatcher() {}
 
 StageEventWatcher* StageEventWatcher::Find(const engine::Scene& scene) {
-    engine::Node* game = scene.Find("Game");
+    engine::Node* game = scene.Find(scene_path::kGame);
     return game ? game->GetComponent<StageEventWatcher>() : nullptr;
 }
 
@@ -55,7 +56,7 @@ const StageEventWatcher* StageEventWatcher::Find(const engine::Scene& scene,
 
 RoadScene* StageEventWatcher::Stage() {
     if (RoadScene* stage = stage_.Get()) return stage;
-    engine::Node* root = GetNode()->Find("RoadSceneRoot");
+    engine::Node* root = GetNode()->Find(scene_path::kStageRootName);
     RoadScene* stage = root ? root->GetComponent<RoadScene>() : nullptr;
     if (stage) {
         stage_ = engine::Handle<RoadScene>(stage);
@@ -119,8 +120,9 @@ void StageEventWatcher::WatchMembers(const RoadSceneData& data, bool b_report) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const TeamMember* m = list[i];
         MemberSeen& seen = members_[i];
+        const bool b_same = seen.member.Names(*m);
         const std::int32_t state = m->stateMachine.CurrentState();
-        if (seen.member == m && seen.state != state && b_report) {
+        if (b_same && seen.state != state && b_report) {
             const auto from = static_cast<MEMBER>(seen.state);
             const auto to = static_cast<MEMBER>(state);
             const auto index = static_cast<std::int32_t>(i);
@@ -130,7 +132,7 @@ void StageEventWatcher::WatchMembers(const RoadSceneData& data, bool b_report) {
                 Emit(IsBossPhase(phase_) ? StageEventKind::BOSS_BITE : StageEventKind::MEMBER_SEIZED, index, 0,
                      m->GetNode()->Position());
         }
-        seen.member = m;
+        if (!b_same) seen.member = engine::Handle<const TeamMember>(m);
         seen.state = state;
     }
 }
@@ -141,8 +143,12 @@ void StageEventWatcher::WatchEnemies(const RoadSceneData& data, bool b_report) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Enemy* e = list[i];
         EnemySeen& seen = enemies_[i];
-        const bool b_new = seen.enemy != e;
-        if (b_new) seen = EnemySeen{e, dynamic_cast<const EnemyAI_Default*>(e->enemyAI.get()), 0, -1, -1};
+        const bool b_new = !seen.enemy.Names(*e);
+        if (b_new) seen = EnemySeen{engine::Handle<const Enemy>(e), nullptr, nullptr, 0, -1, -1};
+        if (seen.ai_owned != e->enemyAI.get()) {
+            seen.ai_owned = e->enemyAI.get();
+            seen.ai = dynamic_cast<const EnemyAI_Default*>(seen.ai_owned);
+        }
         const std::int32_t ai_state = seen.ai ? static_cast<std::int32_t>(seen.ai->GetState()) : -1;
         if (b_new || !b_report) {
             seen.hit_point = e->hit_point;
@@ -172,10 +178,11 @@ void StageEventWatcher::WatchSpears(const RoadSceneData& data, bool b_report) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Spear* s = list[i];
         SpearSeen& seen = spears_[i];
+        const bool b_same = seen.spear.Names(*s);
         const bool b_flying = s->move_t >= 0 && s->GetNode()->ActiveSelf();
-        if (seen.spear == s && b_flying && !seen.b_flying && b_report)
+        if (b_same && b_flying && !seen.b_flying && b_report)
             Emit(StageEventKind::THROW, static_cast<std::int32_t>(i), 0, s->GetNode()->Position());
-        seen.spear = s;
+        if (!b_same) seen.spear = engine::Handle<const Spear>(s);
         seen.b_flying = b_flying;
     }
 }

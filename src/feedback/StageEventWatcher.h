@@ -16,6 +16,7 @@ class RoadScene;
 class RoadSceneData;
 class TeamMember;
 class Enemy;
+class EnemyAI;
 class EnemyAI_Default;
 class Spear;
 namespace engine {
@@ -37,19 +38,23 @@ public:
     void FixedUpdate() override;
 
 private:
+    // What was seen of an actor is remembered by handle: an actor destroyed and another made
+    // at its address is a new one, never the old one seen again.
     struct MemberSeen {
-        const TeamMember* member = nullptr;
+        engine::Handle<const TeamMember> member;
         std::int32_t state = -1;
     };
     struct EnemySeen {
-        const Enemy* enemy = nullptr;
-        const EnemyAI_Default* ai = nullptr;   // looked up when the enemy is first seen
+        engine::Handle<const Enemy> enemy;
+        // Its AI as last looked up, read only while it is still the seen enemy's own AI.
+        const EnemyAI* ai_owned = nullptr;
+        const EnemyAI_Default* ai = nullptr;
         std::int32_t hit_point = 0;
         std::int32_t ai_state = -1;
         std::int32_t carry_steps = -1;   // steps since it grabbed a member, -1 when not carrying
     };
     struct SpearSeen {
-        const Spear* spear = nullptr;
+        engine::Handle<const Spear> spear;
         bool b_flying = false;
     };
 

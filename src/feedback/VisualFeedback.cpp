@@ -12,6 +12,7 @@
 #include "feedback/StageEventWatcher.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ engine::Vec3 Chest(const engine::Node* enemy) {
 
 }  // namespace
 
-VisualFeedback::VisualFeedback() : Cloneable(engine::PHASE_LATE) {
+VisualFeedback::VisualFeedback() {
     enemies_.reserve(1024);
     members_.reserve(256);
     spears_.reserve(2048);
@@ -42,7 +43,7 @@ VisualFeedback::VisualFeedback(const VisualFeedback&) : VisualFeedback() {}
 bool VisualFeedback::Bind() {
     if (b_bound_) return stage_.Get() != nullptr;
     const engine::Node* parent = GetNode()->Parent();
-    engine::Node* root = parent ? parent->Find("RoadSceneRoot") : nullptr;
+    engine::Node* root = parent ? parent->Find(scene_path::kStageRootName) : nullptr;
     RoadScene* stage = root ? root->GetComponent<RoadScene>() : nullptr;
     if (!stage) return false;
     stage_ = engine::Handle<RoadScene>(stage);
@@ -75,7 +76,7 @@ void VisualFeedback::LateUpdate() {
 
     WatchSpears(*stage);
     if (const StageEventWatcher* watcher = StageEventWatcher::Find(*GetScene(), watcher_))
-        watcher->Log().Read(cursor_, [&](const StageEvent& e) { OnEvent(*stage, e); });
+        watcher->Log().Read(cursor_, [&](const StageEvent& e) { ShowEvent(*stage, e); });
     stopped_.clear();
     WatchModels(*stage, !b_rebuilt);
     PoseBossStandIn(*stage);
@@ -122,7 +123,7 @@ void VisualFeedback::StickNearest(const RoadSceneData& data, const engine::Vec3&
     stopped_[static_cast<std::size_t>(best)] = -1;   // one stuck copy per spear
 }
 
-void VisualFeedback::OnEvent(RoadScene& stage, const StageEvent& e) {
+void VisualFeedback::ShowEvent(RoadScene& stage, const StageEvent& e) {
     const RoadSceneData* data = stage.roadSceneData.Get();
     if (!data) return;
     Enemy* enemy = nullptr;

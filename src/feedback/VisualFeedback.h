@@ -60,7 +60,7 @@ private:
     void ClearAll();
     void WatchModels(RoadScene& stage, bool b_report);
     void WatchSpears(RoadScene& stage);
-    void OnEvent(RoadScene& stage, const StageEvent& e);
+    void ShowEvent(RoadScene& stage, const StageEvent& e);   // the effects of one stage event
     void StickNearest(const RoadSceneData& data, const engine::Vec3& body, engine::Node* target, float reach);
     void PoseBossStandIn(RoadScene& stage);
 

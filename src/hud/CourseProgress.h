@@ -30,8 +30,6 @@ public:
     static constexpr int kLanguages = 2;
     static constexpr const char* kStageVariants[kLanguages] = {"Text-EN", "Text-JP"};
     static constexpr const char* kStageWords[kLanguages] = {"STAGE ", "ステージ "};
-
-    CourseProgress() : Cloneable(engine::PHASE_LATE) {}
     void LateUpdate() override;
 
     // The bar's fill, 0 to 1, for a course position.

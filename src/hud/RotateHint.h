@@ -22,7 +22,7 @@ public:
     static constexpr float kTurnTime = 1.2f;   // one turn from lying to standing and back
     static constexpr engine::Vec2 kPhone{180.0f, 320.0f};
 
-    RotateHint() : Cloneable(engine::PHASE_LATE) {}
+    RotateHint() {}
     RotateHint(const RotateHint& other);   // a copy starts unbound
     void LateUpdate() override;
 

@@ -29,7 +29,7 @@ public:
     static constexpr float kPlusRise = 1.6f;     // world units
     static constexpr float kRedTime = 0.5f;
 
-    SquadBadge() : Cloneable(engine::PHASE_LATE) {}
+    SquadBadge() {}
     SquadBadge(const SquadBadge& other);   // a copy starts without cached nodes or effects
     void LateUpdate() override;
 

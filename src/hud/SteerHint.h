@@ -18,11 +18,10 @@ public:
     static constexpr float kSwingTime = 1.6f;    // one slide left and right
     static constexpr float kSwing = 250.0f;      // reference units either side
 
-    SteerHint() : Cloneable(engine::PHASE_LATE) {}
+    SteerHint() {}
     SteerHint(const SteerHint& other);   // a copy starts unbound, not yet steered
     void LateUpdate() override;
 
-    bool Steered() const { return b_steered_; }
     // The hand's offset from the plate's centre `t` seconds into the hint.
     static engine::Vec2 HandOffset(float t);
 

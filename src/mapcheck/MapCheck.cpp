@@ -61,7 +61,7 @@ std::string_view NearestWord(std::string_view text) {
     return best;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) { return MapDataReader::Quote(text); }
 
 std::string KnownEnemyKeys() {
     std::string keys;
@@ -70,10 +70,14 @@ std::string KnownEnemyKeys() {
     return keys;
 }
 
-// Cell by cell: words in the header lines, unknown texts, enemy keys without a template, rows
-// of another width than the header row; and the counts of the summary.
+std::string LaneName(int lane) { return lane > 0 ? "+" + std::to_string(lane) : std::to_string(lane); }
+
+// Cell by cell, as the stage reads the sheet: the cells it ignores, the objects it places off
+// the road, a sheet narrower than the road; and the counts of the summary.
 void CheckSheet(const Table& table, MAP_REPORT& report) {
-    auto add = [&](int x, int y, std::string text) { report.problems.push_back({table.name, x, y, std::move(text)}); };
+    auto add = [&](SEVERITY severity, int x, int y, std::string text) {
+        report.problems.push_back({severity, table.name, x, y, std::move(text)});
+    };
     const MapDataReader::BOUNDS b = MapDataReader::Bounds(table);
 
     MAP_SUMMARY summary;
@@ -81,34 +85,43 @@ void CheckSheet(const Table& table, MAP_REPORT& report) {
     summary.rows = table.GetHeight();
     table.Each([&](int x, int y, const std::string& s) {
         if (s.empty()) return true;
+        switch (MapDataReader::Classify(b, x, y, s)) {
+            case MapDataReader::CELL::LABEL: return true;
+            case MapDataReader::CELL::HEADER_WORD:
+                add(SEVERITY::IGNORED, x, y,
+                    Quoted(s) + " is in the header " + (y == b.min_y ? "row" : "column") + " and is ignored");
+                return true;
+            case MapDataReader::CELL::NO_TEMPLATE:
+                add(SEVERITY::IGNORED, x, y,
+                    "enemy key " + Quoted(s) + " has no template (known: " + KnownEnemyKeys() + "); ignored");
+                return true;
+            case MapDataReader::CELL::UNKNOWN:
+                add(SEVERITY::IGNORED, x, y,
+                    "unknown cell text " + Quoted(s) + "; nearest known word " + Quoted(NearestWord(s)) + "; ignored");
+                return true;
+            case MapDataReader::CELL::PLACED: break;
+        }
         const MapDataReader::WORD* word = MapDataReader::FindWord(s);
-        if (b.IsHeader(x, y)) {
-            if (word || MapDataReader::IsEnemyKey(s))
-                add(x, y, Quoted(s) + " is in the header " + (y == b.min_y ? "row" : "column") + " and is ignored");
-            return true;
-        }
-        if (!word) {
-            if (MapDataReader::IsEnemyKey(s))
-                add(x, y, "enemy key " + Quoted(s) + " has no template (known: " + KnownEnemyKeys() + "); ignored");
-            else
-                add(x, y, "unknown cell text " + Quoted(s) + "; nearest known word " + Quoted(NearestWord(s)));
-            return true;
-        }
         switch (word->kind) {
             case MapDataReader::KIND::ENEMY: ++summary.enemies[std::string(word->text)]; break;
             case MapDataReader::KIND::ALLY: ++summary.allies; break;
             case MapDataReader::KIND::BORDER: ++summary.borders; break;
             case MapDataReader::KIND::NONE: break;
         }
+        if (const int lane = b.Lane(x); !MapDataReader::IsOnRoad(lane))
+            add(SEVERITY::WARNING, x, y,
+                Quoted(s) + " is placed in lane " + LaneName(lane) + ", " + std::to_string(3 * (lane - 2)) +
+                    " units beyond the road's edge (lanes -2 to +2)");
         return true;
     });
 
     if (b.max_y >= 0) {
-        const std::size_t width = table.table[b.min_y].size();
-        for (int y = b.min_y + 1; y < table.GetHeight(); ++y)
-            if (table.table[y].size() != width)
-                add(-1, y, "row has " + std::to_string(table.table[y].size()) + " cells, the header row " +
-                               std::to_string(width));
+        const int lanes = table.GetWidth() - b.min_x - 1;
+        if (lanes < MapDataReader::kRoadLanes)
+            add(SEVERITY::WARNING, -1, -1,
+                "sheet " + Quoted(table.name) + " has " + std::to_string(lanes) + " lane column" +
+                    (lanes == 1 ? "" : "s") + " after its header column; the road has " +
+                    std::to_string(MapDataReader::kRoadLanes));
     }
     summary.length = std::max(b.max_y, 0);
     summary.seconds = static_cast<float>(summary.length) / RoadScene().move_speede;
@@ -123,8 +136,13 @@ std::string CellName(int x, int y) {
     return letters + std::to_string(y + 1);
 }
 
+int MAP_REPORT::Count(SEVERITY severity) const {
+    return static_cast<int>(std::count_if(problems.begin(), problems.end(),
+                                          [severity](const MAP_PROBLEM& p) { return p.severity == severity; }));
+}
+
 std::string FormatProblem(const MAP_PROBLEM& p) {
-    std::string where = p.sheet;
+    std::string where = MapDataReader::Escape(p.sheet);
     if (p.y >= 0 && p.x >= 0)
         where += " " + CellName(p.x, p.y) + " (row " + std::to_string(p.y + 1) + ", column " + std::to_string(p.x + 1) + ")";
     else if (p.y >= 0)
@@ -144,7 +162,7 @@ std::string FormatSummary(const MAP_SUMMARY& s) {
         enemies += n;
         kinds += (kinds.empty() ? "" : ", ") + std::string(word.text) + " " + std::to_string(n);
     }
-    return s.sheet + ": " + std::to_string(s.rows) + " rows, enemies " + std::to_string(enemies) + " (" + kinds +
+    return MapDataReader::Escape(s.sheet) + ": " + std::to_string(s.rows) + " rows, enemies " + std::to_string(enemies) + " (" + kinds +
            "), allies " + std::to_string(s.allies) + ", borders " + std::to_string(s.borders) + ", course " +
            std::to_string(s.length) + " units (" + seconds + " s)";
 }
@@ -154,13 +172,13 @@ MAP_REPORT CheckMapData(std::string_view text) {
     CommonSheetData sheets;
     std::string problem;
     if (!MapDataReader::ReadSheets(text, sheets, problem)) {
-        report.problems.push_back({"", -1, -1, problem});
+        report.problems.push_back({SEVERITY::STOP, "", -1, -1, problem});
         return report;
     }
     for (int map = 0; map < 2; ++map) {
         problem.clear();
         const Table* table = MapDataReader::FindMap(sheets, map, problem);
-        if (!problem.empty()) report.problems.push_back({"", -1, -1, problem});
+        if (!problem.empty()) report.problems.push_back({SEVERITY::STOP, "", -1, -1, problem});
         if (!table) {
             // A near miss of the name ("sheet2", "Sheet 2") is worth a word.
             const std::string name = MapDataReader::SheetName(map);
@@ -176,21 +194,45 @@ MAP_REPORT CheckMapData(std::string_view text) {
     return report;
 }
 
-int RunMapCheck(const std::string& file, std::FILE* out) {
+MAP_REPORT TooLargeReport(std::uint64_t bytes) {
+    MAP_REPORT report;
+    report.problems.push_back({SEVERITY::STOP, "", -1, -1, MapDataReader::SizeProblem(bytes)});
+    return report;
+}
+
+int RunMapCheck(const std::string& file, std::FILE* out, bool b_strict) {
     std::string text, error;
-    if (!engine::ReadTextFile(file, "map data", text, error)) {
+    std::uint64_t too_large = 0;
+    MAP_REPORT report;
+    if (engine::ReadTextFile(file, "map data", text, error, MapDataReader::kMaxTextBytes, &too_large)) {
+        report = CheckMapData(text);
+    } else if (too_large) {
+        report = TooLargeReport(too_large);
+    } else {
         std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
         return 2;
     }
-    const MAP_REPORT report = CheckMapData(text);
-    for (const MAP_PROBLEM& p : report.problems) std::fprintf(out, "%s: %s\n", file.c_str(), FormatProblem(p).c_str());
+    // Stops first, then the ignored cells, then the warnings, each in sheet order.
+    for (const SEVERITY severity : {SEVERITY::STOP, SEVERITY::IGNORED, SEVERITY::WARNING})
+        for (const MAP_PROBLEM& p : report.problems)
+            if (p.severity == severity)
+                std::fprintf(out, "%s: %s%s\n", file.c_str(), severity == SEVERITY::WARNING ? "warning: " : "",
+                             FormatProblem(p).c_str());
     for (const MAP_SUMMARY& s : report.summaries) std::fprintf(out, "%s: %s\n", file.c_str(), FormatSummary(s).c_str());
-    if (report.Playable())
-        std::fprintf(out, "%s: playable\n", file.c_str());
-    else
-        std::fprintf(out, "%s: not playable, %zu problem%s\n", file.c_str(), report.problems.size(),
-                     report.problems.size() == 1 ? "" : "s");
-    return report.Playable() ? 0 : 1;
+    const int stops = report.Count(SEVERITY::STOP);
+    const int ignored = report.Count(SEVERITY::IGNORED);
+    const int warnings = report.Count(SEVERITY::WARNING);
+    if (stops > 0) {
+        std::fprintf(out, "%s: not playable, %d problem%s\n", file.c_str(), stops, stops == 1 ? "" : "s");
+        return 1;
+    }
+    std::string verdict = "playable";
+    if (ignored > 0) verdict += ", " + std::to_string(ignored) + " cell" + (ignored == 1 ? "" : "s") + " ignored";
+    if (warnings > 0) verdict += ", " + std::to_string(warnings) + " warning" + (warnings == 1 ? "" : "s");
+    const bool b_refused = b_strict && ignored + warnings > 0;
+    if (b_refused) verdict += " (refused by --strict)";
+    std::fprintf(out, "%s: %s\n", file.c_str(), verdict.c_str());
+    return b_refused ? 1 : 0;
 }
 
 }  // namespace mapcheck

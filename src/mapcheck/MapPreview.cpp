@@ -86,7 +86,8 @@ struct VIEW {
     float Y(float z) const { return kTop + (z_max - z) * kAlong; }
 };
 
-// The picture's extent: the road's width around the course and the arena past its end.
+// The picture's extent: the road's width around the course and the arena past its end, and
+// every placed object, also one a sheet puts beside the road.
 VIEW ViewOf(const MAP_PLAN& plan) {
     const float half = content::kRoadHalfWidth;
     VIEW v{-half, half, -10, 0};
@@ -96,6 +97,12 @@ VIEW ViewOf(const MAP_PLAN& plan) {
         v.z_min = std::min(v.z_min, p.z);
         v.z_max = std::max(v.z_max, p.z + kArena);
     }
+    constexpr float kObjectMargin = 1;   // units: an object's disc stays whole
+    for (const std::vector<MAP_PLAN::OBJECT>* objects : {&plan.enemies_1, &plan.enemies_2, &plan.allies, &plan.borders})
+        for (const MAP_PLAN::OBJECT& o : *objects) {
+            v.x_min = std::min(v.x_min, o.pos.x - kObjectMargin);
+            v.x_max = std::max(v.x_max, o.pos.x + kObjectMargin);
+        }
     return v;
 }
 
@@ -122,7 +129,7 @@ void Legend(Picture& pic, int x, int y, RGB color, bool b_square, const char* la
 bool PlanMap(const PREVIEW_SETUP& setup, MAP_PLAN& plan, std::string& error) {
     engine::Random::Seed(setup.seed);
     engine::Screen::SetSize(setup.width, setup.height);
-    if (!setup.map_data_file.empty()) engine::Assets::SetOverride("mapdata/mapdata", setup.map_data_file);
+    if (!setup.map_data_file.empty()) MapDataReader::UseFile(setup.map_data_file);
     const engine::LogSink previous = engine::SetLogSink([](std::string_view line) {
         if (line.find("map data") != std::string_view::npos) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     });
@@ -253,14 +260,21 @@ engine::Vec2 PlanPixel(const MAP_PLAN& plan, const engine::Vec3& pos) {
 
 int RunMapPreview(const PREVIEW_SETUP& setup) {
     std::string error, text;
-    if (!setup.map_data_file.empty() && !engine::ReadTextFile(setup.map_data_file, "map data", text, error)) {
+    std::uint64_t too_large = 0;   // the stage then plays empty and says why
+    if (!setup.map_data_file.empty() &&
+        !engine::ReadTextFile(setup.map_data_file, "map data", text, error, MapDataReader::kMaxTextBytes, &too_large) &&
+        !too_large) {
         std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
         return 2;
     }
     MAP_PLAN plan;
-    if (!PlanMap(setup, plan, error) || !DrawMapPlan(plan, setup).Save(setup.picture_file, error)) {
+    if (!PlanMap(setup, plan, error)) {
         std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
         return 2;
+    }
+    if (!DrawMapPlan(plan, setup).Save(setup.picture_file, error)) {
+        std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+        return 1;   // a failed write
     }
     return 0;
 }

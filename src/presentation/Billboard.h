@@ -5,6 +5,5 @@
 
 class Billboard : public engine::Cloneable<Billboard> {
 public:
-    Billboard() : Cloneable(engine::PHASE_UPDATE) {}
     void Update() override;
 };

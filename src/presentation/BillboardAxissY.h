@@ -6,7 +6,6 @@
 
 class BillboardAxissY : public engine::Cloneable<BillboardAxissY> {
 public:
-    BillboardAxissY() : Cloneable(engine::PHASE_LATE) {}
     void LateUpdate() override { UpdateType1(); }
     void UpdateType1();
 

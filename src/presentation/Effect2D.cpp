@@ -38,10 +38,10 @@ void Effect2D::ShowBanner(std::string_view path, TextCallback callback) {
 }
 
 std::string_view Effect2D::ShownBanner() const {
-    engine::Node* area = Area();
-    if (!area) return {};
-    for (int i = 0; i < area->ChildCount(); ++i) {
-        engine::Node* banner = area->Child(i);
+    engine::Node* shown_area = Area();
+    if (!shown_area) return {};
+    for (int i = 0; i < shown_area->ChildCount(); ++i) {
+        engine::Node* banner = shown_area->Child(i);
         if (banner && banner->ActiveInHierarchy()) return banner->Name();
     }
     return {};

@@ -4,6 +4,5 @@
 
 class GroundObj : public engine::Cloneable<GroundObj> {
 public:
-    GroundObj() : Cloneable(engine::PHASE_FIXED) {}
     void FixedUpdate() override;
 };

@@ -2,42 +2,41 @@
 
 #include "engine/render/ShaderGlobals.h"
 
-std::array<float, 4> HalfLightManager::wk_halflight_top{1, 1, 1, 1};
-std::array<float, 4> HalfLightManager::wk_halflight_bot{1, 1, 1, 1};
-std::array<float, 4> HalfLightManager::wk_halflight_side{1, 1, 1, 1};
-std::array<float, 6> HalfLightManager::wk_halflight_fog{1000, 1000, 0, 0, 0, 1};
-std::array<float, 4> HalfLightManager::halflight_top{1, 1, 1, -1};
-std::array<float, 4> HalfLightManager::halflight_bot{1, 1, 1, -1};
-std::array<float, 4> HalfLightManager::halflight_side{1, 1, 1, -1};
-std::array<float, 6> HalfLightManager::halflight_fog{1000, 1000, 0, 0, 0, -1};
+namespace {
+const engine::ContextLocal<HalfLightManager::HALF_LIGHT> g_half_light;
+}  // namespace
 
-void HalfLightManager::SetLightTop(float r, float g, float b, float a) { wk_halflight_top = {r, g, b, a}; }
-void HalfLightManager::SetLightBot(float r, float g, float b, float a) { wk_halflight_bot = {r, g, b, a}; }
-void HalfLightManager::SetLightSide(float r, float g, float b, float a) { wk_halflight_side = {r, g, b, a}; }
+HalfLightManager::HALF_LIGHT& HalfLightManager::State() { return *g_half_light; }
+
+void HalfLightManager::SetLightTop(float r, float g, float b, float a) { State().wk_halflight_top = {r, g, b, a}; }
+void HalfLightManager::SetLightBot(float r, float g, float b, float a) { State().wk_halflight_bot = {r, g, b, a}; }
+void HalfLightManager::SetLightSide(float r, float g, float b, float a) { State().wk_halflight_side = {r, g, b, a}; }
 void HalfLightManager::SetFog(float r, float g, float b, float a, float near, float far) {
-    wk_halflight_fog = {near, far, r, g, b, a};
+    State().wk_halflight_fog = {near, far, r, g, b, a};
 }
 
 void HalfLightManager::LateUpdate() {
+    const HALF_LIGHT& s = g_half_light.In(Context());
     // Exact comparison on purpose: any change at all is sent.
-    if (wk_halflight_top != halflight_top || wk_halflight_bot != halflight_bot || wk_halflight_side != halflight_side ||
-        wk_halflight_fog != halflight_fog)
+    if (s.wk_halflight_top != s.halflight_top || s.wk_halflight_bot != s.halflight_bot ||
+        s.wk_halflight_side != s.halflight_side || s.wk_halflight_fog != s.halflight_fog)
         SetShaderParam();
 }
 
 void HalfLightManager::SetShaderParam() {
-    halflight_top = wk_halflight_top;
-    halflight_bot = wk_halflight_bot;
-    halflight_side = wk_halflight_side;
-    halflight_fog = wk_halflight_fog;
+    HALF_LIGHT& s = g_half_light.In(Context());
+    s.halflight_top = s.wk_halflight_top;
+    s.halflight_bot = s.wk_halflight_bot;
+    s.halflight_side = s.wk_halflight_side;
+    s.halflight_fog = s.wk_halflight_fog;
     using engine::ColorRGBA;
     using engine::ShaderGlobals;
-    ShaderGlobals::SetColor("halflight_top", ColorRGBA(halflight_top[0], halflight_top[1], halflight_top[2], halflight_top[3]));
-    ShaderGlobals::SetColor("halflight_bot", ColorRGBA(halflight_bot[0], halflight_bot[1], halflight_bot[2], halflight_bot[3]));
+    ShaderGlobals::SetColor("halflight_top", ColorRGBA(s.halflight_top[0], s.halflight_top[1], s.halflight_top[2], s.halflight_top[3]));
+    ShaderGlobals::SetColor("halflight_bot", ColorRGBA(s.halflight_bot[0], s.halflight_bot[1], s.halflight_bot[2], s.halflight_bot[3]));
     ShaderGlobals::SetColor("halflight_side",
-                            ColorRGBA(halflight_side[0], halflight_side[1], halflight_side[2], halflight_side[3]));
-    ShaderGlobals::SetFloat("halflight_fog_near", halflight_fog[0]);
-    ShaderGlobals::SetFloat("halflight_fog_far", halflight_fog[1]);
+                            ColorRGBA(s.halflight_side[0], s.halflight_side[1], s.halflight_side[2], s.halflight_side[3]));
+    ShaderGlobals::SetFloat("halflight_fog_near", s.halflight_fog[0]);
+    ShaderGlobals::SetFloat("halflight_fog_far", s.halflight_fog[1]);
     ShaderGlobals::SetColor("halflight_fog_color",
-                            ColorRGBA(halflight_fog[2], halflight_fog[3], halflight_fog[4], halflight_fog[5]));
+                            ColorRGBA(s.halflight_fog[2], s.halflight_fog[3], s.halflight_fog[4], s.halflight_fog[5]));
 }

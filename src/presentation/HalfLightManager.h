@@ -7,7 +7,6 @@
 
 class HalfLightManager : public engine::Cloneable<HalfLightManager> {
 public:
-    HalfLightManager() : Cloneable(engine::PHASE_LATE) {}
 
     static void SetLightTop(float r, float g, float b, float a);
     static void SetLightBot(float r, float g, float b, float a);
@@ -18,14 +17,18 @@ public:
     void SetShaderParam();
     void LateUpdate() override;
 
-    // Requested values (r, g, b, a; fog: near, far, r, g, b, a), program-wide.
-    static std::array<float, 4> wk_halflight_top;
-    static std::array<float, 4> wk_halflight_bot;
-    static std::array<float, 4> wk_halflight_side;
-    static std::array<float, 6> wk_halflight_fog;
-    // Last sent. Alpha starts at -1 so the very first check always sends.
-    static std::array<float, 4> halflight_top;
-    static std::array<float, 4> halflight_bot;
-    static std::array<float, 4> halflight_side;
-    static std::array<float, 6> halflight_fog;
+    // One set for the whole game (each game context has its own).
+    struct HALF_LIGHT {
+        // Requested values (r, g, b, a; fog: near, far, r, g, b, a).
+        std::array<float, 4> wk_halflight_top{1, 1, 1, 1};
+        std::array<float, 4> wk_halflight_bot{1, 1, 1, 1};
+        std::array<float, 4> wk_halflight_side{1, 1, 1, 1};
+        std::array<float, 6> wk_halflight_fog{1000, 1000, 0, 0, 0, 1};
+        // Last sent. Alpha starts at -1 so the very first check always sends.
+        std::array<float, 4> halflight_top{1, 1, 1, -1};
+        std::array<float, 4> halflight_bot{1, 1, 1, -1};
+        std::array<float, 4> halflight_side{1, 1, 1, -1};
+        std::array<float, 6> halflight_fog{1000, 1000, 0, 0, 0, -1};
+    };
+    static HALF_LIGHT& State();
 };

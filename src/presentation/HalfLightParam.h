@@ -5,7 +5,6 @@
 
 class HalfLightParam : public engine::Cloneable<HalfLightParam> {
 public:
-    HalfLightParam() : Cloneable(engine::PHASE_UPDATE) {}
     void Update() override;
 
     engine::ColorRGBA halflight_top{1, 1, 1, 1};

@@ -9,7 +9,7 @@ constexpr float kPhaseSteps = 30.0f;
 const engine::Vec3 kRise(0.0f, 2.0f, 0.0f);
 }  // namespace
 
-Meet2::Meet2() : Cloneable(engine::PHASE_FIXED) { stateMachine.SetState(STATE::NONE); }
+Meet2::Meet2() { stateMachine.SetState(STATE::NONE); }
 
 Meet2::Meet2(const Meet2& other) : Cloneable(other) { stateMachine.SetState(STATE::NONE); }
 

@@ -9,7 +9,6 @@ class Camera;
 
 class OrthoResize : public engine::Cloneable<OrthoResize> {
 public:
-    OrthoResize() : Cloneable(engine::PHASE_LATE) {}
     void OnStart() override;
     void LateUpdate() override;
 

@@ -8,7 +8,6 @@ class Camera;
 
 class PerspectiveResize : public engine::Cloneable<PerspectiveResize> {
 public:
-    PerspectiveResize() : Cloneable(engine::PHASE_LATE) {}
     void OnStart() override;
     void LateUpdate() override;
     // Stores the aspect and returns the fitted vertical field of view in degrees.

@@ -12,7 +12,6 @@ class RectLayout;
 
 class SimpeSafeArea : public engine::Cloneable<SimpeSafeArea> {
 public:
-    SimpeSafeArea() : Cloneable(engine::PHASE_UPDATE) {}
     // The safe area in pixels, origin at the screen's lower left.
     static engine::ScreenRect GetSafeArea();
     void OnStart() override;

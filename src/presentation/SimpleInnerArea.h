@@ -11,7 +11,6 @@ class RectLayout;
 
 class SimpleInnerArea : public engine::Cloneable<SimpleInnerArea> {
 public:
-    SimpleInnerArea() : Cloneable(engine::PHASE_LATE) {}
     void OnStart() override;
     void LateUpdate() override;
 

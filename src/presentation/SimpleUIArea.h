@@ -12,7 +12,6 @@ class RectLayout;
 
 class SimpleUIArea : public engine::Cloneable<SimpleUIArea> {
 public:
-    SimpleUIArea() : Cloneable(engine::PHASE_UPDATE) {}
     void OnStart() override;
     void Update() override;
 

@@ -9,7 +9,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 
-std::int32_t SimpleUIBase::btn_lock = 0;
+const engine::ContextLocal<std::int32_t> SimpleUIBase::btn_lock;
 
 namespace {
 
@@ -38,7 +38,7 @@ SimpleUIBase::SimpleUIBase(const SimpleUIBase& other)
     : Component(other), button_enable(other.button_enable), last_button_name(other.last_button_name) {}
 
 void SimpleUIBase::OnStart() {
-    btn_lock = 0;
+    *btn_lock = 0;
     Setup(-1);
     Init();
 }
@@ -49,7 +49,7 @@ void SimpleUIBase::Update() {
         // The touch's phase is not looked at: a resting finger is checked every frame.
         if (engine::Input::TouchCount() > 0) CheckClickScreen(engine::Input::FirstTouchPosition());
     }
-    if (btn_lock > 0) --btn_lock;
+    if (*btn_lock > 0) --*btn_lock;
     Step();
 }
 
@@ -89,14 +89,14 @@ bool SimpleUIBase::AddButtonCallback(std::string_view btn_name, Callback callbac
 }
 
 void SimpleUIBase::CommonButtonCallback(const std::string& btn_name) {
-    if (btn_lock > 0) return;
+    if (*btn_lock > 0) return;
     last_button_name = btn_name;
     auto it = button_cb_map.find(btn_name);
     if (it == button_cb_map.end() || !button_enable) return;
     // A copy: the callback may register or replace callbacks of this screen.
     const Callback callback = it->second;
     if (callback) callback();
-    btn_lock = kLockUpdates;
+    *btn_lock = kLockUpdates;
 }
 
 void SimpleUIBase::CheckClickScreen(engine::Vec2 pos) {

@@ -31,7 +31,7 @@ public:
     // The last button whose click reached the common handler while the lock was open.
     std::string last_button_name;
     // Shared by all screens: while above 0 every click on every screen is ignored.
-    static std::int32_t btn_lock;
+    static const engine::ContextLocal<std::int32_t> btn_lock;   // each game's
 
     void OnStart() override;
     void Update() override;
@@ -40,7 +40,7 @@ public:
     bool IsChildObject(const engine::Node* target_object) const;
 
 protected:
-    SimpleUIBase() : Component(engine::PHASE_UPDATE) {}
+    SimpleUIBase() {}
     // A copy indexes its own subtree when it starts: maps, wiring and callbacks of the
     // original refer to the original's controls and owner, so none of them is copied.
     SimpleUIBase(const SimpleUIBase& other);

@@ -3,13 +3,47 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
+#include "engine/render/Utf8.h"
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) { return MapDataReader::Quote(text); }
 
 }  // namespace
+
+std::string MapDataReader::Escape(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::uint32_t cp = engine::DecodeUtf8(text, i);
+        const bool b_invalid = lead >= 0x80 && i == at + 1;
+        if (b_invalid || cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
+            // C1 controls as their code point, so the escape names the character.
+            const std::uint32_t shown = b_invalid ? lead : cp;
+            out += "\\x";
+            out += kHex[shown >> 4];
+            out += kHex[shown & 0xF];
+        } else if (cp == '\\' || cp == '"') {
+            out += '\\';
+            out += static_cast<char>(cp);
+        } else {
+            out.append(text.substr(at, i - at));
+        }
+    }
+    return out;
+}
+
+std::string MapDataReader::Quote(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(Escape(text));
+    quoted.push_back('"');
+    return quoted;
+}
 
 const MapDataReader::WORD* MapDataReader::FindWord(std::string_view cell) {
     for (const WORD& word : kWords)
@@ -35,10 +69,38 @@ MapDataReader::BOUNDS MapDataReader::Bounds(const CommonSheetData::TableData& sh
     return b;
 }
 
+MapDataReader::CELL MapDataReader::Classify(const BOUNDS& b, int x, int y, std::string_view cell) {
+    const bool b_word = FindWord(cell) != nullptr;
+    if (b.IsHeader(x, y)) return b_word || IsEnemyKey(cell) ? CELL::HEADER_WORD : CELL::LABEL;
+    if (b_word) return CELL::PLACED;
+    return IsEnemyKey(cell) ? CELL::NO_TEMPLATE : CELL::UNKNOWN;
+}
+
+int MapDataReader::IgnoredCells(const CommonSheetData& sheets) {
+    int ignored = 0;
+    for (int map = 0; map < 2; ++map) {
+        std::string problem;
+        const CommonSheetData::TableData* sheet = FindMap(sheets, map, problem);
+        if (!sheet) continue;
+        const BOUNDS b = Bounds(*sheet);
+        sheet->Each([&](int x, int y, const std::string& s) {
+            if (!s.empty() && IsIgnored(Classify(b, x, y, s))) ++ignored;
+            return true;
+        });
+    }
+    return ignored;
+}
+
+void MapDataReader::UseFile(const std::string& file) { engine::Assets::SetOverride("mapdata/mapdata", file, kMaxTextBytes); }
+
+std::string MapDataReader::SizeProblem(std::uint64_t bytes) {
+    return "the text is " + std::to_string(bytes) + " bytes, at most " + std::to_string(kMaxTextBytes);
+}
+
 bool MapDataReader::ReadSheets(std::string_view text, CommonSheetData& sheets, std::string& problem) {
     sheets.Create("{}");   // no sheets until the whole text has passed
     if (text.size() > kMaxTextBytes) {
-        problem = "the text is " + std::to_string(text.size()) + " bytes, at most " + std::to_string(kMaxTextBytes);
+        problem = SizeProblem(text.size());
         return false;
     }
     engine::JsonValue document;

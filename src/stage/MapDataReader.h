@@ -3,6 +3,7 @@
 // the same words for the same problem: the document's limits, the map sheets, the cell
 // vocabulary and a sheet's bounds. Every problem is one line of a level designer's words.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,8 +43,38 @@ public:
         int min_y = 9999;
         int max_y = -1;
         bool IsHeader(int x, int y) const { return x == min_x || y == min_y; }
+        // The lane of column x: -2 .. +2 on the road; the stage places any larger one too,
+        // off the road's side.
+        int Lane(int x) const { return x - min_x - 3; }
     };
     static BOUNDS Bounds(const CommonSheetData::TableData& sheet);
+    static constexpr int kRoadLanes = 5;
+    static bool IsOnRoad(int lane) { return lane >= -2 && lane <= 2; }
+
+    // What the stage makes of one non-empty cell.
+    enum class CELL {
+        PLACED,          // a vocabulary word in a data cell
+        LABEL,           // any other text in the header row or column ("d", "-2", "130")
+        HEADER_WORD,     // a vocabulary word or enemy key in the header row or column: ignored
+        UNKNOWN,         // a data cell that names no word: ignored
+        NO_TEMPLATE,     // an enemy key without a template ("敵3") in a data cell: ignored
+    };
+    static CELL Classify(const BOUNDS& b, int x, int y, std::string_view cell);
+    static bool IsIgnored(CELL c) { return c == CELL::HEADER_WORD || c == CELL::UNKNOWN || c == CELL::NO_TEMPLATE; }
+    // The cells of the map sheets of `sheets` that the stage would ignore, over every map
+    // sheet that builds (FindMap): what the game reports once per document and the checker
+    // names cell by cell.
+    static int IgnoredCells(const CommonSheetData& sheets);
+
+    // A cell text or sheet name as it is printed: control characters, backslashes and bytes
+    // that are no UTF-8 escaped (\x1b, \\, \xff), so no text of a file reaches a terminal raw.
+    static std::string Escape(std::string_view text);
+    static std::string Quote(std::string_view text);
+
+    // The map data's file for the game and the tools (read no further than kMaxTextBytes).
+    static void UseFile(const std::string& file);
+    // The problem of a text of `bytes` bytes, beyond kMaxTextBytes.
+    static std::string SizeProblem(std::uint64_t bytes);
 
     // Reads every sheet of `text`. False, with no sheets and the problem in `problem`, for a
     // text beyond the size limit, not JSON, not of the sheet document's shape, with a repeated

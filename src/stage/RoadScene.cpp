@@ -19,6 +19,7 @@
 #include "stage/RoadSceneData.h"
 #include "startup/DebugParams.h"
 #include "startup/GlobalObject.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -35,10 +36,8 @@ constexpr int kStartMinSteps = 120;
 // Boss battle start: the fog opens to the boss over this many steps, then the battle begins.
 constexpr int kBossIntroSteps = 180;
 constexpr int kBossCameraLegSteps = 60;   // each leg of the camera move towards the boss
-// Boss battle: the boss eyes its chosen member this many steps before eating it, and rests
-// until its step counter reaches the last rest step before choosing again.
+// Boss battle: the boss eyes its chosen member this many steps before eating it.
 constexpr int kBossAimSteps = 30;
-constexpr int kBossLastRestStep = 34;
 // Win: the boss dies for this many steps before the team gathers, while the camera turns.
 constexpr int kWinBossDeathSteps = 120;
 constexpr int kWinCameraSteps = 60;
@@ -49,7 +48,7 @@ constexpr float kFogFarBoss = 200;
 
 }  // namespace
 
-RoadScene::RoadScene() : Cloneable(engine::PHASE_FIXED) {}
+RoadScene::RoadScene() {}
 
 void RoadScene::RemapClone(const engine::CloneMap& map) {
     roadSceneData = map.Map(roadSceneData);
@@ -61,7 +60,7 @@ void RoadScene::RemapClone(const engine::CloneMap& map) {
 }
 
 RoadScene* RoadScene::Find(const engine::Scene& scene) {
-    engine::Node* root = scene.Find("Game/RoadSceneRoot");
+    engine::Node* root = scene.Find(scene_path::kStageRoot);
     return root ? root->GetComponent<RoadScene>() : nullptr;
 }
 
@@ -374,14 +373,15 @@ void RoadScene::Update_BOSS_BATTLE() {
         });
         if (bossUI) bossUI->SetHp(1);
         boss_hp = boss_hp_max = kBossHp;
-        boss_step = boss_step_sub = 0;
+        boss_step = BOSS_STEP::CHOOSE;
+        boss_step_sub = 0;
         return;
     }
     const std::int32_t n = GetLiveCount();
     boss_hp = std::max(boss_hp - n, 0);
     if (bossUI) bossUI->SetHp(static_cast<float>(boss_hp) / static_cast<float>(boss_hp_max));
 
-    const auto decide = [this, n](std::int32_t next_step) {
+    const auto decide = [this, n](BOSS_STEP next_step) {
         if (n <= 0)
             stateMachine.SetState(STATE::BOSS_BATTLE_LOSE);
         else if (boss_hp <= 0)
@@ -389,29 +389,29 @@ void RoadScene::Update_BOSS_BATTLE() {
         else
             boss_step = next_step;
     };
-    if (boss_step == 0) {
+    if (boss_step == BOSS_STEP::CHOOSE) {
         TeamMember* target = FindEatTarget();
         if (boss_ai) boss_ai->SetLookTarget(target);
         boss_step_sub = 0;
         // Without a target the eating would never report its end: decide at once instead.
-        boss_step = target ? 1 : 3;
-    } else if (boss_step == 1) {
+        boss_step = target ? BOSS_STEP::STARE : BOSS_STEP::EATEN;
+    } else if (boss_step == BOSS_STEP::STARE) {
         if (boss_step_sub < kBossAimSteps) {
             ++boss_step_sub;
         } else {
-            if (boss_ai) boss_ai->SetStateEat(Guarded([](RoadScene& stage) { stage.boss_step = 3; }));
-            boss_step = 2;
+            if (boss_ai) boss_ai->SetStateEat(Guarded([](RoadScene& stage) { stage.boss_step = BOSS_STEP::EATEN; }));
+            boss_step = BOSS_STEP::EATING;
         }
-    } else if (boss_step == 2) {
+    } else if (boss_step == BOSS_STEP::EATING) {
         // waiting for the boss's end callback
-    } else if (boss_step == 3) {
+    } else if (boss_step == BOSS_STEP::EATEN) {
         if (boss_ai) boss_ai->SetStateIdle();
-        decide(4);
-    } else if (boss_step < kBossLastRestStep) {
-        ++boss_step;
+        decide(BOSS_STEP::REST);
+    } else if (boss_step < BOSS_STEP::REST_OVER) {
+        boss_step = static_cast<BOSS_STEP>(static_cast<std::int32_t>(boss_step) + 1);
     } else {
         if (boss_ai) boss_ai->SetStateIdle();
-        decide(0);
+        decide(BOSS_STEP::CHOOSE);
     }
 }
 

@@ -35,6 +35,16 @@ public:
         BOSS_BATTLE_WIN = 8,
         BOSS_BATTLE_LOSE = 9,
     };
+    // The boss's attack cycle in BOSS_BATTLE; the trace shows the numbers. Steps from REST
+    // up to REST_OVER count the pause after an eating, one a step.
+    enum class BOSS_STEP : std::int32_t {
+        CHOOSE = 0,      // pick the member to eat
+        STARE = 1,       // turned towards it, before the eating
+        EATING = 2,      // until the boss's eat animation reports its end
+        EATEN = 3,       // decide: lost, won, or rest
+        REST = 4,        // the first step of the pause
+        REST_OVER = 34,  // and above: decide again, then choose the next member
+    };
     static const char* StateName(STATE state);   // the member's name, "" for no member
     // The stage controller of the game's scene (on "Game/RoadSceneRoot"), or null.
     static RoadScene* Find(const engine::Scene& scene);
@@ -74,7 +84,7 @@ public:
     engine::Vec2 tap_start_pos{0.0f};
     std::int32_t boss_hp = 100;
     std::int32_t boss_hp_max = 100;
-    std::int32_t boss_step = 0;
+    BOSS_STEP boss_step = BOSS_STEP::CHOOSE;
     std::int32_t boss_step_sub = 0;
     std::int32_t wineff_next_cnt = 0;
 

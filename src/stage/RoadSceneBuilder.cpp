@@ -53,9 +53,12 @@ void RoadSceneBuilder::ReadSheet() {
     CommonSheetData sheets;
     std::string problem;
     if (const engine::TextAsset* text = FindMapDataText()) {
-        if (MapDataReader::ReadSheets(text->Text(), sheets, problem)) {
+        if (text->RefusedBytes() != 0) {
+            problem = MapDataReader::SizeProblem(text->RefusedBytes());
+        } else if (MapDataReader::ReadSheets(text->Text(), sheets, problem)) {
             if (const CommonSheetData::TableData* table = MapDataReader::FindMap(sheets, map_index, problem))
                 table->Each([this](int x, int y, const std::string& k) { return FncCreate(x, y, k); });
+            ReportIgnoredCells(*text, sheets);
         }
         if (!problem.empty()) problem = "map data " + text->File() + ": " + problem;
     }
@@ -133,6 +136,14 @@ void RoadSceneBuilder::ReadSheet() {
             data.enemy_boss = boss;
         }
     }
+}
+
+void RoadSceneBuilder::ReportIgnoredCells(const engine::TextAsset& text, const CommonSheetData& sheets) {
+    if (reported_file == text.File()) return;   // once per document, not at every stage build
+    reported_file = text.File();
+    if (const int ignored = MapDataReader::IgnoredCells(sheets))
+        engine::LogError("spearsquad: map data " + text.File() + ": " + std::to_string(ignored) + " cell" +
+                         (ignored == 1 ? "" : "s") + " ignored (--check-map names them)");
 }
 
 bool RoadSceneBuilder::FncCreate(int x, int y, const std::string& k) {

@@ -14,6 +14,10 @@ class RoadSceneData;
 class TeamMember;
 class Enemy;
 class Effect3D;
+class CommonSheetData;
+namespace engine {
+class TextAsset;
+}
 
 class RoadSceneBuilder : public engine::Cloneable<RoadSceneBuilder> {
 public:
@@ -58,6 +62,8 @@ public:
     static std::vector<int> GetRandomIndexList(int n);
 
     void RemapClone(const engine::CloneMap& map) override;
+    // Why the map data stopped the last stage built (it is then empty), or "".
+    const std::string& MapProblem() const { return logged_problem; }
 
     engine::Handle<RoadScene> roadScene;           // set by the controller when it initialises
     engine::Handle<RoadSceneData> roadSceneData;   // set by the controller when it initialises
@@ -68,6 +74,10 @@ public:
     std::function<void(int)> before_read;
 
 private:
+    // Logs how many cells of the map sheets the stage ignores, the first time it reads `text`.
+    void ReportIgnoredCells(const engine::TextAsset& text, const CommonSheetData& sheets);
+
     std::string logged_problem;          // the map-data problem last logged ("" none)
+    std::string reported_file;           // the map-data file whose ignored cells were logged
     engine::Handle<Effect3D> effect3D;   // "SystemCore/Effect3D", found on the first meeting
 };

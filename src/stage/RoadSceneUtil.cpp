@@ -8,10 +8,10 @@
 
 const engine::Vec3 RoadSceneUtil::v_y{0.0f, -1.0f, 0.0f};
 const engine::Vec3 RoadSceneUtil::v_up_10{0.0f, 10.0f, 0.0f};
-engine::RaycastHit RoadSceneUtil::hit{};
 
 engine::Vec3 RoadSceneUtil::CalcGroundPos(engine::Scene& scene, const engine::Vec3& pos) {
     auto& physics = scene.Subsystem<engine::PhysicsWorld>();
+    engine::RaycastHit hit;
     if (physics.Raycast(pos + v_up_10, v_y, 20.0f, GROUND_MASK, hit)) return hit.point;
     return pos;
 }
@@ -20,6 +20,7 @@ bool RoadSceneUtil::CheckHitCol(engine::Scene& scene, const engine::Vec3& ps, co
                                 std::uint32_t mask, engine::Vec3& hit_pos, engine::Collider*& collider) {
     const engine::Vec3 dir = pe - ps;
     const float length = glm::length(dir);
+    engine::RaycastHit hit;
     if (length > 0.0f && scene.Subsystem<engine::PhysicsWorld>().Raycast(ps, dir / length, length, mask, hit)) {
         hit_pos = hit.point;
         collider = hit.collider;

@@ -12,6 +12,8 @@ class Node;
 class Scene;
 }  // namespace engine
 
+// Each query keeps its cast's result to itself: the queries are re-entrant and share nothing
+// between games.
 class RoadSceneUtil {
 public:
     static constexpr std::uint32_t GROUND_MASK = 1u << 8;       // road surface
@@ -19,9 +21,6 @@ public:
 
     static const engine::Vec3 v_y;       // (0, -1, 0): the ground ray points down
     static const engine::Vec3 v_up_10;   // (0, 10, 0): the ground ray starts this far above
-    // The latest cast's result. Shared by all calls, so the queries are not re-entrant; each
-    // call reads it back before returning.
-    static engine::RaycastHit hit;
 
     // The ground point (layer 8) from 10 units above to 10 units below pos, or pos itself.
     static engine::Vec3 CalcGroundPos(engine::Scene& scene, const engine::Vec3& pos);

@@ -17,4 +17,14 @@ public:
 
     // The DebugParams of the global object "DebugParams", or null.
     static DebugParams* Find();
+    // `cache` kept on that object (looked up only while it holds none); returns it, or null.
+    static DebugParams* Cached(engine::Handle<DebugParams>& cache) {
+        if (DebugParams* params = cache.Get()) return params;
+        cache = Find();
+        return cache.Get();
+    }
+    // What the actors read of it, with the values of a game without one.
+    static float SkipSpeed(const DebugParams* params) { return params ? params->skip_speed : 1.0f; }
+    static bool Skipping(const DebugParams* params) { return params && params->skip_frame > 0; }
+    static bool NotFail(const DebugParams* params) { return params && params->b_not_fail; }
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Registers its node under the node's name in a process-wide registry and keeps it across
+// Registers its node under the node's name in its game's registry and keeps it across
 // scene loads. The first node of a name wins; a later node of the same name (for example the
 // copy in a scene loaded again) destroys itself at creation.
 #include <map>
@@ -19,5 +19,6 @@ public:
     // Name -> registered object. Entries are never removed; an entry whose object no longer
     // exists (its whole scene was torn down) counts as free and is taken by the next node
     // of that name, so a handle never dangles.
-    static std::map<std::string, engine::Handle<GlobalObject>, std::less<>> instanceMap;
+    using InstanceMap = std::map<std::string, engine::Handle<GlobalObject>, std::less<>>;
+    static const engine::ContextLocal<InstanceMap> instanceMap;   // each game's
 };

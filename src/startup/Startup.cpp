@@ -7,6 +7,7 @@
 #include "stage/RoadScene.h"
 #include "startup/FaceBookHelper.h"
 #include "startup/GlobalObject.h"
+#include "startup/ScenePaths.h"
 
 void Startup::OnCreate() {
     engine::Screen::SetOrientation(engine::Orientation::PORTRAIT);
@@ -23,8 +24,8 @@ void Startup::OnStart() {
     stateMachine.SetState(STATE::NONE);
 
     engine::Node* node = GetNode();
-    if (engine::Node* stage_root = node->Find("RoadSceneRoot")) stage_root->SetActive(false);
-    if (engine::Node* effect_node = node->Find("RoadSceneRoot/Effect2D"))
+    if (engine::Node* stage_root = node->Find(scene_path::kStageRootName)) stage_root->SetActive(false);
+    if (engine::Node* effect_node = node->Find(scene_path::kEffect2DInStage))
         if (auto* effect2d = effect_node->GetComponent<Effect2D>()) effect2d->ShowBlack();
 }
 
@@ -43,7 +44,7 @@ void Startup::Update_SETTING() {
 
 void Startup::Update_READY() {
     if (stateMachine.CurrentCounter() != 0) return;
-    engine::Node* stage_root = GetNode()->Find("RoadSceneRoot");
+    engine::Node* stage_root = GetNode()->Find(scene_path::kStageRootName);
     RoadScene* road_scene = stage_root ? stage_root->GetComponent<RoadScene>() : nullptr;
     if (!road_scene) return;
     road_scene->InitParam();

@@ -17,8 +17,6 @@ public:
         UPGRADE = 4,
     };
 
-    Startup() : Cloneable(engine::PHASE_UPDATE) {}
-
     void OnCreate() override;
     void OnStart() override;
     void Update() override;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <sstream>
 
 #include "core/CommonSheetData.h"
 #include "engine/assets/Assets.h"
@@ -11,7 +10,7 @@
 #include "engine/platform/Log.h"
 #include "stage/MapDataReader.h"
 #include "tools/BalancePlot.h"
-#include "tools/ForkedJobs.h"
+#include "tools/GameJobs.h"
 
 namespace tools {
 
@@ -63,27 +62,6 @@ PLAYER_SUMMARY Summarize(const std::vector<STAGE_RESULT>& stages) {
     return s;
 }
 
-std::string EncodeResult(const STAGE_RESULT& r) {
-    std::ostringstream out;
-    out << r.b_win << ' ' << r.b_reached_boss << ' ' << r.live_at_boss << ' ' << r.lost_on_road << ' ' << r.seconds;
-    for (std::uint8_t v : r.live_curve) out << ' ' << static_cast<int>(v);
-    return out.str();
-}
-
-bool DecodeResult(const std::string& text, STAGE_RESULT& r) {
-    std::istringstream in(text);
-    int win = 0, reached = 0;
-    in >> win >> reached >> r.live_at_boss >> r.lost_on_road >> r.seconds;
-    r.b_win = win != 0;
-    r.b_reached_boss = reached != 0;
-    for (std::uint8_t& v : r.live_curve) {
-        int x = 0;
-        in >> x;
-        v = static_cast<std::uint8_t>(std::clamp(x, 0, 255));
-    }
-    return static_cast<bool>(in);
-}
-
 BALANCE PlayBalance(int seeds, int workers) {
     BALANCE balance;
     balance.seeds = seeds;
@@ -95,18 +73,17 @@ BALANCE PlayBalance(int seeds, int workers) {
         setup.map_index = job / (seeds * kPlayerCount);
         return setup;
     };
-    const std::vector<std::string> lines = RunForked(jobs, workers, [&](int job) {
+    std::vector<STAGE_RESULT> results(static_cast<std::size_t>(jobs));
+    RunGames(jobs, workers, [&](int job) {
         StageSession session(setup_of(job));
         STAGE_RESULT r;
-        return session.PlayToOutcome(r) ? EncodeResult(r) : std::string("none");
+        // A stage without an outcome counts as lost, with nothing alive.
+        results[static_cast<std::size_t>(job)] = session.PlayToOutcome(r) ? r : STAGE_RESULT{};
     });
     std::vector<STAGE_RESULT> stages[kBalanceMaps][kPlayerCount];
     for (int job = 0; job < jobs; ++job) {
         const SESSION_SETUP setup = setup_of(job);
-        STAGE_RESULT r;
-        // A stage without an outcome (or a lost worker) counts as lost, with nothing alive.
-        if (!DecodeResult(lines[job], r)) r = STAGE_RESULT{};
-        stages[setup.map_index][static_cast<int>(setup.player)].push_back(r);
+        stages[setup.map_index][static_cast<int>(setup.player)].push_back(results[static_cast<std::size_t>(job)]);
     }
     for (int map = 0; map < kBalanceMaps; ++map)
         for (int p = 0; p < kPlayerCount; ++p) balance.maps[map][p] = Summarize(stages[map][p]);
@@ -143,24 +120,35 @@ std::string FormatBalance(const BALANCE& balance) {
 int RunBalance(int seeds, const std::string& map_data_file, const std::string& plot_file) {
     if (!map_data_file.empty()) {
         std::string text, error;
-        if (!engine::ReadTextFile(map_data_file, "map data", text, error)) {
+        std::uint64_t too_large = 0;
+        if (!engine::ReadTextFile(map_data_file, "map data", text, error, MapDataReader::kMaxTextBytes, &too_large) &&
+            !too_large) {
             std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
             return 2;
         }
-        engine::Assets::SetOverride("mapdata/mapdata", map_data_file);
+        MapDataReader::UseFile(map_data_file);
         // The stages run with the log silenced: say here what the map reader would say.
+        // A map that stops its stage would give a report of empty stages: its line, exit 1.
         CommonSheetData sheets;
         std::string problem;
-        if (!MapDataReader::ReadSheets(text, sheets, problem)) {
+        bool b_stopped = false;
+        if (too_large) {
+            std::fprintf(stderr, "spearsquad: map data %s: %s\n", map_data_file.c_str(),
+                         MapDataReader::SizeProblem(too_large).c_str());
+            b_stopped = true;
+        } else if (!MapDataReader::ReadSheets(text, sheets, problem)) {
             std::fprintf(stderr, "spearsquad: map data %s: %s\n", map_data_file.c_str(), problem.c_str());
+            b_stopped = true;
         } else {
             for (int map = 0; map < kBalanceMaps; ++map) {
                 std::string map_problem;
                 MapDataReader::FindMap(sheets, map, map_problem);
                 if (!map_problem.empty())
                     std::fprintf(stderr, "spearsquad: map data %s: %s\n", map_data_file.c_str(), map_problem.c_str());
+                b_stopped = b_stopped || !map_problem.empty();
             }
         }
+        if (b_stopped) return 1;
     }
     const auto quiet = engine::SetLogSink([](std::string_view) {});   // the loader's lines, per stage
     const int workers = DefaultWorkerCount();

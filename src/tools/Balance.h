@@ -34,20 +34,16 @@ struct BALANCE {
 // Sums up the stages of one map and player.
 PLAYER_SUMMARY Summarize(const std::vector<STAGE_RESULT>& stages);
 
-// Plays every map, player and seed 1..seeds (in worker processes).
+// Plays every map, player and seed 1..seeds (on `workers` threads, a game context each).
 BALANCE PlayBalance(int seeds, int workers);
 
 // The printed report: a block per map, then one line of win rates.
 std::string FormatBalance(const BALANCE& balance);
 
-// One stage result as one line of text and back (how the workers send them).
-std::string EncodeResult(const STAGE_RESULT& r);
-bool DecodeResult(const std::string& text, STAGE_RESULT& r);
-
 // `--balance`: plays the map data of `map_data_file` (the packaged one when empty), prints
 // the report and writes the picture when `plot_file` is given. Returns the exit code: 2 for
-// a map data file that cannot be read. Problems of the map data (the stage then builds an
-// empty road, as the game does) are told in one line each before the report.
+// a map data file that cannot be read; 1, with one line for each problem and no report, for
+// map data that stops a stage (the stage would build an empty road, as the game does).
 int RunBalance(int seeds, const std::string& map_data_file, const std::string& plot_file);
 
 }  // namespace tools

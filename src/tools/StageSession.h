@@ -3,9 +3,8 @@
 // report and the soak tool drive the game through it exactly as `--headless` would (same
 // seed, screen size and map data give the same run as the game binary).
 //
-// The engine keeps process-wide state (generator, pointer source, clocks), so only one
-// session may exist in a process at a time; the balance report runs its stages in worker
-// processes for that reason.
+// A session plays in the game context current when it is made (engine/scene/GameContext.h):
+// sessions in contexts of their own share nothing, on one thread or on several.
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -73,7 +73,7 @@ struct MemberWorld {
             n->SetActive(false);
             spears.push_back(n->AddComponent<Spear>());
         }
-        member->spear_list = spears;
+        member->spear_list.assign(spears.begin(), spears.end());
         member->target_point = slot;
         member->attack_point = attack_point;
         member->InitParam();

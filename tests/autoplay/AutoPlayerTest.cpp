@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
+#include "startup/ScenePaths.h"
 
 using namespace engine;
 
@@ -19,7 +20,7 @@ namespace {
 class AutoPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Node* root = scene.CreateNode("Game")->CreateChild("RoadSceneRoot");
+        Node* root = scene.CreateNode(scene_path::kGame)->CreateChild(scene_path::kStageRootName);
         stage = root->AddComponent<RoadScene>();
         data = root->AddComponent<RoadSceneData>();
         stage->roadSceneData = data;
@@ -69,9 +70,9 @@ TEST_F(AutoPlayerTest, DodgesOnlyTheEnemiesThatWouldMeetTheSquad) {
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
         data->enemies.clear();
-        autoplay::AutoPlayer player{scene};
+        autoplay::AutoPlayer fresh_player{scene};
         AddEnemy(c.enemy_x, c.enemy_z, c.hp);
-        const float target = player.TargetSteer(*stage);
+        const float target = fresh_player.TargetSteer(*stage);
         EXPECT_GE(target, c.min_target);
         EXPECT_LE(target, c.max_target);
     }

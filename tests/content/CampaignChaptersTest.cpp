@@ -19,6 +19,7 @@
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
 #include "stage/RoadSceneData.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ protected:
         return text ? text->File() : "";
     }
     engine::ColorRGBA Sky() {
-        engine::Node* n = scene.Find("Game/RoadSceneRoot/Center/HalfLightParam");
+        engine::Node* n = scene.Find(std::string(scene_path::kStageRoot) + "/Center/HalfLightParam");
         return n->GetComponent<HalfLightParam>()->halflight_fog_color;
     }
     static bool EndsWith(const std::string& s, const std::string& tail) {

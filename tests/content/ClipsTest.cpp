@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "actors/EnemyAI_Boss.h"
+#include "actors/TeamMember.h"
 #include "content/Clips.h"
 #include "content/Models.h"
 #include "core/AnimCallbackEvent.h"
@@ -74,7 +76,7 @@ TEST(ClipsTest, BossEatReportsBiteThenSwallowOnce) {
         if (bite_frame < 0 && !events.empty()) bite_frame = frame;
     }
     EXPECT_EQ(events, (std::vector<std::string>{"eat_start", "eat_end"}));
-    EXPECT_NEAR(bite_frame / 30.f, content::kEatBiteTime, 1 / 15.f);
+    EXPECT_NEAR(bite_frame / 30.f, EnemyAI_Boss::kBiteTime, 1 / 15.f);
 }
 
 // Switching clips never leaves a joint in another clip's pose: after a spin dance, running

@@ -3,6 +3,7 @@
 #include "content/StageScreens.h"
 #include "engine/platform/Language.h"
 #include "engine/scene/Scene.h"
+#include "startup/ScenePaths.h"
 
 using engine::SystemLanguage;
 
@@ -18,7 +19,7 @@ TEST(StageScreensLanguageTest, BannersShowTheSystemLanguagesTitle) {
     for (const Case& c : cases) {
         engine::Language::Set(c.language);
         engine::Scene scene;
-        engine::Node* effect = content::BuildEffect2D(scene.CreateNode("RoadSceneRoot"));
+        engine::Node* effect = content::BuildEffect2D(scene.CreateNode(scene_path::kStageRootName));
         scene.Frame(1, 1 / 30.f);
         for (const char* title : titles) {
             engine::Node* node = effect->Find(std::string("Canvas/Area/") + title);

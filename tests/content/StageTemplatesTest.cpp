@@ -17,6 +17,7 @@
 #include "presentation/DebugMenu.h"
 #include "presentation/HalfLightParam.h"
 #include "stage/RoadScene.h"
+#include "startup/ScenePaths.h"
 
 using namespace engine;
 
@@ -39,7 +40,7 @@ bool AnyOnLayer(Node* node, int layer, const std::function<bool(Node*)>& also) {
 class StageTemplatesTest : public ::testing::Test {
 protected:
     Scene scene;
-    Node* root = content::BuildRoadSceneRoot(scene.CreateNode("Game"));
+    Node* root = content::BuildRoadSceneRoot(scene.CreateNode(scene_path::kGame));
 };
 
 }  // namespace

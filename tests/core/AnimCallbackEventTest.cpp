@@ -11,12 +11,12 @@ namespace {
 class AnimCallbackEventTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_cmd = AnimCallbackEvent::callback_cmd;
+        saved_cmd = *AnimCallbackEvent::callback_cmd;
         node = scene.CreateNode("banner");
         node->CreateChild("part");
         relay = node->AddComponent<AnimCallbackEvent>();
     }
-    void TearDown() override { AnimCallbackEvent::callback_cmd = saved_cmd; }
+    void TearDown() override { *AnimCallbackEvent::callback_cmd = saved_cmd; }
     TextCallback saved_cmd;
     engine::Scene scene;
     engine::Node* node = nullptr;
@@ -46,7 +46,7 @@ TEST_F(AnimCallbackEventTest, CommandsGoToTheOneClassWideHook) {
     std::vector<std::string> own, commands;
     relay->SetCallback([&](const std::string& s) { own.push_back(s); });
     auto* other = scene.CreateNode("other")->AddComponent<AnimCallbackEvent>();
-    AnimCallbackEvent::callback_cmd = [&](const std::string& s) { commands.push_back(s); };
+    *AnimCallbackEvent::callback_cmd = [&](const std::string& s) { commands.push_back(s); };
     EXPECT_TRUE(node->SendEvent("CallCommand", "a"));
     other->CallCommand("b");
     EXPECT_EQ(commands, (std::vector<std::string>{"a", "b"}));

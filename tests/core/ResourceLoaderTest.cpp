@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,18 @@ namespace fs = std::filesystem;
 using RESOURCE = ResourceManager::RESOURCE;
 
 namespace {
+
+// `prefix` then the local date and time, "2024/05/17 09:03:41". (No std::regex: gcc 12 under
+// the sanitizers warns inside it, and the builds treat warnings as errors.)
+bool IsStamped(const std::string& line, const std::string& prefix) {
+    const std::string shape = "dddd/dd/dd dd:dd:dd";
+    if (line.size() != prefix.size() + shape.size() || line.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = line[prefix.size() + i];
+        if (shape[i] == 'd' ? (c < '0' || c > '9') : c != shape[i]) return false;
+    }
+    return true;
+}
 
 class ResourceLoaderTest : public ::testing::Test {
 protected:
@@ -79,10 +90,8 @@ TEST_F(ResourceLoaderTest, RequestIsStoredAtOnceAndLoadedLater) {
     EXPECT_EQ(Text(r), "{\"map\":1}");
 
     ASSERT_EQ(log.size(), 2u);
-    const std::regex start(R"(^Load S\[mapdata\]:\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}$)");
-    const std::regex end(R"(^Load E\[mapdata\]:\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}$)");
-    EXPECT_TRUE(std::regex_match(log[0], start)) << log[0];
-    EXPECT_TRUE(std::regex_match(log[1], end)) << log[1];
+    EXPECT_TRUE(IsStamped(log[0], "Load S[mapdata]:")) << log[0];
+    EXPECT_TRUE(IsStamped(log[1], "Load E[mapdata]:")) << log[1];
 }
 
 TEST_F(ResourceLoaderTest, RequestsLoadOneAfterAnotherInOrder) {

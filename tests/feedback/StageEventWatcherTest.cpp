@@ -22,6 +22,7 @@
 #include "stage/RoadSceneData.h"
 #include "../support/FrozenMapData.h"
 #include "engine/assets/Assets.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(StageEventLogTest, EveryReaderSeesEachEventOnceAndSkipsWhatWasOverwritten) 
 TEST(StageEventWatcherTest, ButtonClicksAreLoggedInTheNextStep) {
     engine::Scene scene;
     scene.Load([](engine::Scene& s) {
-        s.CreateNode("Game")->AddComponent<StageEventWatcher>();
+        s.CreateNode(scene_path::kGame)->AddComponent<StageEventWatcher>();
         s.CreateNode("Button")->AddComponent<engine::UiButton>();
     });
     engine::FrameLoop loop(scene);
@@ -89,7 +90,7 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
         if (b_won) return;   // a frame's second step may already show the next banner
         const StageEventWatcher* watcher = StageEventWatcher::Find(scene);
         ASSERT_NE(watcher, nullptr);
-        engine::Node* root = scene.Find("Game/RoadSceneRoot");
+        engine::Node* root = scene.Find(scene_path::kStageRoot);
         RoadScene* stage = root ? root->GetComponent<RoadScene>() : nullptr;
         if (!stage || !stage->roadSceneData) return;
         const RoadSceneData& data = *stage->roadSceneData;

@@ -24,6 +24,7 @@
 #include "feedback/VisualFeedback.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -58,12 +59,12 @@ RUN_SEEN PlayStage(bool b_feedback) {
     engine::Input::SetSource(&player);
     scene.Load([b_feedback](engine::Scene& s) {
         content::BuildGameScene(s);
-        if (!b_feedback) s.Find("Game/Feedback")->Destroy();
+        if (!b_feedback) s.Find(scene_path::kFeedback)->Destroy();
     });
     engine::FrameLoop loop(scene);
     RUN_SEEN seen;
     StepHash hash;
-    RoadScene* stage = scene.Find("Game/RoadSceneRoot")->GetComponent<RoadScene>();
+    RoadScene* stage = scene.Find(scene_path::kStageRoot)->GetComponent<RoadScene>();
     loop.SetStepObserver([&] {
         const RoadSceneData* data = stage->roadSceneData.Get();
         if (!data) return;
@@ -74,7 +75,7 @@ RUN_SEEN PlayStage(bool b_feedback) {
         }
         for (const Enemy* e : data->enemies) hash.Add(static_cast<float>(e->hit_point));
     });
-    const engine::Handle<Node> feedback_node(scene.Find("Game/Feedback"));   // gone after frame 1 without
+    const engine::Handle<Node> feedback_node(scene.Find(scene_path::kFeedback));   // gone after frame 1 without
     for (int frame = 0; frame < 3000; ++frame) {
         loop.RunFrame(2, 1 / 30.f);
         if (stage->stateMachine.CurrentState() == static_cast<int>(RoadScene::STATE::BOSS_BATTLE_WIN)) break;
@@ -84,7 +85,7 @@ RUN_SEEN PlayStage(bool b_feedback) {
         seen.frames_stuck += fb->Stuck().Shown() > 0;
         seen.frames_fading += fb->Fades().Fading() > 0;
         seen.frames_shaking += fb->Shake().Shaking();
-        seen.frames_stand_in += scene.Find("Game/Feedback/BossStandIn")->ActiveSelf();
+        seen.frames_stand_in += scene.Find(std::string(scene_path::kFeedback) + "/BossStandIn")->ActiveSelf();
         bool b_flash = false;
         for (const Enemy* e : stage->roadSceneData->enemies)
             if (Node* srt = e->GetNode()->Find("srt"))

@@ -15,6 +15,7 @@
 #include "hud/SteerHint.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -34,13 +35,13 @@ struct GAME {
         }
         scene.Load([](engine::Scene& s) { content::BuildGameScene(s); });
         loop = std::make_unique<engine::FrameLoop>(scene);
-        stage = scene.Find("Game/RoadSceneRoot")->GetComponent<RoadScene>();
+        stage = scene.Find(scene_path::kStageRoot)->GetComponent<RoadScene>();
     }
     ~GAME() { engine::Input::SetSource(nullptr); }
     void Frame() { loop->RunFrame(2, 1 / 30.f); }
     RoadScene::STATE Phase() const { return static_cast<RoadScene::STATE>(stage->stateMachine.CurrentState()); }
     bool HintShown() const {
-        const Node* hint = scene.Find("Game/RoadSceneRoot/Hud/Canvas/Area/Hint");
+        const Node* hint = scene.Find(std::string(scene_path::kHudCanvas) + "/Area/Hint");
         return hint && hint->ActiveInHierarchy();
     }
     std::unique_ptr<autoplay::AutoPlayer> player;
@@ -88,7 +89,7 @@ TEST(SteerHintTest, WithoutSteeringItStaysThroughTheRun) {
 
 TEST(RotateHintTest, ShownExactlyWhileTheScreenIsWiderThanTall) {
     GAME game(false);
-    const Node* canvas = game.scene.Find("Game/RoadSceneRoot/RotateHint/Canvas");
+    const Node* canvas = game.scene.Find(std::string(scene_path::kStageRoot) + "/RotateHint/Canvas");
     ASSERT_NE(canvas, nullptr);
     struct CASE {
         int w, h;

@@ -78,7 +78,25 @@ TEST_F(MapPreviewTest, WritesAPngOrSaysWhyNot) {
     png.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
     setup.picture_file = "/no/such/folder/map.png";
-    EXPECT_EQ(mapcheck::RunMapPreview(setup), 2);
+    EXPECT_EQ(mapcheck::RunMapPreview(setup), 1) << "a write that fails";
     setup.map_data_file = ::testing::TempDir();
     EXPECT_EQ(mapcheck::RunMapPreview(setup), 2);
+}
+
+// An object a sheet places beyond the five lanes is drawn where the stage put it, beside the
+// road, not cut off the picture.
+TEST_F(MapPreviewTest, ObjectsBeyondTheLanesAreDrawn) {
+    std::string rows = "\"d,-2,-1,0,+1,+2\"";
+    for (int y = 1; y <= 40; ++y) rows += ",\"" + std::to_string(40 - y) + (y == 10 ? ",,,,,,,,,,敵2\"" : ",,,,,\"");
+    std::ofstream(setup.map_data_file, std::ios::binary) << "{\"data_list\":[{\"name\":\"Sheet2\",\"data\":[" + rows + "]}]}";
+    MAP_PLAN plan;
+    std::string error;
+    ASSERT_TRUE(mapcheck::PlanMap(setup, plan, error)) << error;
+    ASSERT_EQ(plan.enemies_2.size(), 1u);
+    const engine::Picture picture = mapcheck::DrawMapPlan(plan, setup);
+    const engine::Vec2 e2 = mapcheck::PlanPixel(plan, plan.enemies_2[0].pos);
+    ASSERT_LT(e2.x + 8, picture.Width());
+    const engine::RGB enemy = picture.At(static_cast<int>(e2.x) - 4, static_cast<int>(e2.y) - 4);
+    EXPECT_GT(enemy.r, 120);
+    EXPECT_LT(enemy.g, 60);
 }

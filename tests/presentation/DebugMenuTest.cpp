@@ -9,6 +9,7 @@
 #include "stage/RoadSceneData.h"
 #include "startup/DebugParams.h"
 #include "startup/GlobalObject.h"
+#include "startup/ScenePaths.h"
 
 using namespace engine;
 using RS = RoadScene::STATE;
@@ -20,12 +21,12 @@ namespace {
 class DebugMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SimpleUIBase::btn_lock = 0;
+        *SimpleUIBase::btn_lock = 0;
         Node* global = scene.CreateNode("DebugParams");
         global->AddComponent<GlobalObject>();
         params = global->AddComponent<DebugParams>();
 
-        Node* stage = scene.CreateNode("RoadSceneRoot");
+        Node* stage = scene.CreateNode(scene_path::kStageRootName);
         road = stage->AddComponent<RoadScene>();
         road->SetEnabled(false);
         data = stage->AddComponent<RoadSceneData>();
@@ -40,11 +41,11 @@ protected:
         menu->roadScene = road;
         scene.Frame(2, 1 / 30.f);   // the menu starts: index and Init
     }
-    Node* Button(const std::string& name) const { return scene.Find("RoadSceneRoot/DebugMenu/" + name); }
+    Node* Button(const std::string& name) const { return scene.Find(std::string(scene_path::kStageRootName) + "/DebugMenu/" + name); }
     // One click, then the shared lock is lifted as if enough frames had passed.
     bool Press(const std::string& name) {
         const bool b_raised = Button(name)->GetComponent<UiButton>()->Click();
-        SimpleUIBase::btn_lock = 0;
+        *SimpleUIBase::btn_lock = 0;
         return b_raised;
     }
     void ExpectSkipShown(bool b_skip_shown) const {

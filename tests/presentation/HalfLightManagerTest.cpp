@@ -18,14 +18,14 @@ class HalfLightManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Program-wide state: start every case from the initial values.
-        HalfLightManager::wk_halflight_top = {1, 1, 1, 1};
-        HalfLightManager::wk_halflight_bot = {1, 1, 1, 1};
-        HalfLightManager::wk_halflight_side = {1, 1, 1, 1};
-        HalfLightManager::wk_halflight_fog = {1000, 1000, 0, 0, 0, 1};
-        HalfLightManager::halflight_top = {1, 1, 1, -1};
-        HalfLightManager::halflight_bot = {1, 1, 1, -1};
-        HalfLightManager::halflight_side = {1, 1, 1, -1};
-        HalfLightManager::halflight_fog = {1000, 1000, 0, 0, 0, -1};
+        HalfLightManager::State().wk_halflight_top = {1, 1, 1, 1};
+        HalfLightManager::State().wk_halflight_bot = {1, 1, 1, 1};
+        HalfLightManager::State().wk_halflight_side = {1, 1, 1, 1};
+        HalfLightManager::State().wk_halflight_fog = {1000, 1000, 0, 0, 0, 1};
+        HalfLightManager::State().halflight_top = {1, 1, 1, -1};
+        HalfLightManager::State().halflight_bot = {1, 1, 1, -1};
+        HalfLightManager::State().halflight_side = {1, 1, 1, -1};
+        HalfLightManager::State().halflight_fog = {1000, 1000, 0, 0, 0, -1};
         engine::Node* node = scene.CreateNode("Center");
         param = node->CreateChild("HalfLightParam")->AddComponent<HalfLightParam>();
         param->halflight_fog_near = 10;
@@ -72,7 +72,7 @@ TEST_F(HalfLightManagerTest, FirstFrameSendsEvenTheInitialValues) {
 
 TEST_F(HalfLightManagerTest, SetFogTakesColourFirstAndStoresDistancesFirst) {
     HalfLightManager::SetFog(0.5f, 0.6f, 0.7f, 1, 10, 60);
-    EXPECT_EQ(HalfLightManager::wk_halflight_fog, (std::array<float, 6>{10, 60, 0.5f, 0.6f, 0.7f, 1}));
+    EXPECT_EQ(HalfLightManager::State().wk_halflight_fog, (std::array<float, 6>{10, 60, 0.5f, 0.6f, 0.7f, 1}));
     HalfLightManager manager;
     manager.SetShaderParam();
     EXPECT_EQ(ShaderGlobals::GetFloat("halflight_fog_near"), 10.0f);

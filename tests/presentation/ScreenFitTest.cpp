@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -18,19 +20,22 @@ using namespace engine;
 namespace {
 
 struct ScreenCase {
+    const char* name;
     int w, h;
     float ortho;    // for orth_size 3
     float fov;      // for fov 60
     float scale;    // column fit
     float size_y;   // converged size delta y on a full-screen span in reference units
 };
+// The case's name, not a byte dump, where a test's parameter is shown.
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 // Reference canvas 1080x1920 units; the span height P in units follows the canvas scale.
 const ScreenCase kScreens[] = {
-    {1080, 1920, 3.0f, 60.0f, 1.0f, 0.0f},
-    {1080, 2340, 3.0f * 0.5625f / (1080.0f / 2340.0f), 75.1f, 1.0f, 0.0f},
-    {1536, 2048, 3.0f, 60.0f, 0.75f, -1.0f},    // size delta: computed from the span below
-    {700, 1000, 3.0f * 0.5625f / 0.7f, 47.4f, 0.5625f / 0.7f, -1.0f},
+    {"NineBySixteen", 1080, 1920, 3.0f, 60.0f, 1.0f, 0.0f},
+    {"NarrowPhone", 1080, 2340, 3.0f * 0.5625f / (1080.0f / 2340.0f), 75.1f, 1.0f, 0.0f},
+    {"Tablet", 1536, 2048, 3.0f, 60.0f, 0.75f, -1.0f},    // size delta: computed from the span below
+    {"AtTheNarrowLimit", 700, 1000, 3.0f * 0.5625f / 0.7f, 47.4f, 0.5625f / 0.7f, -1.0f},
 };
 
 class ScreenFitTest : public ::testing::TestWithParam<ScreenCase> {
@@ -80,15 +85,27 @@ TEST_P(ScreenFitTest, ColumnFitConvergesToANineBySixteenColumn) {
     EXPECT_NEAR(rect->Rect().height * area->LocalScale().y, span, 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitTest, ::testing::ValuesIn(kScreens));
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitTest, ::testing::ValuesIn(kScreens),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST(ScreenFitEdgeTest, CameraFitsWithoutACameraDoNothing) {
+TEST(ScreenFitEdgeTest, CameraFitsWaitForACameraOnTheirNode) {
+    Screen::SetSize(700, 1000);
     Scene scene;
-    Node* node = scene.CreateNode("no camera");
-    node->AddComponent<OrthoResize>();
-    node->AddComponent<PerspectiveResize>();
-    scene.Frame(1, 1 / 30.f);   // no camera anywhere: nothing to fit, no error
-    SUCCEED();
+    Node* node = scene.CreateNode("no camera yet");
+    auto* ortho = node->AddComponent<OrthoResize>();
+    auto* persp = node->AddComponent<PerspectiveResize>();
+    scene.Frame(1, 1 / 30.f);   // nothing to fit: they fit nothing and keep looking
+    EXPECT_EQ(ortho->target_camera, nullptr);
+    EXPECT_EQ(persp->target_camera, nullptr);
+    EXPECT_EQ(ortho->aspect, 0.0f);
+    EXPECT_EQ(persp->aspect, 0.0f);
+    auto* camera = node->AddComponent<Camera>();
+    scene.Frame(1, 1 / 30.f);
+    EXPECT_EQ(ortho->target_camera, camera);
+    EXPECT_EQ(persp->target_camera, camera);
+    EXPECT_NEAR(camera->orthographic_size, 3.0f * 0.5625f / 0.7f, 1e-3f);
+    EXPECT_NEAR(camera->fov, 47.4f, 0.1f);
+    Screen::SetSize(540, 960);
 }
 
 TEST(ScreenFitEdgeTest, SafeAreaFitSpansTheSafeAreaAndFollowsOnlySizeChanges) {

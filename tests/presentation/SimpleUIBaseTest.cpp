@@ -35,7 +35,7 @@ public:
 protected:
     void Init() override { ++init_count; }
     void Step() override { ++step_count; }
-    void OnClickScreen(const std::vector<std::string>& col_list) override { clicks.push_back(col_list); }
+    void OnClickScreen(const std::vector<std::string>& names) override { clicks.push_back(names); }
 };
 
 // 540 x 960 screen, canvases at half scale. Buttons are 200 x 200 units (100 px) in a row
@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         Screen::SetSize(540, 960);
         Input::Reset();
-        SimpleUIBase::btn_lock = 0;
+        *SimpleUIBase::btn_lock = 0;
     }
     void TearDown() override { Input::Reset(); }
 
@@ -90,9 +90,9 @@ TEST_F(SimpleUIBaseTest, StartIndexesOnceThenInitAndStepEveryFrame) {
     TestScreen* screen = MakeScreen("screen");
     Node* root = screen->GetNode();
     MakeButton(root, "Ok", 0);
-    SimpleUIBase::btn_lock = 7;
+    *SimpleUIBase::btn_lock = 7;
     Idle();
-    EXPECT_EQ(SimpleUIBase::btn_lock, 0);   // a starting screen opens the lock
+    EXPECT_EQ(*SimpleUIBase::btn_lock, 0);   // a starting screen opens the lock
     EXPECT_EQ(screen->init_count, 1);
     EXPECT_EQ(screen->step_count, 1);
     ASSERT_NE(screen->GetButton("Ok"), nullptr);
@@ -156,11 +156,11 @@ TEST_F(SimpleUIBaseTest, OneTapRunsOneCallbackAndLocksEveryScreen) {
 
     Tap(SlotCentre(0));
     EXPECT_EQ(ran, Names{"Ok"});
-    EXPECT_EQ(SimpleUIBase::btn_lock, 10);
+    EXPECT_EQ(*SimpleUIBase::btn_lock, 10);
 
     // Two screens lower the shared lock by two per frame; each tap takes two frames.
     Tap(SlotCentre(2));
-    EXPECT_EQ(SimpleUIBase::btn_lock, 6);
+    EXPECT_EQ(*SimpleUIBase::btn_lock, 6);
     Tap(SlotCentre(1));
     EXPECT_EQ(ran, Names{"Ok"});
     EXPECT_EQ(a->last_button_name, "Ok");
@@ -182,7 +182,7 @@ TEST_F(SimpleUIBaseTest, DisabledButtonsOnlyRecordTheNameAndSkipThePointer) {
     Tap(SlotCentre(0));
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(screen->last_button_name, "Ok");
-    EXPECT_EQ(SimpleUIBase::btn_lock, 0);
+    EXPECT_EQ(*SimpleUIBase::btn_lock, 0);
     EXPECT_TRUE(screen->clicks.empty());
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/UiRectMask.h"
 #include "presentation/BossUI.h"
 #include "presentation/Effect2D.h"
+#include "startup/ScenePaths.h"
 
 using namespace engine;
 
@@ -27,7 +28,7 @@ protected:
         Screen::SetSize(540, 960);
         Input::Reset();
         scene.BeginBuild();
-        Node* root = scene.CreateNode("RoadSceneRoot");
+        Node* root = scene.CreateNode(scene_path::kStageRootName);
         effect = content::BuildEffect2D(root)->GetComponent<Effect2D>();
         boss = content::BuildBossUI(root)->GetComponent<BossUI>();
         scene.EndBuild();

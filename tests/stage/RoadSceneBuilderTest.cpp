@@ -24,6 +24,7 @@
 #include "stage/RoadSceneBuilder.h"
 #include "stage/RoadSceneData.h"
 #include "startup/GlobalObject.h"
+#include "startup/ScenePaths.h"
 
 using engine::Node;
 using engine::Vec3;
@@ -74,7 +75,7 @@ protected:
         effect_sources->CreateChild("Meet1");
         effect_clones = effect_node->CreateChild("Clones");
 
-        Node* root = scene.CreateNode("RoadSceneRoot");
+        Node* root = scene.CreateNode(scene_path::kStageRootName);
         road_scene = root->AddComponent<RoadScene>();
         data = root->AddComponent<RoadSceneData>();
         builder = root->AddComponent<RoadSceneBuilder>();
@@ -204,6 +205,8 @@ TEST_F(RoadSceneBuilderTest, CellsBecomeEnemiesAndAlliesAtTheirDistanceAndLane) 
 }
 
 TEST_F(RoadSceneBuilderTest, HeadersAndUnknownTextsPlaceNothingBordersJoinNoList) {
+    std::vector<std::string> log;
+    const engine::LogSink previous = engine::SetLogSink([&log](std::string_view line) { log.emplace_back(line); });
     SetMapData(MapJson({SheetJson("Sheet2", 30, {
                                                     {0, 10, "敵1"},     // header column
                                                     {2, 0, "味方"},     // header row
@@ -220,6 +223,13 @@ TEST_F(RoadSceneBuilderTest, HeadersAndUnknownTextsPlaceNothingBordersJoinNoList
     ASSERT_EQ(data->enemy_clones->ChildCount(), 2);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(data->enemy_clones->Child(i)->Name(), "border");
     EXPECT_NEAR(glm::length(OffsetFromCourse(30.0f - 9.0f, data->enemy_clones->Child(0)->Position())), 3.0f, 1e-3f);
+    // The six ignored cells are counted once for the document (the labels c1.., 1.. are not),
+    // not again when the stage is built anew.
+    data->ClearData();
+    builder->ReadSheet();
+    engine::SetLogSink(previous);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "spearsquad: map data mapdata/mapdata: 6 cells ignored (--check-map names them)");
 }
 
 TEST_F(RoadSceneBuilderTest, MapsAlternateBetweenTheTwoSheets) {
@@ -284,6 +294,17 @@ TEST_F(RoadSceneBuilderTest, UnreadableOrMissingMapGivesAnEmptyStage) {
         EXPECT_NE(log[0].find("map data mapdata/mapdata: "), std::string::npos) << log[0];
         EXPECT_NE(log[0].find(c.problem), std::string::npos) << log[0];
     }
+
+    SCOPED_TRACE("a file beyond the size limit, not read");
+    log.clear();
+    data->ClearData();
+    manager->resource_map["no group"]["mapdata"] = ResourceManager::RESOURCE{
+        ResourceManager::RESOURCE::SUCCESS,
+        std::make_shared<engine::TextAsset>("mapdata/mapdata", "", "big.json", std::uint64_t(1) << 31)};
+    builder->ReadSheet();
+    ExpectEmptyStage();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "spearsquad: map data big.json: the text is 2147483648 bytes, at most 1048576; the stage is empty");
 
     SCOPED_TRACE("no map data stored");
     data->ClearData();
@@ -448,7 +469,7 @@ TEST_F(RoadSceneBuilderTest, FirstTeamTakesSlotZeroAfterTheWaitingAllies) {
         TeamMember* member = data->team_members[m];
         ASSERT_EQ(member->spear_list.size(), 5u);
         for (std::size_t k = 0; k < 5; ++k) {
-            EXPECT_EQ(member->spear_list[k], data->weapons[m * 5 + k]);
+            EXPECT_EQ(member->spear_list[k].Get(), data->weapons[m * 5 + k]);
             EXPECT_FALSE(member->spear_list[k]->GetNode()->ActiveSelf());
             EXPECT_EQ(member->spear_list[k]->GetNode()->Parent(), data->weapons_clones);
         }

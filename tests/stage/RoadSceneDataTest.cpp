@@ -15,6 +15,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "stage/RoadSceneData.h"
+#include "startup/ScenePaths.h"
 
 using engine::Node;
 using engine::Quat;
@@ -48,7 +49,7 @@ public:
 class RoadSceneDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = scene.CreateNode("RoadSceneRoot");
+        root = scene.CreateNode(scene_path::kStageRootName);
         for (const char* group : {"Roads", "Team", "Weapons", "Enemy"}) {
             Node* g = scene.CreateNode(group, root);
             scene.CreateNode("Sources", g);
@@ -376,8 +377,8 @@ TEST_F(RoadSceneDataTest, SetPointWiresMemberToMarker) {
     TeamMember* placed = AddMember(STATE::START, Vec3(50, 0, 50));
     data->SetPoint(placed, 3, true);
     EXPECT_EQ(data->team_slots[3], placed);
-    EXPECT_EQ(placed->target_point, team_point->Child(3));
-    EXPECT_EQ(placed->attack_point, attack);
+    EXPECT_EQ(placed->target_point.Get(), team_point->Child(3));
+    EXPECT_EQ(placed->attack_point.Get(), attack);
     EXPECT_EQ(placed->attack_interval, 30);
     ExpectNear(placed->GetNode()->Position(), team_point->Child(3)->Position());
     EXPECT_TRUE(placed->stateMachine.IsStateEq(STATE::START));   // placed, not sent running
@@ -393,7 +394,7 @@ TEST_F(RoadSceneDataTest, SetPointWiresMemberToMarker) {
     data->SetPoint(none, -1, false);
     data->SetPoint(none, MARKERS, false);
     EXPECT_TRUE(none->stateMachine.IsStateEq(STATE::WAIT));
-    EXPECT_EQ(none->target_point, nullptr);
+    EXPECT_EQ(none->target_point.Get(), nullptr);
 }
 
 TEST_F(RoadSceneDataTest, PackingMovesRemainingMembersUpInOrder) {
@@ -432,7 +433,7 @@ TEST_F(RoadSceneDataTest, PackingMovesRemainingMembersUpInOrder) {
                 continue;
             }
             EXPECT_EQ(SlotOf(members[i]), next);
-            EXPECT_EQ(members[i]->target_point, team_point->Child(next));
+            EXPECT_EQ(members[i]->target_point.Get(), team_point->Child(next));
             EXPECT_TRUE(members[i]->stateMachine.IsStateEq(STATE::MOVE));
             ++next;
         }
@@ -481,7 +482,7 @@ TEST_F(RoadSceneDataTest, WaitingAlliesJoinLowestFreeSlotsInListOrder) {
     EXPECT_EQ(SlotOf(holding), -1);
     EXPECT_TRUE(first->stateMachine.IsStateEq(STATE::MOVE));
     EXPECT_TRUE(second->stateMachine.IsStateEq(STATE::MOVE));
-    EXPECT_EQ(second->target_point, team_point->Child(8));
+    EXPECT_EQ(second->target_point.Get(), team_point->Child(8));
 }
 
 TEST_F(RoadSceneDataTest, AllyWaitsWhileEverySlotIsTaken) {

@@ -19,6 +19,7 @@
 #include "stage/RoadSceneData.h"
 #include "startup/DebugParams.h"
 #include "../support/FrozenMapData.h"
+#include "startup/ScenePaths.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ protected:
         engine::Assets::ClearOverrides();
     }
     RoadScene* Stage() {
-        engine::Node* root = scene.Find("Game/RoadSceneRoot");
+        engine::Node* root = scene.Find(scene_path::kStageRoot);
         return root ? root->GetComponent<RoadScene>() : nullptr;
     }
     RoadScene::STATE Phase() { return static_cast<RoadScene::STATE>(Stage()->stateMachine.CurrentState()); }
@@ -140,7 +141,8 @@ TEST_F(RoadSceneTest, BossBattleWearsTheBossDownByTheLiveCountAndOpensTheFog) {
     };
     // Steer nowhere: the squad runs the middle lane; the stage must still reach the boss.
     ASSERT_TRUE(RunUntil(RoadScene::STATE::BOSS_BATTLE, 5000)) << Stage()->current_state;
-    ASSERT_TRUE(RunUntil(RoadScene::STATE::BOSS_BATTLE_WIN_PRE, 3000) || Phase() == RoadScene::STATE::BOSS_BATTLE_LOSE);
+    // Seed 3 in the middle lane brings enough members to win.
+    ASSERT_TRUE(RunUntil(RoadScene::STATE::BOSS_BATTLE_WIN_PRE, 3000)) << Stage()->current_state;
     EXPECT_EQ(fog_checked, 1);
     EXPECT_GT(checked, 100);
     EXPECT_EQ(stage->boss_hp_max, 2400);
@@ -226,22 +228,21 @@ TEST_F(RoadSceneTest, BossEatsThirtyOneStepsAfterChoosingAndAWinAdvancesTheMap) 
     // The entry step has run; the victim is chosen in the next one and eaten 31 steps later.
     const int live = stage->GetLiveCount();
     ASSERT_GT(live, 0);
-    EXPECT_EQ(stage->boss_step, 0);
+    EXPECT_EQ(stage->boss_step, RoadScene::BOSS_STEP::CHOOSE);
     Step();
     EXPECT_EQ(stage->boss_hp, 2400 - live);
-    EXPECT_EQ(stage->boss_step, 1);
+    EXPECT_EQ(stage->boss_step, RoadScene::BOSS_STEP::STARE);
     for (int i = 0; i < 30; ++i) Step();
-    EXPECT_EQ(stage->boss_step, 1);
+    EXPECT_EQ(stage->boss_step, RoadScene::BOSS_STEP::STARE);
     Step();
-    EXPECT_EQ(stage->boss_step, 2);
+    EXPECT_EQ(stage->boss_step, RoadScene::BOSS_STEP::EATING);
 
     ASSERT_TRUE(RunUntil(RoadScene::STATE::BOSS_BATTLE_WIN, 6000)) << stage->current_state;
     Step();   // counter 0: the first celebration, the next one due at 10
     EXPECT_EQ(stage->wineff_next_cnt, 10);
     for (int i = 0; i < 10; ++i) Step();
-    if (Phase() == RoadScene::STATE::BOSS_BATTLE_WIN) {
-        EXPECT_EQ(stage->wineff_next_cnt, 20);
-    }
+    ASSERT_EQ(Phase(), RoadScene::STATE::BOSS_BATTLE_WIN);   // the banner is still up
+    EXPECT_EQ(stage->wineff_next_cnt, 20);
     ASSERT_TRUE(RunUntil(RoadScene::STATE::START, 3000));
     EXPECT_EQ(Stage()->roadSceneBuilder->map_index, map + 1);
 }
@@ -249,10 +250,10 @@ TEST_F(RoadSceneTest, BossEatsThirtyOneStepsAfterChoosingAndAWinAdvancesTheMap) 
 TEST_F(RoadSceneTest, ABannerThatOutlivesTheControllerEndsWithoutCallingIt) {
     ASSERT_TRUE(RunUntil(RoadScene::STATE::START));
     Step();   // the start banner is up and holds the controller's callback
-    engine::Node* banner = scene.Find("Game/RoadSceneRoot/Effect2D");
+    engine::Node* banner = scene.Find(std::string(scene_path::kStageRoot) + "/Effect2D");
     ASSERT_NE(banner, nullptr);
     banner->SetParent(nullptr, true);
-    scene.Find("Game/RoadSceneRoot")->Destroy();
+    scene.Find(scene_path::kStageRoot)->Destroy();
     for (int i = 0; i < 300; ++i) loop.RunFrame(2, 1 / 30.f);
     EXPECT_EQ(Stage(), nullptr);
     EXPECT_NE(scene.Find("Effect2D"), nullptr);

@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "startup/DebugParams.h"
 #include "startup/GlobalObject.h"
+#include "startup/ScenePaths.h"
 
 using namespace engine;
 
@@ -18,7 +19,7 @@ Node* MakeGlobal(Scene& scene, const char* name) {
 void BuildScene(Scene& scene) {
     Node* params = MakeGlobal(scene, "DebugParams");
     params->AddComponent<DebugParams>();
-    scene.CreateNode("Game");
+    scene.CreateNode(scene_path::kGame);
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ TEST(GlobalObjectTest, SurvivesASceneLoadWithItsStateWhileTheNewCopyRemovesItsel
     int params_nodes = 0, game_nodes = 0;
     for (int i = 0; i < scene.RootCount(); ++i) {
         params_nodes += scene.Root(i)->Name() == "DebugParams";
-        game_nodes += scene.Root(i)->Name() == "Game";
+        game_nodes += scene.Root(i)->Name() == scene_path::kGame;
     }
     EXPECT_EQ(params_nodes, 1);
     EXPECT_EQ(game_nodes, 1);

@@ -13,6 +13,7 @@
 #include "presentation/Effect2D.h"
 #include "stage/RoadScene.h"
 #include "startup/GlobalObject.h"
+#include "startup/ScenePaths.h"
 #include "startup/Startup.h"
 
 using namespace engine;
@@ -40,9 +41,9 @@ void BuildScene(Scene& scene) {
     core->AddComponent<GlobalObject>();
     core->AddComponent<ResourceManager>();
     core->AddComponent<ResourceLoader>();
-    Node* game = scene.CreateNode("Game");
+    Node* game = scene.CreateNode(scene_path::kGame);
     game->AddComponent<Startup>();
-    Node* stage = game->CreateChild("RoadSceneRoot");
+    Node* stage = game->CreateChild(scene_path::kStageRootName);
     stage->AddComponent<RoadScene>()->SetEnabled(false);
     stage->AddComponent<EnableProbe>();
     stage->CreateChild("DebugMenu");
@@ -62,8 +63,8 @@ protected:
         Assets::Poll();
         scene.Frame(2, 1 / 30.f);
     }
-    Startup* StartupOf() const { return scene.Find("Game")->GetComponent<Startup>(); }
-    Node* Stage() const { return scene.Find("Game/RoadSceneRoot"); }
+    Startup* StartupOf() const { return scene.Find(scene_path::kGame)->GetComponent<Startup>(); }
+    Node* Stage() const { return scene.Find(scene_path::kStageRoot); }
     // Frames until start-up reaches READY (bounded); how many it took.
     int FramesUntilReady() {
         int frames = 0;

@@ -44,29 +44,6 @@ TEST(BalanceTest, SummaryCountsWinsAndTakesTheMedianCurve) {
     EXPECT_FLOAT_EQ(s.median_curve[kCurveBins - 1], 7);
 }
 
-TEST(BalanceTest, AStageResultSurvivesItsLineFromTheWorker) {
-    STAGE_RESULT r;
-    r.b_win = true;
-    r.b_reached_boss = true;
-    r.live_at_boss = 12;
-    r.lost_on_road = 3;
-    r.seconds = 45.25f;
-    for (int i = 0; i < kCurveBins; ++i) r.live_curve[i] = static_cast<std::uint8_t>(i % 13);
-    STAGE_RESULT back;
-    ASSERT_TRUE(DecodeResult(EncodeResult(r), back));
-    EXPECT_EQ(back.b_win, r.b_win);
-    EXPECT_EQ(back.b_reached_boss, r.b_reached_boss);
-    EXPECT_EQ(back.live_at_boss, 12);
-    EXPECT_EQ(back.lost_on_road, 3);
-    EXPECT_FLOAT_EQ(back.seconds, 45.25f);
-    EXPECT_EQ(back.live_curve, r.live_curve);
-
-    // A stage without an outcome, or a lost worker, sends no result line.
-    EXPECT_FALSE(DecodeResult("none", back));
-    EXPECT_FALSE(DecodeResult("", back));
-    EXPECT_FALSE(DecodeResult("1 1 5", back));   // cut short
-}
-
 TEST(BalanceTest, ReportEndsWithOneLineOfWinRates) {
     BALANCE b;
     b.seeds = 2;

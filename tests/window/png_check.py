@@ -9,7 +9,7 @@ import sys
 import zlib
 
 # The scene's UI panel (canvas reference units, 1080 x 1920 scaled by W/1080),
-# kept in step with content/RenderTestScene.h.
+# kept in step with devscenes/RenderTestScene.h.
 PANEL_TOP, PANEL_W, PANEL_H = 60.0, 900.0, 300.0
 PANEL_RGB = (0.15, 0.25, 0.75)
 FOG_RGB = (0.62, 0.75, 0.88)

@@ -127,9 +127,13 @@ async function reportWarmStart(browser, url) {
 
 // The page's query is the game's command line; its errors show on the page.
 async function testCommandLine(context, url, problems) {
-  const bad = await startPage(context, `${url}?frames=abc`, []);
-  check('a bad query shows the game\'s error on the page', bad.failure && bad.failure.includes('--frames'), String(bad.failure));
-  await bad.page.close();
+  // A bad value, and what only the desktop build does (files, the developer scenes).
+  for (const [query, wanted] of [['frames=abc', '--frames'], ['save=progress.json', '--save runs in the desktop build only'],
+    ['scene=screens:BOSS', 'models: runs in the desktop build only']]) {
+    const bad = await startPage(context, `${url}?${query}`, []);
+    check(`a bad query shows the game's error on the page (?${query})`, bad.failure && bad.failure.includes(wanted), String(bad.failure));
+    await bad.page.close();
+  }
 
   // The render test scene exercises the renderer's shaders and passes under WebGL2.
   const shown = await startPage(context, `${url}?scene=render_test&lang=en`, problems);

@@ -1,6 +1,7 @@
 // Installing and offline play in Chromium: the files come compressed, the manifest is valid
-// with icons that exist, the service worker caches every file of the site under the build's
-// name, a new build replaces the old cache, the page plays from the cache with the server gone,
+// with icons that exist, the service worker caches every file the page loads under the build's
+// name and the icons (only for installing) when asked for, a new build replaces the old cache,
+// the page plays from the cache with the server gone,
 // and where service workers are not allowed (plain http on a network name) it plays online.
 //   node web/tests/offline_test.mjs SITE_DIR
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -16,23 +17,44 @@ import {
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const { results, check, finish } = checker();
 
-// The caches of the page's origin and the number of entries in each.
-function cacheState(page) {
-  return page.evaluate(async () => {
+// The caches of the page's origin and the number of entries in each that are in `files` (all
+// entries without a list): what installing caches, apart from what was cached on demand.
+function cacheState(page, files = null) {
+  return page.evaluate(async (list) => {
+    const wanted = list && new Set(list.map((f) => new URL(f, location.href).href));
     const out = {};
-    for (const key of await caches.keys()) out[key] = (await (await caches.open(key)).keys()).length;
+    for (const key of await caches.keys()) {
+      out[key] = (await (await caches.open(key)).keys()).filter((r) => !wanted || wanted.has(r.url)).length;
+    }
     return out;
-  });
+  }, files);
 }
 
-async function waitForCaches(page, predicate, timeoutMs = 15000) {
+// Whether `file` of the site is in the cache named `cache`.
+function isCached(page, cache, file) {
+  return page.evaluate(async ([name, f]) => !!(await (await caches.open(name)).match(new URL(f, location.href).href)),
+    [cache, file]);
+}
+
+async function waitForCaches(page, files, predicate, timeoutMs = 15000) {
   const deadline = Date.now() + timeoutMs;
-  let state = await cacheState(page);
+  let state = await cacheState(page, files);
   while (!predicate(state) && Date.now() < deadline) {
     await page.waitForTimeout(100);
-    state = await cacheState(page);
+    state = await cacheState(page, files);
   }
   return state;
+}
+
+// Asks for `file` as the page would and waits until the service worker has kept it in `cache`.
+async function fetchIntoCache(page, cache, file) {
+  await page.evaluate((f) => fetch(f).then((r) => r.arrayBuffer()), file);
+  const deadline = Date.now() + 5000;
+  while (!(await isCached(page, cache, file))) {
+    if (Date.now() > deadline) return false;
+    await page.waitForTimeout(50);
+  }
+  return true;
 }
 
 async function workerBuild(dir) {
@@ -91,10 +113,17 @@ async function main() {
     await testManifest(page, served.url);
 
     const first = await workerBuild(copy);
-    const files = JSON.parse(/const FILES = (\[.*\]);/.exec(await readFile(path.join(copy, 'sw.js'), 'utf8'))[1]);
-    let caches = await waitForCaches(page, (s) => s[`spearsquad-${first}`] === files.length);
+    const workerText = await readFile(path.join(copy, 'sw.js'), 'utf8');
+    const files = JSON.parse(/const FILES = (\[.*\]);/.exec(workerText)[1]);
+    const onDemand = JSON.parse(/const ON_DEMAND = new Set\((\[.*?\])\.map/.exec(workerText)[1]);
+    let caches = await waitForCaches(page, files, (s) => s[`spearsquad-${first}`] === files.length);
     check('the first load caches every file of the site under the build\'s name',
       caches[`spearsquad-${first}`] === files.length, `${JSON.stringify(caches)}, ${files.length} files`);
+    // The icons are only for installing: not in the install list, cached once asked for.
+    const icon = 'icons/icon-192.png';
+    check('the files only installing uses stay out of the install list',
+      onDemand.includes(icon) && files.every((f) => !onDemand.includes(f)), `${JSON.stringify(onDemand)} / ${JSON.stringify(files)}`);
+    check('an icon asked for is cached on demand', await fetchIntoCache(page, `spearsquad-${first}`, icon));
 
     // A new build: another index.html, the site finished again.
     const index = path.join(copy, 'index.html');
@@ -103,9 +132,11 @@ async function main() {
     const second = await workerBuild(copy);
     await page.reload({ waitUntil: 'load' });
     await waitForFirstFrame(page);
-    caches = await waitForCaches(page, (s) => Object.keys(s).length === 1 && s[`spearsquad-${second}`] === files.length);
+    caches = await waitForCaches(page, files, (s) => Object.keys(s).length === 1 && s[`spearsquad-${second}`] === files.length);
     check('a new build replaces the old cache', second !== first && Object.keys(caches).length === 1 &&
       caches[`spearsquad-${second}`] === files.length, `${first} -> ${second}: ${JSON.stringify(caches)}`);
+
+    await fetchIntoCache(page, `spearsquad-${second}`, icon);
 
     // The server goes away; the page reloads and plays from the cache.
     served.server.closeAllConnections();
@@ -118,6 +149,9 @@ async function main() {
     const rebuilt = await page.evaluate(() => document.querySelector('meta[name="rebuilt"]') !== null);
     check('with the server stopped the page reloads and plays from the cache', offline.ok && rebuilt,
       `${offline.state.frames} frames, ${offline.state.steps} steps, new page ${rebuilt}`);
+    // An icon cached on demand is there offline.
+    const offlineIcon = await page.evaluate((f) => fetch(f).then((r) => r.status).catch((e) => String(e)), icon);
+    check('with the server stopped the page\'s icon comes from the cache', offlineIcon === 200, `${offlineIcon}`);
     await page.close();
 
     // Plain http on a network name: no service worker is allowed, the game still plays.

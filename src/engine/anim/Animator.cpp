@@ -9,7 +9,7 @@
 
 namespace engine {
 
-Animator::Animator() : Cloneable(PHASE_ANIMATE) {}
+Animator::Animator() {}
 
 // ---- authoring
 
@@ -156,7 +156,7 @@ bool Animator::ApplyPose() {
     // By index and re-read each time: an activation below may restart playback and rebind.
     for (std::size_t i = 0; i < bindings_.items.size(); ++i) {
         const BINDING& binding = bindings_.items[i];
-        Node* node = binding.node.Get();
+        Node* node = binding.node.GetIn(Context());
         if (!node) continue;
         const Vec4 v = binding.track->Sample(time_);
         switch (binding.track->kind) {

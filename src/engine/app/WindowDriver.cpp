@@ -19,6 +19,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/UiCanvasSystem.h"
 
 namespace engine {
 namespace {
@@ -67,10 +68,13 @@ PointerState ReadMouse(GLFWwindow* window, const FramebufferSize& fb) {
 
 }  // namespace
 
+// Without a display: a virtual one, or no window at all.
+constexpr const char* kNoWindowHint = "run it under xvfb-run -a for a virtual display, or use --headless";
+
 int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     glfwSetErrorCallback(OnGlfwError);
     if (!glfwInit()) {
-        std::fprintf(stderr, "spearsquad: cannot open a window (%s); use --headless\n", g_glfw_error.c_str());
+        std::fprintf(stderr, "spearsquad: cannot open a window (%s); %s\n", g_glfw_error.c_str(), kNoWindowHint);
         return 1;
     }
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
@@ -90,8 +94,8 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
                                   nullptr, nullptr);
     }
     if (!window) {
-        std::fprintf(stderr, "spearsquad: cannot open a window with OpenGL ES 3 (%s); use --headless\n",
-                     g_glfw_error.c_str());
+        std::fprintf(stderr, "spearsquad: cannot open a window with OpenGL ES 3 (%s); %s\n", g_glfw_error.c_str(),
+                     kNoWindowHint);
         glfwTerminate();
         return 1;
     }
@@ -105,7 +109,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
 
     int code = 0;
     {
-        Renderer renderer;
+        Renderer renderer(&UiCanvasSystem::BuildSceneDrawList);
         FramebufferSize fb;
         loop.SetDrawer([&] { renderer.Draw(loop.GetScene(), fb.width, fb.height); });
 

@@ -28,6 +28,7 @@
 
 #if __has_include("engine/render/Renderer.h")
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiCanvasSystem.h"
 #define SPEAR_WEB_HAS_RENDERER 1
 #endif
 
@@ -254,8 +255,8 @@ void FollowPageSize(WebWindow& w) {
         const float sy = static_cast<float>(height / css_h);
         const float left = inset[3] * sx, right = inset[1] * sx;
         const float top = inset[0] * sy, bottom = inset[2] * sy;
-        const float w = width - left - right, h = height - top - bottom;
-        if (w > 0 && h > 0) Screen::SetSafeArea(ScreenRect{left, bottom, w, h});   // origin lower left
+        const float safe_w = width - left - right, safe_h = height - top - bottom;
+        if (safe_w > 0 && safe_h > 0) Screen::SetSafeArea(ScreenRect{left, bottom, safe_w, safe_h});   // origin lower left
     }
 }
 
@@ -348,7 +349,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     state.game_state = options.game_state;
     state.max_frames = options.frames.value_or(0);
 #ifdef SPEAR_WEB_HAS_RENDERER
-    state.renderer = std::make_unique<Renderer>();
+    state.renderer = std::make_unique<Renderer>(&UiCanvasSystem::BuildSceneDrawList);
 #endif
     g_window = &state;
     FollowPageSize(state);

@@ -14,7 +14,9 @@
 #include <thread>
 #endif
 
+#include "engine/platform/AssetDir.h"
 #include "engine/platform/WholeFile.h"
+#include "engine/scene/GameContext.h"
 
 namespace engine {
 
@@ -25,19 +27,12 @@ namespace {
 // Extensions tried in this order for a path without one.
 constexpr const char* kExtensions[] = {".json", ".txt", ".bytes"};
 
-#if defined(SPEAR_WEB)
-constexpr const char* kDefaultRoot = "assets";   // served next to the page
-#elif defined(SPEAR_ASSET_DIR)
-constexpr const char* kDefaultRoot = SPEAR_ASSET_DIR;
-#else
-constexpr const char* kDefaultRoot = "assets";
-#endif
-
 // One request. `candidates` are the files to try, in order; the main thread fills them at the
 // request, so the reader never touches the root or the overrides.
 struct Job {
     std::shared_ptr<AssetLoad> load;
     std::vector<std::string> candidates;
+    std::size_t max_bytes = kMaxWholeFileBytes;
     std::shared_ptr<const Asset> result;
     bool b_done = false;       // guarded by the mutex on the desktop
 #ifdef SPEAR_WEB
@@ -46,13 +41,18 @@ struct Job {
 };
 
 #ifndef SPEAR_WEB
-std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vector<std::string>& candidates) {
+std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vector<std::string>& candidates,
+                                       std::size_t max_bytes) {
     for (const std::string& file : candidates) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
         std::string text;
         std::string reason;
-        if (!ReadWholeFile(file, text, reason)) continue;
+        std::uint64_t too_large = 0;
+        if (!ReadWholeFile(file, text, reason, max_bytes, &too_large)) {
+            if (too_large) return std::make_shared<TextAsset>(path, std::string(), file, too_large);
+            continue;
+        }
         return std::make_shared<TextAsset>(path, std::move(text), file);
     }
     return nullptr;
@@ -61,12 +61,11 @@ std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vecto
 
 }  // namespace
 
-// The loader's state. Desktop: the worker thread starts with the first load and is joined
-// when the program ends (static destruction).
+// One game's loads and overrides. Desktop: the worker thread starts with the game's first load
+// and is joined when its game context ends.
 class AssetSystem {
 public:
-    std::string root = kDefaultRoot;
-    std::map<std::string, std::string, std::less<>> overrides;
+    Assets::OverrideMap overrides;
     std::deque<std::shared_ptr<Job>> pending;   // request order; main thread only
 
 #ifndef SPEAR_WEB
@@ -107,7 +106,7 @@ public:
             }
             std::shared_ptr<const Asset> asset;
             try {
-                asset = ReadFirst(job->load->Path(), job->candidates);
+                asset = ReadFirst(job->load->Path(), job->candidates, job->max_bytes);
             } catch (...) {
                 asset = nullptr;   // e.g. out of memory on a huge file: found nothing usable
             }
@@ -155,9 +154,14 @@ public:
 
 namespace {
 
-AssetSystem& System() {
-    static AssetSystem system;
-    return system;
+const ContextLocal<AssetSystem> g_system;
+AssetSystem& System() { return *g_system; }
+
+// Where the packaged files are: the installation's, the same for every game in the process
+// (set once at start-up, before any game loads).
+std::string& Root() {
+    static std::string root = PackagedAssetDir();
+    return root;
 }
 
 }  // namespace
@@ -180,9 +184,10 @@ std::shared_ptr<AssetLoad> Assets::LoadAsync(std::string_view path) {
     auto job = std::make_shared<Job>();
     job->load = std::shared_ptr<AssetLoad>(new AssetLoad(std::string(path)));
     if (auto it = s.overrides.find(path); it != s.overrides.end()) {
-        job->candidates.push_back(it->second);
+        job->candidates.push_back(it->second.file);
+        job->max_bytes = it->second.max_bytes;
     } else if (IsSafePath(path)) {
-        for (const char* ext : kExtensions) job->candidates.push_back(s.root + "/" + std::string(path) + ext);
+        for (const char* ext : kExtensions) job->candidates.push_back(Root() + "/" + std::string(path) + ext);
     }
     s.pending.push_back(job);
     if (job->candidates.empty()) {
@@ -195,12 +200,16 @@ std::shared_ptr<AssetLoad> Assets::LoadAsync(std::string_view path) {
 
 void Assets::SetRoot(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    System().root = std::move(dir);
+    Root() = std::move(dir);
 }
 
-void Assets::SetOverride(std::string path, std::string file) { System().overrides[std::move(path)] = std::move(file); }
+void Assets::SetOverride(std::string path, std::string file, std::size_t max_bytes) {
+    System().overrides[std::move(path)] = {std::move(file), max_bytes};
+}
 
 void Assets::ClearOverrides() { System().overrides.clear(); }
+
+const Assets::OverrideMap& Assets::Overrides() { return System().overrides; }
 
 void Assets::Poll() {
     AssetSystem& s = System();

@@ -15,10 +15,14 @@
 // browser the files are fetched next to the page and complete when they arrive.
 // A path that finds nothing, or is unsafe (empty, absolute, with ".." or a backslash),
 // completes with no asset.
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/platform/WholeFile.h"
 #include "engine/scene/Routine.h"
 
 namespace engine {
@@ -36,15 +40,19 @@ private:
 // Any packaged file read whole: its bytes, unchanged.
 class TextAsset : public Asset {
 public:
-    TextAsset(std::string path, std::string text, std::string file = {})
-        : Asset(std::move(path)), text_(std::move(text)), file_(std::move(file)) {}
+    TextAsset(std::string path, std::string text, std::string file = {}, std::uint64_t refused_bytes = 0)
+        : Asset(std::move(path)), text_(std::move(text)), file_(std::move(file)), refused_bytes_(refused_bytes) {}
     const std::string& Text() const { return text_; }
     // The file it was read from (for messages); the asset path when it was not a file.
     const std::string& File() const { return file_.empty() ? Path() : file_; }
+    // The size of a file beyond the load's cap, which was not read (the text is then empty);
+    // 0 for a file read whole.
+    std::uint64_t RefusedBytes() const { return refused_bytes_; }
 
 private:
     std::string text_;
     std::string file_;
+    std::uint64_t refused_bytes_ = 0;
 };
 
 class AssetLoad : public RoutineWait {
@@ -64,10 +72,19 @@ private:
 class Assets {
 public:
     static std::shared_ptr<AssetLoad> LoadAsync(std::string_view path);
+    // The root is the process's (set at start-up); loads and overrides the current game's.
     static void SetRoot(std::string dir);                          // default: the packaged assets/
-    static void SetOverride(std::string path, std::string file);   // `path` reads `file` instead
+    // `path` reads `file` instead, a file of at most `max_bytes` (a larger one completes as a
+    // TextAsset with its RefusedBytes).
+    static void SetOverride(std::string path, std::string file, std::size_t max_bytes = kMaxWholeFileBytes);
     static void ClearOverrides();
-    static void Poll();   // main thread, once per frame
+    struct OVERRIDE {
+        std::string file;
+        std::size_t max_bytes;
+    };
+    using OverrideMap = std::map<std::string, OVERRIDE, std::less<>>;
+    static const OverrideMap& Overrides();   // path -> file and its cap
+    static void Poll();   // the game's own thread, once per frame
     static int PendingCount();   // requested and not yet ready
 
     // True when `path` may address a packaged file: relative, no "..", no backslash.

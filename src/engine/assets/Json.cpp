@@ -1,5 +1,6 @@
 #include "engine/assets/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -123,7 +124,28 @@ private:
     std::string error_;
 };
 
+namespace {
+
+// The parser's lexer takes a NUL byte for the end of the input and would accept whatever
+// follows it; JSON text never holds one (inside a string it is written \u0000).
+bool FindNul(std::string_view text, std::string& failure) {
+    const std::size_t at = text.find('\0');
+    if (at == std::string_view::npos) return false;
+    const std::size_t line_start = text.rfind('\n', at);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+    const std::size_t column = at - (line_start == std::string_view::npos ? 0 : line_start + 1) + 1;
+    failure = "parse error at line " + std::to_string(line) + ", column " + std::to_string(column) +
+              ": a NUL byte, which JSON text never holds";
+    return true;
+}
+
+}  // namespace
+
 bool ParseJson(std::string_view text, JsonValue& out, std::string* error) {
+    if (std::string failure; FindNul(text, failure)) {
+        if (error) *error = "JSON: " + failure;
+        return false;
+    }
     JsonValue root;
     JsonBuilder builder(root);
     bool ok = false;

@@ -128,7 +128,12 @@ bool Read(const JsonValue& v, std::vector<T>& out, Failure& f) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         T element{};   // a local, so that std::vector<bool> works too
         if (!items[i].IsNull() && !Read(items[i], element, f)) {
-            f.Prepend("[" + std::to_string(i) + "]");
+            // Appended piece by piece: gcc 12 misreads `"[" + std::to_string(i)` as an
+            // overlapping copy (-Wrestrict).
+            std::string index = "[";
+            index += std::to_string(i);
+            index += ']';
+            f.Prepend(index);
             return false;
         }
         result.push_back(std::move(element));

@@ -1,50 +1,58 @@
 #include "engine/input/Input.h"
 
+#include "engine/scene/GameContext.h"
+
 namespace engine {
 namespace {
-PointerState g_device;
-PointerState g_current;
-bool g_previous_held = false;
-PointerSource* g_source = nullptr;
-bool g_release_until_up = false;
+
+// The pointer of one game (each game context has its own).
+struct POINTER {
+    PointerState device;
+    PointerState current;
+    bool b_previous_held = false;
+    PointerSource* source = nullptr;
+    bool b_release_until_up = false;
+};
+const ContextLocal<POINTER> g_pointer;
+
 }  // namespace
 
-bool Input::GetMouseButton(int button) { return button == 0 && g_current.held; }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && g_current.held && !g_previous_held; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && !g_current.held && g_previous_held; }
-Vec2 Input::MousePosition() { return g_current.position; }
-int Input::TouchCount() { return g_current.touch_count; }
-Vec2 Input::FirstTouchPosition() { return g_current.first_touch; }
+bool Input::GetMouseButton(int button) { return button == 0 && g_pointer->current.held; }
+bool Input::GetMouseButtonDown(int button) {
+    const POINTER& p = *g_pointer;
+    return button == 0 && p.current.held && !p.b_previous_held;
+}
+bool Input::GetMouseButtonUp(int button) {
+    const POINTER& p = *g_pointer;
+    return button == 0 && !p.current.held && p.b_previous_held;
+}
+Vec2 Input::MousePosition() { return g_pointer->current.position; }
+int Input::TouchCount() { return g_pointer->current.touch_count; }
+Vec2 Input::FirstTouchPosition() { return g_pointer->current.first_touch; }
 
-void Input::SetDeviceState(const PointerState& state) { g_device = state; }
-void Input::SetSource(PointerSource* source) { g_source = source; }
-PointerSource* Input::Source() { return g_source; }
+void Input::SetDeviceState(const PointerState& state) { g_pointer->device = state; }
+void Input::SetSource(PointerSource* source) { g_pointer->source = source; }
 
 void Input::BeginFrame(std::uint64_t frame) {
-    g_previous_held = g_current.held;
-    PointerState next = g_device;
-    if (g_source) g_source->Poll(frame, next);
-    if (g_release_until_up) {
+    POINTER& p = *g_pointer;
+    p.b_previous_held = p.current.held;
+    PointerState next = p.device;
+    if (p.source) p.source->Poll(frame, next);
+    if (p.b_release_until_up) {
         if (next.held) {
             next.held = false;
             next.touch_count = 0;
         } else {
-            g_release_until_up = false;
+            p.b_release_until_up = false;
         }
     }
-    g_current = next;
+    p.current = next;
 }
 
-void Input::ReleaseUntilUp() { g_release_until_up = true; }
+void Input::ReleaseUntilUp() { g_pointer->b_release_until_up = true; }
 
-void Input::Reset() {
-    g_device = {};
-    g_current = {};
-    g_previous_held = false;
-    g_source = nullptr;
-    g_release_until_up = false;
-}
+void Input::Reset() { *g_pointer = POINTER{}; }
 
-const PointerState& Input::Current() { return g_current; }
+const PointerState& Input::Current() { return g_pointer->current; }
 
 }  // namespace engine

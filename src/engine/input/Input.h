@@ -36,7 +36,6 @@ public:
     // ---- driver side
     static void SetDeviceState(const PointerState& state);   // what the mouse / touches say now
     static void SetSource(PointerSource* source);             // null: the device alone
-    static PointerSource* Source();
     // Latches this frame's state: called once per rendered frame before the fixed steps.
     static void BeginFrame(std::uint64_t frame);
     // The pointer reads as up until the device (or source) really lets go, so a press held

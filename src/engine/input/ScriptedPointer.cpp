@@ -79,7 +79,7 @@ bool ScriptedPointer::Parse(const std::string& text, std::string& error) {
 
 bool ScriptedPointer::LoadFile(const std::string& path, std::string& error) {
     std::string text;
-    if (!ReadTextFile(path, "input script", text, error)) return false;
+    if (!ReadTextFile(path, "input script", text, error, kMaxScriptBytes)) return false;
     std::string reason;
     if (!Parse(text, reason)) {
         error = path + ": " + reason;

@@ -3,6 +3,7 @@
 //   FRAME HELD X Y     from rendered frame FRAME (0-based) on, the primary pointer is held (1)
 //                      or not (0) at pixel X, Y (origin top left), until the next line.
 // '#' starts a comment; blank lines are skipped; frames must not decrease.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ public:
         bool held;
         Vec2 position;
     };
+
+    // An hour of a line every frame takes under 3 MB.
+    static constexpr std::size_t kMaxScriptBytes = std::size_t(4) << 20;
 
     // False with a one-line reason in `error` ("line 3: expected FRAME HELD X Y").
     bool Parse(const std::string& text, std::string& error);

@@ -33,7 +33,7 @@ public:
     void OnDestroy() override;
 
 protected:
-    Collider() : Component(PHASE_NONE) {}
+    Collider() {}
     Collider(const Collider& other) : Component(other) {}   // a copy starts unregistered
 
 private:

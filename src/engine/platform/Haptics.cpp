@@ -1,5 +1,7 @@
 #include "engine/platform/Haptics.h"
 
+#include <atomic>
+
 #ifdef SPEAR_WEB
 #include <emscripten.h>
 #endif
@@ -7,8 +9,9 @@
 namespace engine {
 
 namespace {
-bool g_enabled = true;
-std::uint64_t g_requests = 0;
+// The device's one vibration motor, whichever game asks; counted across threads.
+std::atomic<bool> g_enabled{true};
+std::atomic<std::uint64_t> g_requests{0};
 
 #ifdef SPEAR_WEB
 // The pattern is read straight from the wasm heap; no JS array is kept.

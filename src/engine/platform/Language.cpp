@@ -2,13 +2,19 @@
 
 #include <cstdlib>
 
+#include "engine/scene/GameContext.h"
+
 namespace engine {
 namespace {
-SystemLanguage g_language = SystemLanguage::ENGLISH;
-}
+// Each game's language (a player may choose another in one game only).
+struct LANGUAGE {
+    SystemLanguage value = SystemLanguage::ENGLISH;
+};
+const ContextLocal<LANGUAGE> g_language;
+}  // namespace
 
-SystemLanguage Language::Get() { return g_language; }
-void Language::Set(SystemLanguage language) { g_language = language; }
+SystemLanguage Language::Get() { return g_language->value; }
+void Language::Set(SystemLanguage language) { g_language->value = language; }
 
 bool Language::Parse(std::string_view text, SystemLanguage& out) {
     if (text.size() < 2) return false;
@@ -30,11 +36,11 @@ void Language::InitFromEnvironment() {
         const char* value = std::getenv(name);
         if (!value || !*value) continue;
         SystemLanguage parsed;
-        g_language = Parse(value, parsed) ? parsed : SystemLanguage::OTHER;
-        if (std::string_view(value) == "C" || std::string_view(value) == "POSIX") g_language = SystemLanguage::ENGLISH;
+        Set(Parse(value, parsed) ? parsed : SystemLanguage::OTHER);
+        if (std::string_view(value) == "C" || std::string_view(value) == "POSIX") Set(SystemLanguage::ENGLISH);
         return;
     }
-    g_language = SystemLanguage::ENGLISH;
+    Set(SystemLanguage::ENGLISH);
 }
 
 }  // namespace engine

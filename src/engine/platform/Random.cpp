@@ -1,9 +1,9 @@
 #include "engine/platform/Random.h"
 
+#include "engine/scene/GameContext.h"
+
 namespace engine {
 namespace {
-
-std::uint32_t g_state[4];
 
 std::uint64_t SplitMix(std::uint64_t& x) {
     std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -14,30 +14,29 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 
 std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
-struct Init {
-    Init() { Random::Seed(0); }
-} g_init;
-
 }  // namespace
 
-void Random::Seed(std::uint64_t seed) {
+void Random::SeedState(std::uint32_t (&state)[4], std::uint64_t seed) {
     std::uint64_t x = seed;
     const std::uint64_t a = SplitMix(x), b = SplitMix(x);
-    g_state[0] = static_cast<std::uint32_t>(a);
-    g_state[1] = static_cast<std::uint32_t>(a >> 32);
-    g_state[2] = static_cast<std::uint32_t>(b);
-    g_state[3] = static_cast<std::uint32_t>(b >> 32);
+    state[0] = static_cast<std::uint32_t>(a);
+    state[1] = static_cast<std::uint32_t>(a >> 32);
+    state[2] = static_cast<std::uint32_t>(b);
+    state[3] = static_cast<std::uint32_t>(b >> 32);
 }
 
+void Random::Seed(std::uint64_t seed) { SeedState(GameContext::Current().random_state, seed); }
+
 std::uint32_t Random::NextU32() {
-    const std::uint32_t result = Rotl(g_state[1] * 5, 7) * 9;
-    const std::uint32_t t = g_state[1] << 9;
-    g_state[2] ^= g_state[0];
-    g_state[3] ^= g_state[1];
-    g_state[1] ^= g_state[2];
-    g_state[0] ^= g_state[3];
-    g_state[2] ^= t;
-    g_state[3] = Rotl(g_state[3], 11);
+    std::uint32_t* state = GameContext::Current().random_state;
+    const std::uint32_t result = Rotl(state[1] * 5, 7) * 9;
+    const std::uint32_t t = state[1] << 9;
+    state[2] ^= state[0];
+    state[3] ^= state[1];
+    state[1] ^= state[2];
+    state[0] ^= state[3];
+    state[2] ^= t;
+    state[3] = Rotl(state[3], 11);
     return result;
 }
 

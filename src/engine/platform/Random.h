@@ -5,9 +5,11 @@
 
 namespace engine {
 
+// The state is the current game context's (engine/scene/GameContext.h).
 class Random {
 public:
     static void Seed(std::uint64_t seed);
+    static void SeedState(std::uint32_t (&state)[4], std::uint64_t seed);
     static std::uint32_t NextU32();
     static float Value();                          // [0, 1], both ends included
     static float Range(float min, float max);      // [min, max], both ends included

@@ -10,15 +10,21 @@
 namespace engine {
 namespace {
 
-// Enabled cameras in the order they were enabled; few, so erasing in place is fine.
-std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
+// Enabled cameras of a game in the order they were enabled; few, so erasing in place is fine.
+// The main one is asked for by every actor every step: the answer is kept while no camera was
+// listed, unlisted or marked and no activity changed (the only things it depends on).
+struct CAMERAS {
+    std::vector<Camera*> list;
+    Camera* main = nullptr;
+    std::uint64_t main_at = 0;   // the activity count it was found at
+    bool b_main_known = false;
+};
+const ContextLocal<CAMERAS> g_cameras;
 
 void Unlist(Camera* camera) {
-    auto& cameras = Cameras();
-    cameras.erase(std::remove(cameras.begin(), cameras.end(), camera), cameras.end());
+    CAMERAS& cameras = g_cameras.In(camera->Context());
+    cameras.list.erase(std::remove(cameras.list.begin(), cameras.list.end(), camera), cameras.list.end());
+    cameras.b_main_known = false;
 }
 
 }  // namespace
@@ -41,7 +47,9 @@ Camera::~Camera() {
 void Camera::OnEnable() {
     if (b_listed_) return;
     b_listed_ = true;
-    Cameras().push_back(this);
+    CAMERAS& cameras = g_cameras.In(Context());
+    cameras.list.push_back(this);
+    cameras.b_main_known = false;
 }
 
 void Camera::OnDisable() {
@@ -50,19 +58,41 @@ void Camera::OnDisable() {
     Unlist(this);
 }
 
-Camera* Camera::Main() {
-    Camera* first = nullptr;
-    for (Camera* c : Cameras()) {
+Camera* Camera::Main() { return Main(GameContext::Current()); }
+
+namespace {
+
+// The walk behind Main when nothing is known; kept apart so the known answer costs a few loads.
+[[gnu::noinline]] Camera* FindMain(CAMERAS& cameras, const GameContext& context) {
+    Camera* found = nullptr;
+    for (Camera* c : cameras.list) {
         if (!c->IsActiveAndEnabled()) continue;
-        if (c->b_main_) return c;
-        if (!first) first = c;
+        if (c->IsMain()) {
+            found = c;
+            break;
+        }
+        if (!found) found = c;
     }
-    return first;
+    cameras.main = found;
+    cameras.main_at = context.activity_changes;
+    cameras.b_main_known = true;
+    return found;
+}
+
+}  // namespace
+
+Camera* Camera::Main(GameContext& context) {
+    CAMERAS& cameras = g_cameras.In(context);
+    if (cameras.b_main_known && cameras.main_at == context.activity_changes) [[likely]]
+        return cameras.main;
+    return FindMain(cameras, context);
 }
 
 void Camera::SetMain() {
-    for (Camera* c : Cameras()) c->b_main_ = false;
+    CAMERAS& cameras = g_cameras.In(Context());
+    for (Camera* c : cameras.list) c->b_main_ = false;
     b_main_ = true;
+    cameras.b_main_known = false;
 }
 
 Mat4 Camera::ViewFromPose(const Vec3& position, const Quat& rotation) {

@@ -31,10 +31,11 @@ public:
     Camera(const Camera& other);
     ~Camera() override;
 
-    // The enabled, active camera marked main; when none is marked, the first active one
-    // (in the order they were enabled). Null when there is no active camera.
+    // The current game's enabled, active camera marked main; when none is marked, the first
+    // active one (in the order they were enabled). Null when there is no active camera.
     static Camera* Main();
-    // Marks this camera main and unmarks every other one.
+    static Camera* Main(GameContext& context);   // the same in a given game (no lookup of the current one)
+    // Marks this camera main and unmarks every other one of its game.
     void SetMain();
     bool IsMain() const { return b_main_; }
 

@@ -8,6 +8,7 @@
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
+#include "engine/platform/AssetDir.h"
 #include "engine/render/StbFont.h"
 #ifdef SPEAR_WEB
 #include "engine/render/PackagedFonts.h"
@@ -195,7 +196,7 @@ std::vector<std::string> DefaultFontFiles() {
 #ifdef SPEAR_WEB
     const std::string root = "/assets";
 #else
-    const std::string root = SPEAR_ASSET_DIR;
+    const std::string root = PackagedAssetDir();
 #endif
     return {root + "/fonts/Latin.ttf", root + "/fonts/Japanese.ttf"};
 }

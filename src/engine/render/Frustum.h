@@ -49,8 +49,6 @@ public:
         return f;
     }
 
-    const Vec4& Plane(int side) const { return planes_[side]; }
-
     // True when the sphere lies entirely on the outer side of at least one plane. NaN input
     // compares false and keeps the sphere.
     bool Outside(const Sphere& s) const {

@@ -19,19 +19,17 @@ public:
     MeshRenderer(PrimitiveType primitive, const ColorRGBA& color) : mesh_(Mesh::Primitive(primitive)) {
         material_.color = color;
     }
-    ~MeshRenderer() override { List::Remove(render_entry_); }
+    ~MeshRenderer() override { List::Remove(this, render_entry_); }
 
     const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
-    void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
     Material& GetMaterial() { return material_; }
     const Material& GetMaterial() const { return material_; }
-    void SetMaterial(const Material& material) { material_ = material; }
 
     ColorRGBA TintColor() const override { return material_.color; }
     void SetTintColor(const ColorRGBA& color) override { material_.color = color; }
 
     void OnEnable() override { List::Add(this, render_entry_); }
-    void OnDisable() override { List::Remove(render_entry_); }
+    void OnDisable() override { List::Remove(this, render_entry_); }
 
     using List = RenderList<MeshRenderer>;
     // Every enabled mesh renderer of every scene.

@@ -1,8 +1,11 @@
 #pragma once
-// The enabled instances of a drawable component type, kept in a flat list the renderer walks
-// each frame. Entries join when enabled and leave when disabled or destroyed (a scene torn
-// down without hooks still runs the destructors), with O(1) removal.
+// The enabled instances of a drawable component type in one game, kept in a flat list the
+// renderer walks each frame. Entries join when enabled and leave when disabled or destroyed (a
+// scene torn down without hooks still runs the destructors), with O(1) removal. The list is
+// the item's own game context's; Items() reads the current one.
 #include <vector>
+
+#include "engine/scene/GameContext.h"
 
 namespace engine {
 
@@ -22,18 +25,18 @@ public:
         int index_ = -1;
     };
 
-    static const std::vector<T*>& Items() { return Storage(); }
+    static const std::vector<T*>& Items() { return *storage_; }
 
     static void Add(T* item, Entry& entry) {
         if (entry.index_ >= 0) return;
-        auto& items = Storage();
+        auto& items = storage_.In(item->Context());
         entry.index_ = static_cast<int>(items.size());
         items.push_back(item);
     }
 
-    static void Remove(Entry& entry) {
+    static void Remove(T* item, Entry& entry) {
         if (entry.index_ < 0) return;
-        auto& items = Storage();
+        auto& items = storage_.In(item->Context());
         T* last = items.back();
         items[static_cast<std::size_t>(entry.index_)] = last;
         EntryOf(last).index_ = entry.index_;
@@ -42,10 +45,7 @@ public:
     }
 
 private:
-    static std::vector<T*>& Storage() {
-        static std::vector<T*> items;
-        return items;
-    }
+    static inline const ContextLocal<std::vector<T*>> storage_;
     static Entry& EntryOf(T* item) { return item->render_entry_; }
 };
 

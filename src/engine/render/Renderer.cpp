@@ -22,11 +22,9 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/TextMesh3D.h"
 #include "engine/render/Texture.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/UiDrawList.h"
-
-#include "engine/ui/UiCanvasSystem.h"
 
 namespace engine {
 namespace {
@@ -96,9 +94,9 @@ struct Renderer::Impl {
     std::vector<Instance> instances;
     std::vector<MeshVertex> text_vertices;
     std::vector<UiVertex> ui_vertices;
+    ScreenLayer screen_layer = nullptr;
     UiDrawList* canvas_list = nullptr;
     std::unique_ptr<UiDrawList> own_canvas_list;
-    const UiDrawList* overlay = nullptr;
 
     RenderStats stats;
     Vec2 buffer_scale{1.0f};   // framebuffer pixels per screen pixel, this frame
@@ -529,10 +527,9 @@ struct Renderer::Impl {
     }
 
     // The quads are in screen pixels; `buffer_height` is the framebuffer's (the scissor's).
-    void DrawUiQuads(const UiDrawList* lists[], int list_count, int width, int height, int buffer_height) {
+    void DrawUiQuads(const UiDrawList& list, int width, int height, int buffer_height) {
         ui_vertices.clear();
-        for (int i = 0; i < list_count; ++i)
-            if (lists[i]) AppendUi(*lists[i]);
+        AppendUi(list);
         const std::size_t quad_count = ui_vertices.size() / 4;
         stats.ui_quads = static_cast<int>(quad_count);
         stats.triangles += static_cast<int>(quad_count) * 2;
@@ -560,38 +557,33 @@ struct Renderer::Impl {
         glActiveTexture(GL_TEXTURE0);
 
         // Consecutive quads with the same source, texture and scissor go out as one draw.
-        std::size_t quad = 0;
-        for (int i = 0; i < list_count; ++i) {
-            if (!lists[i]) continue;
-            const auto& qs = lists[i]->quads;
-            std::size_t k = 0;
-            while (k < qs.size()) {
-                const UiQuad& head = qs[k];
-                std::size_t end = k + 1;
-                while (end < qs.size() && qs[end].source == head.source && qs[end].texture == head.texture &&
-                       qs[end].clip_min == head.clip_min && qs[end].clip_max == head.clip_max)
-                    ++end;
-                if (SetScissor(head, width, height, buffer_scale, buffer_height)) {
-                    switch (head.source) {
-                        case UiQuad::Source::COLOR:
-                            glUniform1i(ui.mode, shaders::kModeColor);
-                            break;
-                        case UiQuad::Source::TEXTURE:
-                            glUniform1i(ui.mode, shaders::kModeTexture);
-                            TextureName(head.texture);
-                            break;
-                        case UiQuad::Source::FONT_ATLAS:
-                            glUniform1i(ui.mode, shaders::kModeSdf);
-                            FontTexture();
-                            break;
-                    }
-                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - k) * 6), GL_UNSIGNED_INT,
-                                   reinterpret_cast<void*>((quad + k) * 6 * sizeof(std::uint32_t)));
-                    ++stats.draw_calls;
+        const auto& qs = list.quads;
+        std::size_t k = 0;
+        while (k < qs.size()) {
+            const UiQuad& head = qs[k];
+            std::size_t end = k + 1;
+            while (end < qs.size() && qs[end].source == head.source && qs[end].texture == head.texture &&
+                   qs[end].clip_min == head.clip_min && qs[end].clip_max == head.clip_max)
+                ++end;
+            if (SetScissor(head, width, height, buffer_scale, buffer_height)) {
+                switch (head.source) {
+                    case UiQuad::Source::COLOR:
+                        glUniform1i(ui.mode, shaders::kModeColor);
+                        break;
+                    case UiQuad::Source::TEXTURE:
+                        glUniform1i(ui.mode, shaders::kModeTexture);
+                        TextureName(head.texture);
+                        break;
+                    case UiQuad::Source::FONT_ATLAS:
+                        glUniform1i(ui.mode, shaders::kModeSdf);
+                        FontTexture();
+                        break;
                 }
-                k = end;
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - k) * 6), GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(k * 6 * sizeof(std::uint32_t)));
+                ++stats.draw_calls;
             }
-            quad += qs.size();
+            k = end;
         }
         glDisable(GL_SCISSOR_TEST);
     }
@@ -636,28 +628,25 @@ struct Renderer::Impl {
         if (!b_ok) return;
         if (camera) Draw3D(scene_ref, *camera, width, height);
 
-        const UiDrawList* lists[2] = {nullptr, overlay};
         if (!canvas_list) {
             own_canvas_list = std::make_unique<UiDrawList>();
             canvas_list = own_canvas_list.get();
         }
         canvas_list->quads.clear();
-        scene_ref.Subsystem<UiCanvasSystem>().BuildDrawList(*canvas_list);
-        lists[0] = canvas_list;
-        DrawUiQuads(lists, 2, width, height, buffer_height);
+        if (screen_layer) screen_layer(scene_ref, *canvas_list);
+        DrawUiQuads(*canvas_list, width, height, buffer_height);
         glBindVertexArray(0);
         glUseProgram(0);
     }
 };
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::Renderer(ScreenLayer screen_layer) : impl_(std::make_unique<Impl>()) { impl_->screen_layer = screen_layer; }
 Renderer::~Renderer() = default;
 
 void Renderer::Draw(Scene& scene, int width, int height) { impl_->Frame(scene, width, height, width, height); }
 void Renderer::Draw(Scene& scene, int width, int height, int buffer_width, int buffer_height) {
     impl_->Frame(scene, width, height, buffer_width, buffer_height);
 }
-void Renderer::SetOverlay(const UiDrawList* overlay) { impl_->overlay = overlay; }
 bool Renderer::Ok() const { return impl_->b_ok; }
 const RenderStats& Renderer::LastStats() const { return impl_->stats; }
 

@@ -18,6 +18,10 @@ namespace engine {
 class Scene;
 struct UiDrawList;
 
+// Fills the quads drawn over the 3D view each frame: the UI's canvases, whose toolkit builds on
+// this folder (UiCanvasSystem::BuildSceneDrawList), so the renderer is handed it.
+using ScreenLayer = void (*)(Scene& scene, UiDrawList& out);
+
 struct RenderStats {
     int opaque = 0;        // mesh renderers drawn in the opaque pass
     int blended = 0;       // mesh renderers drawn blended
@@ -30,7 +34,7 @@ struct RenderStats {
 
 class Renderer {
 public:
-    Renderer();
+    explicit Renderer(ScreenLayer screen_layer);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -41,8 +45,6 @@ public:
     // framebuffer of another size (a render resolution below the screen's): the same picture,
     // fewer pixels filled.
     void Draw(Scene& scene, int width, int height, int buffer_width, int buffer_height);
-    // Extra UI drawn after the scene's canvases (tools, tests, benchmarks); null for none.
-    void SetOverlay(const UiDrawList* overlay);
     // False when the shaders did not build (the reason went to stderr); Draw then only clears.
     bool Ok() const;
     const RenderStats& LastStats() const;

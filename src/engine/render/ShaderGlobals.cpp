@@ -1,38 +1,60 @@
 #include "engine/render/ShaderGlobals.h"
 
+#include <atomic>
+#include <mutex>
+
+#include "engine/scene/GameContext.h"
+
 namespace engine {
 namespace {
 
+// Slot names are the process's (a slot means the same name in every game, so the renderer
+// may keep slots in statics): published once, never moved, read without a lock.
+constexpr int kMaxSlots = 64;
+struct NAMES {
+    std::string names[kMaxSlots];
+    std::atomic<int> count{0};
+    std::mutex adding;
+};
+NAMES& Names() {
+    static NAMES names;
+    return names;
+}
+
+// Values are each game's own.
 struct Entry {
-    std::string name;
     Vec4 value{0.0f};
     ShaderGlobals::Kind kind = ShaderGlobals::Kind::NONE;
     std::uint64_t set_count = 0;
 };
-
 struct Store {
-    std::vector<Entry> entries;   // a handful of names: a linear scan beats hashing
+    std::vector<Entry> entries;   // by slot; grown to a slot when it is first set
     std::uint64_t version = 0;
 };
-
-Store& GetStore() {
-    static Store store;
-    return store;
-}
+const ContextLocal<Store> g_store;
 
 int FindSlot(std::string_view name) {
-    const auto& entries = GetStore().entries;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].name == name) return static_cast<int>(i);
+    const NAMES& n = Names();
+    const int count = n.count.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i)
+        if (n.names[i] == name) return i;
     return -1;
 }
 
+const Entry* FindEntry(int slot) {
+    const auto& entries = g_store->entries;
+    return slot >= 0 && slot < static_cast<int>(entries.size()) ? &entries[static_cast<std::size_t>(slot)] : nullptr;
+}
+
 Entry& Set(std::string_view name, ShaderGlobals::Kind kind, const Vec4& value) {
-    Entry& e = GetStore().entries[static_cast<std::size_t>(ShaderGlobals::Slot(name))];
+    const auto slot = static_cast<std::size_t>(ShaderGlobals::Slot(name));
+    Store& store = *g_store;
+    if (slot >= store.entries.size()) store.entries.resize(slot + 1);
+    Entry& e = store.entries[slot];
     e.kind = kind;
     e.value = value;
     ++e.set_count;
-    ++GetStore().version;
+    ++store.version;
     return e;
 }
 
@@ -41,9 +63,15 @@ Entry& Set(std::string_view name, ShaderGlobals::Kind kind, const Vec4& value) {
 int ShaderGlobals::Slot(std::string_view name) {
     const int found = FindSlot(name);
     if (found >= 0) return found;
-    auto& entries = GetStore().entries;
-    entries.push_back(Entry{std::string(name)});
-    return static_cast<int>(entries.size() - 1);
+    NAMES& n = Names();
+    std::lock_guard<std::mutex> lock(n.adding);
+    const int count = n.count.load(std::memory_order_relaxed);
+    for (int i = 0; i < count; ++i)
+        if (n.names[i] == name) return i;
+    if (count == kMaxSlots) return kMaxSlots - 1;   // a program with this many names is broken
+    n.names[count] = std::string(name);
+    n.count.store(count + 1, std::memory_order_release);
+    return count;
 }
 
 void ShaderGlobals::SetColor(std::string_view name, const ColorRGBA& c) {
@@ -72,37 +100,30 @@ bool ShaderGlobals::Has(std::string_view name) {
 
 std::uint64_t ShaderGlobals::SetCount(std::string_view name) {
     const int slot = FindSlot(name);
-    return slot < 0 ? 0 : GetStore().entries[static_cast<std::size_t>(slot)].set_count;
+    const Entry* e = FindEntry(slot);
+    return e ? e->set_count : 0;
 }
 
-std::uint64_t ShaderGlobals::Version() { return GetStore().version; }
+std::uint64_t ShaderGlobals::Version() { return g_store->version; }
 
 Vec4 ShaderGlobals::SlotValue(int slot) {
-    const auto& entries = GetStore().entries;
-    return slot >= 0 && slot < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(slot)].value
-                                                                : Vec4(0.0f);
+    const Entry* e = FindEntry(slot);
+    return e ? e->value : Vec4(0.0f);
 }
 
 ShaderGlobals::Kind ShaderGlobals::SlotKind(int slot) {
-    const auto& entries = GetStore().entries;
-    return slot >= 0 && slot < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(slot)].kind
-                                                                : Kind::NONE;
+    const Entry* e = FindEntry(slot);
+    return e ? e->kind : Kind::NONE;
 }
 
 const char* ShaderGlobals::SlotName(int slot) {
-    const auto& entries = GetStore().entries;
-    return slot >= 0 && slot < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(slot)].name.c_str()
-                                                                : nullptr;
+    const NAMES& n = Names();
+    return slot >= 0 && slot < n.count.load(std::memory_order_acquire) ? n.names[slot].c_str() : nullptr;
 }
 
 void ShaderGlobals::Reset() {
-    // Slots stay valid (the renderer may hold them); only values and counts go.
-    for (auto& e : GetStore().entries) {
-        e.kind = Kind::NONE;
-        e.value = Vec4(0.0f);
-        e.set_count = 0;
-    }
-    GetStore().version = 0;
+    // Slots stay valid (the renderer may hold them); only this game's values and counts go.
+    *g_store = Store{};
 }
 
 }  // namespace engine

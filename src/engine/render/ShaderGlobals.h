@@ -1,7 +1,8 @@
 #pragma once
 // Shader parameters shared by every scene shader, set by name ("halflight_top", ...). Headless
 // they are only stored; the renderer reads them as uniforms each frame. Names are looked up
-// once into a slot; the per-frame paths (the renderer, repeated sets) use the slot.
+// once into a slot; the per-frame paths (the renderer, repeated sets) use the slot. Slots are
+// the process's, values each game context's own.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -20,7 +20,7 @@ public:
     TextMesh3D() = default;
     explicit TextMesh3D(std::string_view text, float size = 1.0f, const ColorRGBA& color = ColorRGBA())
         : text_(text), size_(size), color_(color) {}
-    ~TextMesh3D() override { List::Remove(render_entry_); }
+    ~TextMesh3D() override { List::Remove(this, render_entry_); }
 
     const std::string& Text() const { return text_; }
     void SetText(std::string_view text);
@@ -53,7 +53,7 @@ public:
     float BoundsRadius() const { return bounds_radius_; }
 
     void OnEnable() override { List::Add(this, render_entry_); }
-    void OnDisable() override { List::Remove(render_entry_); }
+    void OnDisable() override { List::Remove(this, render_entry_); }
 
     using List = RenderList<TextMesh3D>;
     static const std::vector<TextMesh3D*>& Enabled() { return List::Items(); }

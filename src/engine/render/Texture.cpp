@@ -1,12 +1,16 @@
 #include "engine/render/Texture.h"
 
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace engine {
 namespace {
 
+// Images are the process's (made once, shared by every game that shows them); a game on any
+// thread may create one, so the table takes a lock. Only drawing (one window) reads pixels.
 struct Registry {
+    std::mutex mutex;
     std::unordered_map<std::uint32_t, std::unique_ptr<TextureData>> textures;
     std::uint32_t next_id = 1;
     std::vector<std::uint32_t> gl_deletes;
@@ -29,12 +33,14 @@ bool Fill(TextureData& t, int width, int height, const std::uint8_t* rgba) {
 
 TextureData* Lookup(std::uint32_t id) {
     Registry& r = GetRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.textures.find(id);
     return it == r.textures.end() ? nullptr : it->second.get();
 }
 
 std::uint32_t Register(std::unique_ptr<TextureData> data) {
     Registry& r = GetRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
     const std::uint32_t id = r.next_id++;
     r.textures.emplace(id, std::move(data));
     return id;
@@ -68,6 +74,7 @@ bool Texture::Update(std::uint32_t id, int width, int height, const std::uint8_t
 
 void Texture::Destroy(std::uint32_t id) {
     Registry& r = GetRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.textures.find(id);
     if (it == r.textures.end()) return;
     if (it->second->gl_name) r.gl_deletes.push_back(it->second->gl_name);

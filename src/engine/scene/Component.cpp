@@ -12,6 +12,7 @@ bool Component::IsActiveAndEnabled() const { return enabled_ && node_ && node_->
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    ++Context().activity_changes;
     if (!node_ || !node_->ActiveInHierarchy()) return;
     if (enabled) {
         node_->GetScene()->OnComponentAdded(this);

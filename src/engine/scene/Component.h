@@ -1,6 +1,7 @@
 #pragma once
-// A behaviour attached to a node. A component says in its constructor which per-frame
-// phases it takes part in, so the loop never calls empty hooks on thousands of nodes.
+// A behaviour attached to a node. A component takes part in exactly the per-frame phases whose
+// hooks its type overrides (read from the type when it joins a scene): the loop never calls
+// empty hooks on thousands of nodes, and no overridden hook can be left out of its phase.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -77,12 +78,11 @@ public:
     // Copy for Node::Clone; RemapClone then redirects references into the cloned subtree.
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
     virtual void RemapClone(const CloneMap& /*map*/) {}
-    // The phases whose hooks this type overrides, where known (Cloneable knows): a debug
-    // build asserts that each of them is subscribed.
-    virtual std::uint32_t OverriddenPhases() const { return PHASE_NONE; }
+    // The phases whose hooks this type overrides (Cloneable gives it): the phases it runs in.
+    virtual std::uint32_t OverriddenPhases() const = 0;
 
 protected:
-    explicit Component(std::uint32_t phases = PHASE_NONE) : phases_(phases) {}
+    Component() = default;
     Component(const Component& other)
         : Object(other), phases_(other.phases_), enabled_(other.enabled_), runs_while_paused_(other.runs_while_paused_) {}
 
@@ -92,7 +92,7 @@ private:
     static constexpr std::uint32_t kNotListed = ~0u;
     Node* node_ = nullptr;
     std::uint64_t sequence_ = 0;   // creation order in the scene: the order of every phase list
-    std::uint32_t phases_;
+    std::uint32_t phases_ = PHASE_NONE;   // OverriddenPhases(), once in a scene
     std::uint32_t list_index_[PHASE_COUNT] = {kNotListed, kNotListed, kNotListed, kNotListed, kNotListed};
     std::uint32_t start_index_ = kNotListed;   // place in the scene's pending starts
     bool enabled_ = true;

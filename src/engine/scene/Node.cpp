@@ -43,6 +43,7 @@ void Node::RefreshActiveInHierarchy() {
     const bool now = active_ && !destroy_pending_ && (!parent_ || parent_->active_in_hierarchy_);
     if (now == active_in_hierarchy_) return;   // the subtree below follows this node
     active_in_hierarchy_ = now;
+    ++Context().activity_changes;
     for (auto& child : children_) child->RefreshActiveInHierarchy();
 }
 

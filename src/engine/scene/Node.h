@@ -36,7 +36,6 @@ public:
 
     // ---- identity and tree
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
     Scene* GetScene() const { return scene_; }
     Node* Parent() const { return parent_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
@@ -105,7 +104,8 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_) {
             if constexpr (std::is_final_v<T>) {   // only the exact type: no walk of the class tree
-                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+                const Component& component = *c;   // typeid of a plain reference: no call inside
+                if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
             } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
             }

@@ -2,32 +2,30 @@
 
 namespace engine {
 
-std::uint32_t Object::Acquire(Object* object, std::uint32_t& generation) {
+std::uint32_t Object::Acquire(GameContext& context, Object* object, std::uint32_t& generation) {
+    auto& slots = context.object_slots;
+    auto& free_slots = context.free_object_slots;
     std::uint32_t index;
-    if (!free_slots_.empty()) {
-        index = free_slots_.back();
-        free_slots_.pop_back();
+    if (!free_slots.empty()) {
+        index = free_slots.back();
+        free_slots.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back({});
+        index = static_cast<std::uint32_t>(slots.size());
+        slots.push_back({});
     }
-    slots_[index].object = object;
-    generation = slots_[index].generation;
-    ++live_count_;
+    slots[index].object = object;
+    generation = slots[index].generation;
     return index;
 }
 
-Object::Object() : slot_(Acquire(this, generation_)) {}
-Object::Object(const Object&) : slot_(Acquire(this, generation_)) {}
+Object::Object() : context_(&GameContext::Current()), slot_(Acquire(*context_, this, generation_)) {}
+Object::Object(const Object&) : context_(&GameContext::Current()), slot_(Acquire(*context_, this, generation_)) {}
 
 Object::~Object() {
-    Slot& slot = slots_[slot_];
+    GameContext::ObjectSlot& slot = context_->object_slots[slot_];
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
-    free_slots_.push_back(slot_);
-    --live_count_;
+    context_->free_object_slots.push_back(slot_);
 }
-
-std::uint32_t Object::LiveCount() { return live_count_; }
 
 }  // namespace engine

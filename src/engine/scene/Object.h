@@ -1,10 +1,12 @@
 #pragma once
-// Every node and component owns a slot in one table; a Handle names the slot plus the
-// generation it saw, so a handle to a destroyed object resolves to null instead of dangling.
-// A reference that can outlive its target is a Handle; raw pointers stay inside one object's own subtree.
+// Every node and component owns a slot in its game context's table; a Handle names the slot
+// plus the generation it saw, so a handle to a destroyed object resolves to null instead of
+// dangling. A reference that can outlive its target is a Handle; raw pointers stay inside one
+// object's own subtree. Handles resolve in the current context (engine/scene/GameContext.h).
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "engine/scene/GameContext.h"
 
 namespace engine {
 
@@ -17,25 +19,24 @@ public:
 
     std::uint32_t SlotIndex() const { return slot_; }
     std::uint32_t Generation() const { return generation_; }
+    // The game context this object was created in.
+    GameContext& Context() const { return *context_; }
 
-    // The live object in that slot with that generation, or null.
+    // The live object in that slot with that generation of the current context, or null.
     static Object* Resolve(std::uint32_t slot, std::uint32_t generation) {
-        if (slot >= slots_.size() || slots_[slot].generation != generation) return nullptr;
-        return slots_[slot].object;
+        return ResolveIn(GameContext::Current(), slot, generation);
     }
-    static std::uint32_t LiveCount();
+    // The same in a given context (an object resolving its own references knows it).
+    static Object* ResolveIn(const GameContext& context, std::uint32_t slot, std::uint32_t generation) {
+        const auto& slots = context.object_slots;
+        if (slot >= slots.size() || slots[slot].generation != generation) return nullptr;
+        return slots[slot].object;
+    }
 
 private:
-    struct Slot {
-        Object* object = nullptr;
-        std::uint32_t generation = 1;
-    };
-    static std::uint32_t Acquire(Object* object, std::uint32_t& generation);
-    // Main-thread only, like the scene tree itself.
-    static inline std::vector<Slot> slots_;
-    static inline std::vector<std::uint32_t> free_slots_;
-    static inline std::uint32_t live_count_ = 0;
+    static std::uint32_t Acquire(GameContext& context, Object* object, std::uint32_t& generation);
 
+    GameContext* context_;
     std::uint32_t slot_;
     std::uint32_t generation_;
 };
@@ -53,10 +54,15 @@ public:
     }
 
     T* Get() const { return generation_ ? static_cast<T*>(Object::Resolve(slot_, generation_)) : nullptr; }
+    T* GetIn(const GameContext& context) const {
+        return generation_ ? static_cast<T*>(Object::ResolveIn(context, slot_, generation_)) : nullptr;
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool IsNull() const { return generation_ == 0; }   // never set, as opposed to "target gone"
+    // Names this very object (a live one, not null): no lookup in the slot table.
+    bool Names(const T& target) const { return target.SlotIndex() == slot_ && target.Generation() == generation_; }
     void Reset() { slot_ = generation_ = 0; }
 
     friend bool operator==(const Handle& a, const Handle& b) {

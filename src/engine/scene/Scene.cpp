@@ -1,16 +1,12 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <cassert>
+#include <atomic>
 
 #include "engine/scene/Time.h"
 
 namespace engine {
 namespace {
-
-std::uint64_t g_fixed_steps = 0;
-std::uint64_t g_frames = 0;
-float g_frame_delta = 0.0f;
 
 int PhaseIndex(Phase phase) {
     int index = 0;
@@ -20,17 +16,17 @@ int PhaseIndex(Phase phase) {
 
 }  // namespace
 
-std::uint64_t Time::FixedStepCount() { return g_fixed_steps; }
-std::uint64_t Time::FrameCount() { return g_frames; }
-double Time::GameTime() { return static_cast<double>(g_fixed_steps) / kFixedStepsPerSecond; }
-float Time::FrameDelta() { return g_frame_delta; }
+std::uint64_t Time::FixedStepCount() { return GameContext::Current().fixed_steps; }
+std::uint64_t Time::FrameCount() { return GameContext::Current().frames; }
+double Time::GameTime() { return static_cast<double>(GameContext::Current().fixed_steps) / kFixedStepsPerSecond; }
+float Time::FrameDelta() { return GameContext::Current().frame_delta; }
 
 std::size_t Scene::NextSubsystemId() {
-    static std::size_t next = 0;
-    return next++;
+    static std::atomic<std::size_t> next{0};   // type ids, the same for every scene
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-Scene::Scene() {
+Scene::Scene() : context_(GameContext::Current()) {
     for (auto& list : phase_lists_) list.reserve(256);
     pending_starts_.reserve(256);
     destroy_queue_.reserve(64);
@@ -38,6 +34,8 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    // The tree's destructors run in the scene's own game context, whichever is current.
+    GameContext::Scope scope(context_);
     routines_.clear();
     // Roots go in reverse creation order; no hooks run while the scene itself is torn down.
     while (!roots_.empty()) roots_.pop_back();
@@ -162,9 +160,7 @@ void Scene::OnDeactivated(Node* subtree_root) {
 void Scene::OnComponentAdded(Component* component) {
     if (component->sequence_ == 0) {
         component->sequence_ = next_sequence_++;
-        // A hook the component overrides but never subscribed to would silently never run.
-        assert((component->OverriddenPhases() & ~component->phases_) == 0 &&
-               "a component overrides a phase hook without subscribing to that phase");
+        component->phases_ = component->OverriddenPhases();
     }
     Node* node = component->node_;
     if (node->ActiveInHierarchy()) OnActivated(node);
@@ -242,7 +238,7 @@ void Scene::FixedStep() {
     const bool outer = !in_frame_;
     in_frame_ = true;
     RunPendingStarts();
-    ++g_fixed_steps;
+    ++context_.fixed_steps;
     RunPhase(PHASE_FIXED, Time::kFixedDelta);
     if (outer) in_frame_ = false;
 }
@@ -250,7 +246,7 @@ void Scene::FixedStep() {
 void Scene::FrameUpdate(float frame_dt) {
     const bool outer = !in_frame_;
     in_frame_ = true;
-    g_frame_delta = frame_dt;
+    context_.frame_delta = frame_dt;
     RunPendingStarts();
     RunPhase(PHASE_UPDATE, frame_dt);
     if (!paused_) ResumeRoutines();
@@ -260,7 +256,7 @@ void Scene::FrameUpdate(float frame_dt) {
     if (outer) in_frame_ = false;
 }
 
-void Scene::BeginFrame() { ++g_frames; }
+void Scene::BeginFrame() { ++context_.frames; }
 
 void Scene::Frame(int fixed_steps, float frame_dt) {
     BeginFrame();
@@ -389,17 +385,6 @@ void Scene::StartRoutine(Node* owner, Routine routine) {
     if (!owner || !routine.Valid()) return;
     routine.Resume();   // the first step runs at once
     if (!routine.Done()) routines_.push_back({Handle<Node>(owner), std::move(routine)});
-}
-
-void Scene::StopRoutines(Node* owner) {
-    for (auto& entry : routines_)
-        if (entry.owner.Get() == owner) entry.routine.Reset();
-}
-
-int Scene::RoutineCount() const {
-    int count = 0;
-    for (const auto& entry : routines_) count += entry.routine.Done() ? 0 : 1;
-    return count;
 }
 
 void Scene::ResumeRoutines() {

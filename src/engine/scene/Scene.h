@@ -38,6 +38,9 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
+    // The game context current when the scene was made: its clocks count this scene's steps.
+    GameContext& Context() const { return context_; }
+
     // ---- tree
     Node* CreateNode(std::string name, Node* parent = nullptr);
     int RootCount() const { return static_cast<int>(roots_.size()); }
@@ -60,14 +63,11 @@ public:
     void EndFrame();                    // destruction, pending loads
     // FixedStep `fixed_steps` times, FrameUpdate, EndFrame (no drawing): the headless frame.
     void Frame(int fixed_steps, float frame_dt);
-    bool InFrame() const { return in_frame_; }
     void SetPaused(bool b_paused) { paused_ = b_paused; }
     bool Paused() const { return paused_; }
 
     // ---- routines: the first step runs now; stopped when the owner is destroyed or inactive.
     void StartRoutine(Node* owner, Routine routine);
-    void StopRoutines(Node* owner);
-    int RoutineCount() const;
 
     // ---- services
     template <class T>
@@ -117,6 +117,7 @@ private:
     void RunDestroyHooks(Node* node);
     void ForgetComponents(Node* node);
 
+    GameContext& context_;
     std::vector<std::unique_ptr<Node>> roots_;
     // Components by creation order; a destroyed one leaves a null until the list is tidied
     // before its next pass (also where late joiners are put in their place).

@@ -1,17 +1,22 @@
 #include "engine/ui/RectLayout.h"
 
 #include "engine/platform/Screen.h"
+#include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiComponentKind.h"
 
 namespace engine {
 namespace {
-std::uint32_t g_layout_version = 1;
+// Each game's count of layout changes (starting at 1: a fresh cache holds 0).
+struct LAYOUT_VERSION {
+    std::uint32_t value = 1;
+};
+const ContextLocal<LAYOUT_VERSION> g_layout_version;
 }  // namespace
 
-std::uint32_t RectLayout::LayoutVersion() { return g_layout_version; }
-void RectLayout::MarkLayoutChanged() { ++g_layout_version; }
+std::uint32_t RectLayout::LayoutVersion() { return g_layout_version->value; }
+void RectLayout::MarkLayoutChanged() { ++g_layout_version->value; }
 
 UiSpace NodeSpace(const Node& node) {
     if (const auto* canvas = FindUiComponent<UiCanvas>(node))
@@ -34,10 +39,11 @@ const UiSpace& RectLayout::Space() const {
         return cached_;
     }
     node->WorldMatrix();   // a clean node reports every later move through its world version
-    if (cached_layout_version_ != g_layout_version || cached_world_version_ != node->WorldVersion() ||
+    const std::uint32_t layout_version = LayoutVersion();
+    if (cached_layout_version_ != layout_version || cached_world_version_ != node->WorldVersion() ||
         cached_w_ != Screen::Width() || cached_h_ != Screen::Height()) {
         cached_ = NodeSpace(*node);
-        cached_layout_version_ = g_layout_version;
+        cached_layout_version_ = layout_version;
         cached_world_version_ = node->WorldVersion();
         cached_w_ = Screen::Width();
         cached_h_ = Screen::Height();

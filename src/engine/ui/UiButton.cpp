@@ -1,5 +1,7 @@
 #include "engine/ui/UiButton.h"
 
+#include "engine/scene/GameContext.h"
+
 namespace engine {
 
 UiButton::UiButton(const UiButton& other)
@@ -17,10 +19,16 @@ void UiButton::RemoveAllListeners() { runtime_.clear(); }
 
 bool UiButton::CanClick() const { return interactable && IsActiveAndEnabled(); }
 
+namespace {
+const ContextLocal<std::uint64_t> g_total_clicks;
+}  // namespace
+
+std::uint64_t UiButton::TotalClicks() { return *g_total_clicks; }
+
 bool UiButton::Click() {
     if (!CanClick()) return false;
     ++click_count_;
-    ++total_clicks_;
+    ++g_total_clicks.In(Context());
     // Handlers may change the lists (or clear the one they live in): run copies.
     const std::vector<Handler> persistent = persistent_;
     const std::vector<Handler> runtime = runtime_;

@@ -35,14 +35,14 @@ public:
     // Raises the click event if CanClick(); true when raised.
     bool Click();
     int ClickCount() const { return click_count_; }   // clicks raised so far
-    // Clicks raised by every button since the program started (for presentation, e.g. a click sound).
-    static std::uint64_t TotalClicks() { return total_clicks_; }
+    // Clicks raised by every button of the current game since it began (for presentation, e.g.
+    // a click sound).
+    static std::uint64_t TotalClicks();
 
 private:
     std::vector<Handler> persistent_;
     std::vector<Handler> runtime_;
     int click_count_ = 0;
-    static inline std::uint64_t total_clicks_ = 0;
 };
 
 }  // namespace engine

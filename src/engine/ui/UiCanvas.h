@@ -17,7 +17,7 @@ namespace engine {
 
 class UiCanvas : public Cloneable<UiCanvas> {
 public:
-    UiCanvas() : Cloneable(PHASE_UI) {}
+    UiCanvas() {}
     UiCanvas(const UiCanvas& other);
 
     int sort_order = 0;
@@ -30,7 +30,6 @@ public:
 
     // True when no ancestor carries a canvas.
     bool IsRootCanvas() const;
-    std::uint32_t RegistrationIndex() const { return registration_index_; }
 
     void OnCreate() override;
     void UIEvents() override;

@@ -28,9 +28,10 @@ void WalkNode(Node* node, const UiSpace* parent_space, UiBox clip, Visit& visit)
     const RectLayout* layout = nullptr;
     const UiRectMask* mask = nullptr;
     bool b_target = false;   // an enabled image or text that takes part in the ray cast
+    const auto& known = UiKindTable(*node);
     for (const auto& component : node->Components()) {   // the first of each, as GetComponent
         const Component* c = component.get();
-        switch (UiKindOf(*c)) {
+        switch (UiKindOf(*c, known)) {
         case UiKind::CANVAS: if (!canvas) canvas = static_cast<const UiCanvas*>(c); break;
         case UiKind::LAYOUT: if (!layout) layout = static_cast<const RectLayout*>(c); break;
         case UiKind::MASK: if (!mask) mask = static_cast<const UiRectMask*>(c); break;
@@ -64,10 +65,11 @@ struct DrawVisitor {
 
     bool operator()(Node* node, const UiSpace& space, const UiBox& clip, bool /*b_target*/) {
         if (clip.Empty()) return false;
+        const auto& known = UiKindTable(*node);
         for (const auto& component : node->Components()) {
             Component* c = component.get();
             if (!c->Enabled()) continue;
-            const UiKind kind = UiKindOf(*c);
+            const UiKind kind = UiKindOf(*c, known);
             if (kind == UiKind::IMAGE)
                 EmitImage(*static_cast<const UiImage*>(c), space, clip);
             else if (kind == UiKind::TEXT)
@@ -142,7 +144,7 @@ struct RaycastVisitor {
 
 }  // namespace
 
-UiCanvasSystem::UiCanvasSystem(Scene& scene) : scene_(scene) {
+UiCanvasSystem::UiCanvasSystem(Scene& /*scene*/) {
     canvases_.reserve(16);
     sorted_.reserve(16);
     hits_.reserve(16);

@@ -7,7 +7,7 @@
 #include "engine/math/Types.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/UiSpace.h"
 
 namespace engine {
@@ -28,6 +28,8 @@ public:
     // glyph. Fully clipped and fully transparent quads are left out. Reuses `out`'s capacity
     // and its own buffers: no allocation once warmed up.
     void BuildDrawList(UiDrawList& out);
+    // The scene's canvases into `out`: the renderer's screen layer (render/Renderer.h).
+    static void BuildSceneDrawList(Scene& scene, UiDrawList& out) { scene.Subsystem<UiCanvasSystem>().BuildDrawList(out); }
 
     // Every active raycast target (UiImage / UiText with raycast_target) under the point
     // (pixels, origin top left), front-most first: later drawn first, higher canvases first.
@@ -49,7 +51,6 @@ public:
 private:
     void SortCanvases();
 
-    Scene& scene_;
     std::vector<Handle<UiCanvas>> canvases_;
     std::vector<UiCanvas*> sorted_;
     std::vector<Node*> hits_;

@@ -26,17 +26,22 @@ struct KNOWN {
     std::uint32_t generation = 0;   // 0: nothing known (live generations start at 1)
     UiKind kind = UiKind::OTHER;
 };
-// Main-thread only, like the object table whose slots index it.
-inline std::vector<KNOWN> known;
+// One per game context, like the object table whose slots index it.
+inline const ContextLocal<std::vector<KNOWN>> known;
 UiKind Learn(const Component& component);   // classifies and records it
 }  // namespace ui_kind_detail
 
-inline UiKind UiKindOf(const Component& component) {
+// The table of the components' game: walks over one node's components fetch it once.
+inline const std::vector<ui_kind_detail::KNOWN>& UiKindTable(const Object& of) {
+    return ui_kind_detail::known.In(of.Context());
+}
+
+inline UiKind UiKindOf(const Component& component, const std::vector<ui_kind_detail::KNOWN>& known) {
     const std::uint32_t slot = component.SlotIndex();
-    const auto& known = ui_kind_detail::known;
     if (slot < known.size() && known[slot].generation == component.Generation()) return known[slot].kind;
     return ui_kind_detail::Learn(component);
 }
+inline UiKind UiKindOf(const Component& component) { return UiKindOf(component, UiKindTable(component)); }
 
 template <class T> inline constexpr UiKind kUiKind = UiKind::OTHER;
 template <> inline constexpr UiKind kUiKind<UiCanvas> = UiKind::CANVAS;
@@ -50,8 +55,9 @@ template <> inline constexpr UiKind kUiKind<UiButton> = UiKind::BUTTON;
 template <class T>
 T* FindUiComponent(const Node& node) {
     static_assert(kUiKind<T> != UiKind::OTHER, "a UI component type");
+    const auto& known = UiKindTable(node);
     for (const auto& c : node.Components())
-        if (UiKindOf(*c) == kUiKind<T>) return static_cast<T*>(c.get());
+        if (UiKindOf(*c, known) == kUiKind<T>) return static_cast<T*>(c.get());
     return nullptr;
 }
 

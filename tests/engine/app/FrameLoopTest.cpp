@@ -9,7 +9,6 @@ using namespace engine;
 namespace {
 
 struct Counter : Cloneable<Counter> {
-    Counter() : Cloneable(PHASE_FIXED | PHASE_UPDATE) {}
     void FixedUpdate() override { ++fixed; }
     void Update() override {
         ++frames;

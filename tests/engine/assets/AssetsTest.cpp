@@ -60,7 +60,6 @@ protected:
 // resumes, and on which thread.
 class Requester : public Cloneable<Requester> {
 public:
-    Requester() : Cloneable(PHASE_UPDATE) {}
     void Update() override {
         ++frame;
         if (frame != request_frame) return;

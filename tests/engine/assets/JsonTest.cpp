@@ -195,6 +195,16 @@ TEST(JsonTest, FailuresGiveOneLineNamingTheFieldAndLeaveTheRecordUntouched) {
         EXPECT_EQ(all.points.size(), 1u) << c.text;
         EXPECT_EQ(all.count, 7) << c.text;
     }
+    // The parser would end the input at a NUL byte and take what came before for the document.
+    for (const std::string& text : {std::string(R"({"text": "a"})") + '\0' + " garbage {{{",
+                                    std::string("{\"text\": \"a\0b\"}", 15), std::string(1, '\0')}) {
+        ALL all;
+        std::string error;
+        EXPECT_FALSE(ReadJson(text, all, &error)) << text.size();
+        EXPECT_EQ(error.rfind("JSON: parse error at line 1, column ", 0), 0u) << error;
+        EXPECT_NE(error.find("a NUL byte"), std::string::npos) << error;
+        EXPECT_EQ(all.text, "default");
+    }
     SHEETDATA_LIST list;
     EXPECT_FALSE(ReadJson(R"({"data_list": [{"name": "a"}, {"name": 5}]})", list));   // error optional
     EXPECT_TRUE(list.data_list.empty());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <random>
 
 #include "engine/render/Camera.h"
@@ -28,6 +29,8 @@ struct SphereCase {
     float radius;
     bool b_outside;
 };
+// The case's name, not a byte dump, where a test's parameter is shown.
+void PrintTo(const SphereCase& c, std::ostream* os) { *os << c.name; }
 
 // Perspective: at z = 10 the view reaches tan(30°) * 10 = 5.77 to each side; a sphere of radius
 // 1 is wholly out past 5.77 + 1 / cos(30°) = 6.93.
@@ -65,7 +68,7 @@ TEST_P(FrustumTest, ClassifiesSphere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrustumTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 // A point is culled exactly when its clip coordinates fall outside the clip volume: checked
 // for a turned, moved camera of either kind against random points.

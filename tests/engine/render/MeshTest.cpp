@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <tuple>
 
 #include "engine/render/Mesh.h"
@@ -17,6 +18,8 @@ struct PrimitiveCase {
     Vec3 half_extent;   // expected bounding box half size
     Vec3 inside;        // a point every face looks away from
 };
+// The case's name, not a byte dump, where a test's parameter is shown.
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
 
 const PrimitiveCase kPrimitives[] = {
     {"box", PrimitiveType::BOX, true, Vec3(0.5f, 0.5f, 0.5f), Vec3(0.0f)},
@@ -121,7 +124,7 @@ TEST_P(MeshTest, ClosedShapesShareEveryEdgeWithOneOppositeFace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Primitives, MeshTest, ::testing::ValuesIn(kPrimitives),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(MeshBuildTest, PrimitivesAreSharedAndCountsFollowResolution) {
     EXPECT_EQ(Mesh::Primitive(PrimitiveType::SPHERE).get(), Mesh::Primitive(PrimitiveType::SPHERE).get());

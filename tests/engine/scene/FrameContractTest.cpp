@@ -29,7 +29,7 @@ constexpr std::uint32_t kAllPhases = PHASE_FIXED | PHASE_UPDATE | PHASE_ANIMATE 
 // Writes every hook it receives as "name.Hook".
 class Probe : public Cloneable<Probe> {
 public:
-    Probe(Journal* journal, std::string name) : Cloneable(kAllPhases), journal_(journal), name_(std::move(name)) {}
+    Probe(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) {}
     void OnCreate() override { Note("Create"); }
     void OnEnable() override { Note("Enable"); }
     void OnStart() override { Note("Start"); }
@@ -194,12 +194,26 @@ TEST_F(FrameContractTest, ALateActivatedComponentTakesItsCreationPlace) {
                             }));
 }
 
-TEST_F(FrameContractTest, OverridingAHookWithoutItsPhaseIsCaughtInDebugBuilds) {
-    class Forgetful : public Cloneable<Forgetful> {
+// Nothing declares phases: a type that overrides a hook, or inherits one, runs in its phase.
+TEST_F(FrameContractTest, AComponentRunsInThePhasesOfTheHooksItOverrides) {
+    class Updater : public Cloneable<Updater> {
     public:
-        void Update() override {}
+        void Update() override { ++updates; }
+        int updates = 0;
     };
-    EXPECT_EQ(OverriddenPhasesOf<Forgetful>(), static_cast<std::uint32_t>(PHASE_UPDATE));
-    EXPECT_EQ(OverriddenPhasesOf<Probe>(), kAllPhases);
-    EXPECT_DEBUG_DEATH(scene.CreateNode("f")->AddComponent<Forgetful>(), "without subscribing");
+    class Base : public Component {
+    public:
+        void LateUpdate() override { ++lates; }
+        int lates = 0;
+    };
+    class Heir : public Cloneable<Heir, Base> {};
+    auto* updater = scene.CreateNode("updater")->AddComponent<Updater>();
+    auto* heir = scene.CreateNode("heir")->AddComponent<Heir>();
+    EXPECT_EQ(updater->Phases(), static_cast<std::uint32_t>(PHASE_UPDATE));
+    EXPECT_EQ(heir->Phases(), static_cast<std::uint32_t>(PHASE_LATE));
+    EXPECT_EQ(a->Phases(), kAllPhases);
+    Frame(false);
+    Frame(false);
+    EXPECT_EQ(updater->updates, 2);
+    EXPECT_EQ(heir->lates, 2);
 }

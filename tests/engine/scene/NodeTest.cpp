@@ -107,10 +107,10 @@ TEST(NodeTest, WorldRotationSetLandsAfterTheParentChanged) {
     Tree t;
     t.a->SetLocalRotation(Yaw(20));
     const std::function<void(Tree&)> changes[] = {
-        [](Tree& t) { t.a->SetLocalRotation(Yaw(-65)); },
-        [](Tree& t) { t.root->SetLocalRotation(Yaw(33)); },
-        [](Tree& t) { t.a->SetLocalPosition(Vec3(4, 0, 1)); },
-        [](Tree& t) { t.b->SetParent(t.e); },
+        [](Tree& tree) { tree.a->SetLocalRotation(Yaw(-65)); },
+        [](Tree& tree) { tree.root->SetLocalRotation(Yaw(33)); },
+        [](Tree& tree) { tree.a->SetLocalPosition(Vec3(4, 0, 1)); },
+        [](Tree& tree) { tree.b->SetParent(tree.e); },
     };
     float yaw = 10.0f;
     for (const auto& change : changes) {

@@ -60,7 +60,6 @@ TEST(PersistentNodeTest, LoadRequestedInsideAFrameWaitsForItsEnd) {
     Scene scene;
     scene.CreateNode("old");
     struct Loader : Cloneable<Loader> {
-        Loader() : Cloneable(PHASE_UPDATE) {}
         void Update() override {
             if (!done) GetScene()->Load([](Scene& s) { s.CreateNode("new"); });
             done = true;

@@ -13,7 +13,7 @@ std::vector<std::string> g_calls;
 
 class Recorder : public Cloneable<Recorder> {
 public:
-    explicit Recorder(std::string tag = "") : Cloneable(PHASE_FIXED | PHASE_UPDATE), tag_(std::move(tag)) {}
+    explicit Recorder(std::string tag = "") : tag_(std::move(tag)) {}
     void OnCreate() override { g_calls.push_back(tag_ + ":create"); }
     void OnEnable() override { g_calls.push_back(tag_ + ":enable"); }
     void OnStart() override { g_calls.push_back(tag_ + ":start"); }

@@ -19,8 +19,7 @@ std::vector<std::string> g_calls;
 
 class Phases : public Cloneable<Phases> {
 public:
-    explicit Phases(std::string tag = "") : Cloneable(PHASE_FIXED | PHASE_UPDATE | PHASE_ANIMATE | PHASE_LATE | PHASE_UI),
-                                            tag_(std::move(tag)) {}
+    explicit Phases(std::string tag = "") : tag_(std::move(tag)) {}
     void OnStart() override { g_calls.push_back(tag_ + ":start"); }
     void FixedUpdate() override { g_calls.push_back(tag_ + ":fixed"); }
     void Update() override { g_calls.push_back(tag_ + ":update"); }

@@ -1,0 +1,209 @@
+#include "session/PauseMenu.h"
+
+#include <string>
+
+#include "session/ProgressStore.h"
+#include "hud/UiBuilding.h"
+#include "core/NodeChecker.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+#include "startup/ScenePaths.h"
+
+namespace content {
+
+using engine::ColorRGBA;
+using engine::Node;
+using hud::FittedArea;
+using hud::Image;
+using hud::Layout;
+using hud::ScreenCanvas;
+using hud::Text;
+
+namespace {
+
+constexpr float kButtonMargin = 28;       // from the area's top right corner
+constexpr float kButtonBelowBoss = 196;   // below the boss's bar (40 + 132 units) and a gap
+const ColorRGBA kButtonColor{0.2f, 0.45f, 0.9f, 0.97f};
+const ColorRGBA kOffColor{0.32f, 0.35f, 0.42f, 0.97f};
+const ColorRGBA kChosenColor{0.95f, 0.6f, 0.15f, 0.97f};
+
+Node* PanelButton(Node* parent, const char* name, float y, float x, float width, ColorRGBA color) {
+    Node* button = parent->CreateChild(name);
+    Layout(button, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {x, y}, {width, 130});
+    button->AddComponent<engine::UiImage>(color);
+    button->AddComponent<engine::UiButton>();
+    return button;
+}
+
+// One label per language below `button`.
+void Labels(Node* button, const char* en, const char* ja, float size = 58) {
+    Text(button, "Label-EN", en, size, ColorRGBA(1, 1, 1, 1));
+    Text(button, "Label-JP", ja, size, ColorRGBA(1, 1, 1, 1));
+}
+
+void SetLabel(Node* button, const char* variant, const std::string& text) {
+    Node* label = button ? button->Find(variant) : nullptr;
+    auto* t = label ? label->GetComponent<engine::UiText>() : nullptr;
+    if (t && t->text != text) t->text = text;
+}
+
+void Tint(Node* button, ColorRGBA color) {
+    if (auto* image = button ? button->GetComponent<engine::UiImage>() : nullptr) image->color = color;
+}
+
+}  // namespace
+
+void PauseMenu::OnStart() {
+    if (auto* store = GetScene()->FindSubsystem<ProgressStore>()) settings_ = store->Progress().settings;
+    Bind("Canvas/Area/ButtonPause", &PauseMenu::Pause);
+    Bind("Canvas/Area/Panel/ButtonResume", &PauseMenu::Resume);
+    Bind("Canvas/Area/Panel/ButtonSound", &PauseMenu::ToggleSound);
+    Bind("Canvas/Area/Panel/ButtonHaptics", &PauseMenu::ToggleHaptics);
+    Bind("Canvas/Area/Panel/ButtonJapanese", &PauseMenu::ChooseJapanese);
+    Bind("Canvas/Area/Panel/ButtonEnglish", &PauseMenu::ChooseEnglish);
+    ApplySettings(settings_, *GetScene());
+    Refresh();
+}
+
+void PauseMenu::Bind(const char* button, void (PauseMenu::*action)()) {
+    Node* node = GetNode()->Find(button);
+    if (auto* b = node ? node->GetComponent<engine::UiButton>() : nullptr) b->AddListener([this, action] { (this->*action)(); });
+}
+
+void PauseMenu::Update() { ShowState(); }
+
+void PauseMenu::ShowState() {
+    engine::Scene* scene = GetScene();
+    if (!stage_.Get()) stage_ = engine::Handle<Node>(scene->Find(scene_path::kStageRoot));
+    if (!boss_bar_.Get()) boss_bar_ = engine::Handle<Node>(scene->Find(scene_path::kBossBar));
+    const Node* stage = stage_.Get();
+    const int state = scene->Paused() ? 1 : stage && stage->ActiveInHierarchy() ? 0 : 2;
+    // The boss's bar spans the top of the screen: the button steps down below it meanwhile.
+    const Node* bar = boss_bar_.Get();
+    const bool b_low = bar && bar->ActiveInHierarchy();
+    Node* root = GetNode();
+    if (b_low != b_button_low_) {
+        b_button_low_ = b_low;
+        if (Node* button = root->Find("Canvas/Area/ButtonPause"))
+            if (auto* rect = button->GetComponent<engine::RectLayout>())
+                rect->SetAnchoredPosition(engine::Vec2(-kButtonMargin, b_low ? -kButtonBelowBoss : -kButtonMargin));
+    }
+    if (state == shown_state_) return;
+    if ((state == 1) != (shown_state_ == 1))
+        if (auto* outlet = scene->FindSubsystem<SettingsOutlet>(); outlet && outlet->paused) outlet->paused(state == 1);
+    shown_state_ = state;
+    if (Node* button = root->Find("Canvas/Area/ButtonPause")) button->SetActive(state == 0);
+    for (const char* path : {"Canvas/Dim", "Canvas/Area/Panel"})
+        if (Node* n = root->Find(path)) n->SetActive(state == 1);
+}
+
+void PauseMenu::Pause() {
+    GetScene()->SetPaused(true);
+    ShowState();
+}
+
+void PauseMenu::Resume() {
+    GetScene()->SetPaused(false);
+    ShowState();
+}
+
+void PauseMenu::SetSettings(const GameSettings& settings) {
+    settings_ = settings;
+    ApplySettings(settings_, *GetScene());
+    GetScene()->Subsystem<ProgressStore>().SetSettings(settings_);
+    Refresh();
+}
+
+void PauseMenu::ToggleSound() {
+    GameSettings s = settings_;
+    s.b_sound = !s.b_sound;
+    SetSettings(s);
+}
+
+void PauseMenu::ToggleHaptics() {
+    GameSettings s = settings_;
+    s.b_haptics = !s.b_haptics;
+    SetSettings(s);
+}
+
+void PauseMenu::ChooseJapanese() {
+    GameSettings s = settings_;
+    s.b_language_chosen = true;
+    s.language = engine::SystemLanguage::JAPANESE;
+    SetSettings(s);
+}
+
+void PauseMenu::ChooseEnglish() {
+    GameSettings s = settings_;
+    s.b_language_chosen = true;
+    s.language = engine::SystemLanguage::ENGLISH;
+    SetSettings(s);
+}
+
+void PauseMenu::Refresh() {
+    Node* panel = GetNode()->Find("Canvas/Area/Panel");
+    if (!panel) return;
+    Node* sound = panel->Find("ButtonSound");
+    SetLabel(sound, "Label-EN", settings_.b_sound ? "SOUND: ON" : "SOUND: OFF");
+    SetLabel(sound, "Label-JP", settings_.b_sound ? "サウンド：オン" : "サウンド：オフ");
+    Tint(sound, settings_.b_sound ? kButtonColor : kOffColor);
+    Node* haptics = panel->Find("ButtonHaptics");
+    SetLabel(haptics, "Label-EN", settings_.b_haptics ? "VIBRATION: ON" : "VIBRATION: OFF");
+    SetLabel(haptics, "Label-JP", settings_.b_haptics ? "バイブ：オン" : "バイブ：オフ");
+    Tint(haptics, settings_.b_haptics ? kButtonColor : kOffColor);
+    const bool b_ja = ShownLanguage(settings_) == engine::SystemLanguage::JAPANESE;
+    Tint(panel->Find("ButtonJapanese"), b_ja ? kChosenColor : kOffColor);
+    Tint(panel->Find("ButtonEnglish"), b_ja ? kOffColor : kChosenColor);
+}
+
+Node* BuildPauseMenu(engine::Scene& scene) {
+    Node* root = scene.CreateNode(scene_path::kPauseMenu);
+    Node* canvas = ScreenCanvas(root, 60);
+    Node* dim = canvas->CreateChild("Dim");
+    Layout(dim, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    dim->AddComponent<engine::UiImage>(ColorRGBA(0.02f, 0.04f, 0.1f, 0.6f));   // takes the pointer
+    Node* area = FittedArea(canvas);
+
+    // Two bars on a dark rounded-looking square: the usual pause sign.
+    Node* pause = area->CreateChild("ButtonPause");
+    Layout(pause, {1, 1}, {1, 1}, {1, 1}, {-kButtonMargin, -kButtonMargin}, {128, 128});
+    pause->AddComponent<engine::UiImage>(ColorRGBA(0.05f, 0.1f, 0.25f, 0.55f));
+    pause->AddComponent<engine::UiButton>();
+    for (float x : {-20.0f, 20.0f}) {
+        Node* bar = Image(pause, x < 0 ? "BarL" : "BarR", ColorRGBA(1, 1, 1, 0.95f));
+        Layout(bar, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, {22, 66});
+    }
+
+    Node* panel = area->CreateChild("Panel");
+    Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 1120});
+    panel->AddComponent<engine::UiImage>(ColorRGBA(0.07f, 0.1f, 0.2f, 0.94f));
+    Node* title = panel->CreateChild("Title");
+    Layout(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {800, 130});
+    Text(title, "Title-EN", "PAUSED", 96, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
+    Text(title, "Title-JP", "一時停止", 96, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
+    Labels(PanelButton(panel, "ButtonResume", -220, 0, 700, ColorRGBA(0.15f, 0.7f, 0.35f, 0.97f)), "RESUME", "再開", 72);
+    Labels(PanelButton(panel, "ButtonSound", -400, 0, 700, kButtonColor), "SOUND: ON", "サウンド：オン");
+    Labels(PanelButton(panel, "ButtonHaptics", -560, 0, 700, kButtonColor), "VIBRATION: ON", "バイブ：オン");
+    Node* language = panel->CreateChild("Language");
+    Layout(language, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -730}, {700, 90});
+    Text(language, "Label-EN", "LANGUAGE", 52, ColorRGBA(0.8f, 0.85f, 1, 1));
+    Text(language, "Label-JP", "言語", 52, ColorRGBA(0.8f, 0.85f, 1, 1));
+    Text(PanelButton(panel, "ButtonJapanese", -840, -180, 340, kOffColor), "Label", "日本語", 58, ColorRGBA(1, 1, 1, 1));
+    Text(PanelButton(panel, "ButtonEnglish", -840, 180, 340, kOffColor), "Label", "English", 58, ColorRGBA(1, 1, 1, 1));
+
+    dim->SetActive(false);
+    panel->SetActive(false);
+    root->AddComponent<PauseMenu>();
+    // Everything here keeps working while the rest of the scene is frozen.
+    NodeChecker::run(root, -1, [](Node* node, Node*, int) {
+        for (const auto& component : node->Components()) component->SetRunsWhilePaused(true);
+        return true;
+    });
+    return root;
+}
+
+}  // namespace content

@@ -1,0 +1,169 @@
+// The command line's own answers: every bad flag, value or combination is one line, and what
+// can be honoured together is accepted; the README's flag table and the flags agree.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) words.push_back(w == "''" ? std::string() : w);
+    return words;
+}
+
+std::string ParseError(const std::string& args) {
+    CommandLine cmd;
+    std::string error;
+    if (ParseCommandLine(Words(args), cmd, error)) return "<accepted>";
+    return error;
+}
+
+}  // namespace
+
+TEST(CommandLineTest, RefusalsAreOneLineEach) {
+    struct Case {
+        const char* args;
+        const char* error;   // the start of the line
+    };
+    const Case cases[] = {
+        // unknown flags and values
+        {"--bogus", "unknown option '--bogus' (try --help)"},
+        {"--headless --frames", "--frames needs a value"},
+        {"--frames ten", "--frames wants a whole number of frames, not 'ten'"},
+        {"--frames -1", "--frames wants a whole number of frames, not '-1'"},
+        {"--seed 1.5", "--seed wants a whole number, not '1.5'"},
+        {"--map-index 1000000", "--map-index wants a map number from 0 to 999999, not '1000000'"},
+        {"--size 15x960", "--size wants WIDTHxHEIGHT in pixels (16 to 8192), not '15x960'"},
+        {"--size 540", "--size wants WIDTHxHEIGHT"},
+        {"--lang fr", "--lang wants ja or en, not 'fr'"},
+        {"--scene screens:NOPE", "--scene wants game, render_test, screens:"},
+        {"--audio wave:", "--audio takes none, device or wave:FILE, not 'wave:'"},
+        {"--balance 0", "--balance wants a number of seeds from 1 to 100000, not '0'"},
+        {"--balance 100001", "--balance wants a number of seeds from 1 to 100000"},
+        {"--web", "--web is served by ./run"},
+        {"--headless --port 8080", "unknown option '--port'"},
+        // a forgotten file name
+        {"--trace --headless --frames 3", "--trace wants FILE, not the flag '--headless' (write ./--headless"},
+        {"--map-data --map-index 1", "--map-data wants FILE, not the flag '--map-index'"},
+        // runs that cannot be one
+        {"--check-map a.json --map-preview p.png", "--check-map and --map-preview cannot be combined"},
+        {"--check-map a.json --balance 2", "--check-map and --balance cannot be combined"},
+        {"--balance 2 --map-preview p.png", "--balance and --map-preview cannot be combined"},
+        // flags that mean nothing in the run asked for
+        {"--balance 2 --headless --frames 100", "--frames does not apply to --balance"},
+        {"--balance 2 --seed 3", "--seed does not apply to --balance"},
+        {"--balance 2 --map-index 1", "--map-index does not apply to --balance"},
+        {"--map-preview p.png --screenshot s.png", "--screenshot does not apply to --map-preview"},
+        {"--map-preview p.png --autoplay", "--autoplay does not apply to --map-preview"},
+        {"--check-map a.json --map-data b.json", "--map-data does not apply to --check-map"},
+        {"--check-map a.json --headless", "--headless does not apply to --check-map"},
+        {"--balance-plot b.png", "--balance-plot needs --balance N"},
+        {"--check-map a.json --balance-plot b.png", "--balance-plot needs --balance N"},
+        {"--reset-progress --scene render_test --frames 3", "--reset-progress does not apply to --scene render_test"},
+        {"--save s.json --scene screens:BOSS --frames 3", "--save does not apply to --scene screens:BOSS"},
+        {"--map-data m.json --scene render_test --frames 3", "--map-data does not apply to --scene render_test"},
+        // contradictions within a game run
+        {"--headless --frames 5 --screenshot x.png", "--screenshot needs a window (GL)"},
+        {"--autoplay --input steer.txt", "--autoplay and --input both steer: give one of them"},
+        {"--headless --scene render_test", "--headless without --frames plays one stage, and --scene render_test"},
+        {"--headless --frames 3 --reset-progress", "--reset-progress: this run keeps no progress (give --save FILE)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string error = ParseError(c.args);
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+// Every flag that takes a value refuses an empty one (an empty path used to mean "no flag").
+TEST(CommandLineTest, EveryValueRefusesAnEmptyOne) {
+    int values = 0;
+    for (const FLAG& flag : CommandLineFlags()) {
+        if (!flag.value) continue;
+        ++values;
+        SCOPED_TRACE(flag.name);
+        CommandLine cmd;
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine({flag.name, ""}, cmd, error));
+        EXPECT_EQ(error, std::string(flag.name) + " wants " + flag.value + ", not an empty value");
+    }
+    EXPECT_GE(values, 15);
+}
+
+TEST(CommandLineTest, WhatCanBeHonouredTogetherIsAccepted) {
+    const char* accepted[] = {
+        "",
+        "--headless",
+        "--headless --seed 3 --map-index 1 --autoplay --trace t.jsonl --save s.json",
+        "--frames 40 --scene screens:READY_START --size 720x1280 --screenshot s.png",
+        "--headless --frames 5 --scene render_test --trace t.jsonl",
+        "--frames 3 --reset-progress --save s.json --lang en --mute --no-haptics --audio wave:a.wav",
+        "--balance 2 --headless --map-data m.json --balance-plot b.png",
+        "--map-preview p.png --map-data m.json --map-index 1 --seed 3 --size 540x960 --headless",
+        "--check-map a.json",
+        "--help --check-map a.json --balance 2",   // --help answers whatever else is given
+        "-h",
+        "--trace ./--headless --headless",
+    };
+    for (const char* args : accepted) EXPECT_EQ(ParseError(args), "<accepted>") << args;
+}
+
+TEST(CommandLineTest, TheRunIsTheOneItsFlagsAskFor) {
+    struct Case {
+        const char* args;
+        RUN_KIND run;
+        bool b_one_stage;
+    };
+    const Case cases[] = {
+        {"--headless", RUN_GAME, true},
+        {"--headless --frames 10", RUN_GAME, false},
+        {"--frames 10 --scene render_test", RUN_OTHER_SCENE, false},
+        {"--check-map a.json", RUN_CHECK_MAP, false},
+        {"--map-preview p.png", RUN_MAP_PREVIEW, false},
+        {"--balance 3 --headless", RUN_BALANCE, true},
+    };
+    for (const Case& c : cases) {
+        CommandLine cmd;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(Words(c.args), cmd, error)) << c.args << ": " << error;
+        EXPECT_EQ(RunKindOf(cmd), c.run) << c.args;
+        EXPECT_EQ(cmd.PlaysOneStage(), c.b_one_stage) << c.args;
+    }
+}
+
+// --help comes from the table and the README's flag table names the same flags: each of the
+// game's flags is in both, and every flag the README's table names is the game's or ./run's.
+TEST(CommandLineTest, HelpAndReadmeNameEveryFlag) {
+    const std::string usage = CommandLineUsage();
+    std::ifstream in(std::string(SPEAR_SOURCE_DIR) + "/README.md");
+    std::string readme_table;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("| `", 0) == 0) readme_table += line + "\n";
+    ASSERT_FALSE(readme_table.empty());
+
+    std::set<std::string> flags;
+    for (const FLAG& flag : CommandLineFlags()) {
+        flags.insert(flag.name);
+        EXPECT_NE(usage.find(std::string("  ") + flag.name + (flag.value ? " " : "")), std::string::npos)
+            << flag.name;
+        EXPECT_TRUE(std::regex_search(readme_table, std::regex("`" + std::string(flag.name) + "[` ]")))
+            << flag.name << " has no row in the README";
+    }
+    const std::set<std::string> run_script = {"--web", "--host", "--port", "--export"};
+    for (const std::string& flag : run_script) EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+    const std::regex mentioned("`(--[a-z-]+)");
+    for (std::sregex_iterator it(readme_table.begin(), readme_table.end(), mentioned), end; it != end; ++it) {
+        const std::string flag = (*it)[1];
+        EXPECT_TRUE(flags.count(flag) || run_script.count(flag)) << flag << " in the README is no flag";
+    }
+}

@@ -1,0 +1,165 @@
+// The pause screen on the game's own scene: the button pauses, nothing of the stage moves
+// while paused, the settings apply and are saved, Resume carries on; and a won stage is saved.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/GameScene.h"
+#include "MemorySavedData.h"
+#include "session/PauseMenu.h"
+#include "session/ProgressStore.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/assets/Assets.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Language.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiText.h"
+#include "stage/RoadScene.h"
+#include "stage/RoadSceneBuilder.h"
+#include "startup/DebugParams.h"
+#include "startup/ScenePaths.h"
+
+namespace {
+
+class PauseMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Random::Seed(1);
+        engine::Input::Reset();
+        engine::Language::Set(engine::SystemLanguage::ENGLISH);
+        scene.Subsystem<content::ProgressStore>().Attach(std::make_unique<MemorySavedData>(&saved, &b_saved));
+        scene.Load([](engine::Scene& s) { content::BuildGameScene(s); });
+    }
+    void TearDown() override {
+        engine::Input::Reset();
+        engine::Language::Set(engine::SystemLanguage::ENGLISH);
+    }
+    RoadScene* Stage() {
+        engine::Node* root = scene.Find(scene_path::kStageRoot);
+        return root ? root->GetComponent<RoadScene>() : nullptr;
+    }
+    bool RunUntilRun(int limit = 1000) {
+        for (int i = 0; i < limit; ++i) {
+            loop.RunFrame(2, 1 / 30.f);
+            if (Stage() && Stage()->stateMachine.CurrentState() == static_cast<int>(RoadScene::STATE::RUN)) return true;
+        }
+        return false;
+    }
+    bool Click(const char* path) {
+        engine::Node* node = scene.Find(std::string("PauseMenu/Canvas/Area/") + path);
+        auto* button = node ? node->GetComponent<engine::UiButton>() : nullptr;
+        return button && button->Click();
+    }
+    bool Shown(const char* path) {
+        engine::Node* node = scene.Find(path);
+        return node && node->ActiveInHierarchy();
+    }
+    std::string Label(const char* path) {
+        engine::Node* node = scene.Find(path);
+        auto* text = node ? node->GetComponent<engine::UiText>() : nullptr;
+        return text ? text->text : "<none>";
+    }
+
+    std::string saved;
+    bool b_saved = false;
+    engine::Scene scene;
+    engine::FrameLoop loop{scene};
+};
+
+}  // namespace
+
+TEST_F(PauseMenuTest, PauseFreezesTheStageAndResumeCarriesOn) {
+    std::vector<bool> told;   // what the app hears of the pause (it quietens its music)
+    scene.Subsystem<content::SettingsOutlet>().paused = [&](bool b_paused) { told.push_back(b_paused); };
+    ASSERT_TRUE(RunUntilRun());
+    loop.RunFrame(2, 1 / 30.f);
+    EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/ButtonPause"));
+    EXPECT_FALSE(Shown("PauseMenu/Canvas/Area/Panel"));
+    ASSERT_TRUE(Click("ButtonPause"));
+    EXPECT_TRUE(scene.Paused());
+
+    RoadScene* stage = Stage();
+    const int counter = stage->stateMachine.CurrentCounter();
+    const float center_t = stage->center_t;
+    const auto steps = engine::Time::FixedStepCount();
+    for (int i = 0; i < 30; ++i) loop.RunFrame(2, 1 / 30.f);
+    EXPECT_EQ(stage->stateMachine.CurrentCounter(), counter);
+    EXPECT_EQ(stage->center_t, center_t);
+    EXPECT_EQ(engine::Time::FixedStepCount(), steps);
+    EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/Panel"));
+    EXPECT_TRUE(Shown("PauseMenu/Canvas/Dim"));
+    EXPECT_FALSE(Shown("PauseMenu/Canvas/Area/ButtonPause"));
+    EXPECT_EQ(told, std::vector<bool>{true}) << "once when the pause begins, not every frame";
+
+    ASSERT_TRUE(Click("Panel/ButtonResume"));
+    loop.RunFrame(2, 1 / 30.f);
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    EXPECT_EQ(engine::Time::FixedStepCount(), steps + 2);
+    EXPECT_EQ(stage->stateMachine.CurrentCounter(), counter + 2);
+    EXPECT_FALSE(Shown("PauseMenu/Canvas/Area/Panel"));
+    EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/ButtonPause"));
+}
+
+TEST_F(PauseMenuTest, SettingsApplyAtOnceAndAreSaved) {
+    content::GameSettings applied;
+    int applications = 0;
+    scene.Subsystem<content::SettingsOutlet>().apply = [&](const content::GameSettings& s) {
+        applied = s;
+        ++applications;
+    };
+    ASSERT_TRUE(RunUntilRun());
+    EXPECT_EQ(applications, 1) << "the saved settings apply once at the start";
+    ASSERT_TRUE(Click("ButtonPause"));
+    loop.RunFrame(2, 1 / 30.f);
+    const char* sound = "PauseMenu/Canvas/Area/Panel/ButtonSound/Label-EN";
+    EXPECT_EQ(Label(sound), "SOUND: ON");
+    ASSERT_TRUE(Click("Panel/ButtonSound"));
+    ASSERT_TRUE(Click("Panel/ButtonHaptics"));
+    EXPECT_EQ(Label(sound), "SOUND: OFF");
+    EXPECT_FALSE(applied.b_sound);
+    EXPECT_FALSE(applied.b_haptics);
+    EXPECT_EQ(Label("PauseMenu/Canvas/Area/Panel/ButtonHaptics/Label-JP"), "バイブ：オフ");
+
+    const std::string hint_en = std::string(scene_path::kHudCanvas) + "/Area/Hint/Label-EN";
+    const std::string hint_ja = std::string(scene_path::kHudCanvas) + "/Area/Hint/Label-JP";
+    EXPECT_TRUE(scene.Find(hint_en)->ActiveSelf());
+    ASSERT_TRUE(Click("Panel/ButtonJapanese"));
+    EXPECT_TRUE(scene.Find(hint_ja)->ActiveSelf());
+    EXPECT_FALSE(scene.Find(hint_en)->ActiveSelf());
+    EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/Panel/Title/Title-JP"));
+    EXPECT_FALSE(Shown("PauseMenu/Canvas/Area/Panel/Title/Title-EN"));
+    EXPECT_EQ(engine::Language::Get(), engine::SystemLanguage::JAPANESE) << "screens shown later follow too";
+
+    content::SavedProgress back;
+    std::string why;
+    ASSERT_EQ(content::ParseSavedProgress(saved, back, why), content::SavedProgressRead::OK) << why;
+    EXPECT_FALSE(back.settings.b_sound);
+    EXPECT_FALSE(back.settings.b_haptics);
+    EXPECT_TRUE(back.settings.b_language_chosen);
+    EXPECT_EQ(back.settings.language, engine::SystemLanguage::JAPANESE);
+
+    ASSERT_TRUE(Click("Panel/ButtonEnglish"));
+    EXPECT_TRUE(scene.Find(hint_en)->ActiveSelf());
+    EXPECT_FALSE(scene.Find(hint_ja)->ActiveSelf());
+}
+
+TEST_F(PauseMenuTest, AWonStageSavesTheNextMap) {
+    ASSERT_TRUE(RunUntilRun());
+    EXPECT_TRUE(saved.empty()) << "starting the map it was saved on writes nothing";
+    DebugParams* params = DebugParams::Find();
+    ASSERT_NE(params, nullptr);
+    params->skip_frame = 1;
+    params->skip_speed = 8;
+    params->b_not_fail = true;
+    RoadSceneBuilder* builder = scene.Find(scene_path::kStageRoot)->GetComponent<RoadSceneBuilder>();
+    for (int i = 0; i < 3000 && builder->map_index == 0; ++i) loop.RunFrame(2, 1 / 30.f);
+    ASSERT_EQ(builder->map_index, 1);
+    loop.RunFrame(2, 1 / 30.f);
+    EXPECT_NE(saved.find("\"map_index\":1,\"stage\":2"), std::string::npos) << saved;
+}

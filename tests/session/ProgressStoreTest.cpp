@@ -1,0 +1,168 @@
+// The saved progress as the game reads and writes it: the text, what counts as unusable,
+// the one log line, and a newer save that is left alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "session/ProgressStore.h"
+#include "MemorySavedData.h"
+#include "session/SavedProgress.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Scene.h"
+
+using namespace content;
+
+namespace {
+
+class ProgressStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_sink_ = engine::SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
+    }
+    void TearDown() override { engine::SetLogSink(std::move(previous_sink_)); }
+
+    ProgressStore& Attach(const std::string& text, bool b_present = true) {
+        text_ = text;
+        b_present_ = b_present;
+        ProgressStore& store = scene_.Subsystem<ProgressStore>();
+        store.Attach(std::make_unique<MemorySavedData>(&text_, &b_present_));
+        return store;
+    }
+
+    engine::Scene scene_;
+    std::string text_;
+    bool b_present_ = false;
+    std::vector<std::string> log_;
+    engine::LogSink previous_sink_;
+};
+
+SavedProgress Sample() {
+    SavedProgress p;
+    p.map_index = 4;
+    p.settings.b_sound = false;
+    p.settings.b_language_chosen = true;
+    p.settings.language = engine::SystemLanguage::JAPANESE;
+    return p;
+}
+
+}  // namespace
+
+TEST(SavedProgressTest, FormatThenParseGivesTheSameProgress) {
+    for (SavedProgress p : {SavedProgress{}, Sample()}) {
+        SavedProgress back;
+        back.map_index = 99;
+        std::string why;
+        ASSERT_EQ(ParseSavedProgress(FormatSavedProgress(p), back, why), SavedProgressRead::OK) << why;
+        EXPECT_EQ(back, p);
+    }
+    EXPECT_NE(FormatSavedProgress(Sample()).find("\"stage\":5"), std::string::npos);
+}
+
+TEST_F(ProgressStoreTest, ASaveIsReadAndAFirstRunStartsQuietlyAtTheDefaults) {
+    EXPECT_EQ(Attach(FormatSavedProgress(Sample())).Progress(), Sample());
+    EXPECT_EQ(Attach("", false).Progress(), SavedProgress{});
+    EXPECT_TRUE(log_.empty());
+}
+
+// Saves written before the merge existed (version 1) load as they are.
+TEST_F(ProgressStoreTest, AVersionOneSaveLoads) {
+    ProgressStore& store =
+        Attach(R"({"version":1,"map_index":4,"stage":5,"settings":{"sound":false,"haptics":true,"language":"ja"}})" "\n");
+    SavedProgress want = Sample();
+    EXPECT_EQ(store.Progress(), want);
+    EXPECT_TRUE(log_.empty());
+    store.SetMapIndex(5);
+    EXPECT_NE(text_.find("\"version\":2"), std::string::npos) << text_;
+    EXPECT_NE(text_.find("\"map_index\":5"), std::string::npos) << text_;
+}
+
+TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplaced) {
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"garbage", "\x01\xff garbage {"},
+        {"empty", ""},
+        {"truncated", R"({"version":1,"map_index":2,"sta)"},
+        {"not an object", "[1,2,3]"},
+        {"no version", R"({"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""}})"},
+        {"negative map", R"({"version":1,"map_index":-1,"stage":0,"settings":{"sound":true,"haptics":true,"language":""}})"},
+        {"huge map", R"({"version":1,"map_index":99999999999,"stage":100000000000,"settings":{"sound":true,"haptics":true,"language":""}})"},
+        {"fractional map", R"({"version":1,"map_index":1.5,"stage":2.5,"settings":{"sound":true,"haptics":true,"language":""}})"},
+        {"stage off by one", R"({"version":1,"map_index":1,"stage":1,"settings":{"sound":true,"haptics":true,"language":""}})"},
+        {"sound as text", R"({"version":1,"map_index":1,"stage":2,"settings":{"sound":"yes","haptics":true,"language":""}})"},
+        {"unknown language", R"({"version":1,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":"fr"}})"},
+        {"no settings", R"({"version":1,"map_index":1,"stage":2})"},
+        {"negative generation", R"({"version":2,"generation":-1,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""}})"},
+        {"change time as text", R"({"version":2,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"settings_changed":{"sound":"now"}})"},
+    };
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const Case& c : cases) texts.emplace_back(c.name, c.text);
+    // A valid save followed by a NUL byte and garbage is not JSON either.
+    texts.emplace_back("NUL and a tail", FormatSavedProgress(Sample()) + std::string(1, '\0') + " garbage {{{");
+    for (const auto& [name, text] : texts) {
+        log_.clear();
+        ProgressStore& store = Attach(text);
+        EXPECT_EQ(store.Progress(), SavedProgress{}) << name;
+        ASSERT_EQ(log_.size(), 1u) << name;
+        EXPECT_NE(log_[0].find("stage 1"), std::string::npos) << log_[0];
+        store.SetMapIndex(2);
+        SavedProgress back;
+        std::string why;
+        EXPECT_EQ(ParseSavedProgress(text_, back, why), SavedProgressRead::OK) << name << ": " << why;
+        EXPECT_EQ(back.map_index, 2) << name;
+    }
+}
+
+// A version this game cannot read is not its save: whatever else the file holds, it is left
+// byte for byte, the run saves nothing, and a reset refuses too.
+TEST_F(ProgressStoreTest, ASaveOfAVersionWeCannotReadIsLeftUntouched) {
+    const char* const versions[] = {"3", "0", "-1", "2.0", "1.0", "18446744073709551616", "1e2", "\"2\"", "true"};
+    for (const char* version : versions) {
+        const std::string other = std::string(R"({"version":)") + version + R"(,"map_index":7,"stage":8,"new_field":[1]})";
+        log_.clear();
+        ProgressStore& store = Attach(other);
+        EXPECT_EQ(store.Progress(), SavedProgress{}) << version;
+        EXPECT_TRUE(store.KeepsNothing()) << version;
+        ASSERT_EQ(log_.size(), 1u) << version;
+        store.SetMapIndex(3);
+        GameSettings s;
+        s.b_haptics = false;
+        store.SetSettings(s);
+        EXPECT_EQ(text_, other) << version;
+        EXPECT_EQ(store.Writes(), 0) << version;
+        EXPECT_EQ(store.Progress().map_index, 3) << "the run itself goes on";
+        EXPECT_FALSE(store.Reset()) << version;
+        EXPECT_EQ(text_, other) << version;
+    }
+}
+
+TEST_F(ProgressStoreTest, ChangesAreWrittenOnceEachAndResetForgets) {
+    ProgressStore& store = Attach("", false);
+    store.SetMapIndex(1);
+    store.SetMapIndex(1);
+    GameSettings s;
+    s.b_sound = false;
+    store.SetSettings(s);
+    store.SetSettings(s);
+    EXPECT_EQ(store.Writes(), 2);
+    EXPECT_EQ(Attach(text_).Progress().settings.b_sound, false);
+    EXPECT_TRUE(scene_.Subsystem<ProgressStore>().Reset());
+    SavedProgress back;
+    std::string why;
+    ASSERT_EQ(ParseSavedProgress(text_, back, why), SavedProgressRead::OK) << why;
+    EXPECT_EQ(back.map_index, 0);
+    EXPECT_EQ(back.settings, GameSettings{});
+    EXPECT_EQ(back.generation, 1);
+    EXPECT_EQ(scene_.Subsystem<ProgressStore>().Progress().map_index, 0);
+}
+
+TEST_F(ProgressStoreTest, WithoutSavedDataNothingIsWritten) {
+    ProgressStore& store = scene_.Subsystem<ProgressStore>();
+    store.SetMapIndex(5);
+    EXPECT_EQ(store.Writes(), 0);
+    EXPECT_FALSE(store.Attached());
+    EXPECT_TRUE(log_.empty());
+}
