@@ -15,7 +15,7 @@
 #include "app/TraceWriter.h"
 #include "autoplay/AutoPlayer.h"
 #include "content/GameScene.h"
-#include "content/ProgressStore.h"
+#include "session/ProgressStore.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Random.h"
