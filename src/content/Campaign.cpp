@@ -1,6 +1,5 @@
 #include "content/Campaign.h"
 
-#include <cstdio>
 
 namespace content {
 
@@ -12,9 +11,8 @@ std::string ChapterAssetPath(int chapter) {
 }
 
 std::string ChapterAccessKey(int chapter) {
-    char key[16];
-    std::snprintf(key, sizeof key, "chapter%02d", chapter + 1);
-    return key;
+    const int number = chapter + 1;
+    return std::string("chapter") + (number < 10 ? "0" : "") + std::to_string(number);
 }
 
 }  // namespace content

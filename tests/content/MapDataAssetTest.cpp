@@ -19,7 +19,7 @@ class MapDataAssetTest : public ::testing::TestWithParam<const char*> {};
 INSTANTIATE_TEST_SUITE_P(Chapters, MapDataAssetTest,
                          ::testing::Values("mapdata", "chapter02", "chapter03", "chapter04", "chapter05", "chapter06",
                                            "chapter07", "chapter08", "chapter09", "chapter10"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 TEST_P(MapDataAssetTest, PackagedSheetsAreWellFormedMaps) {
     const std::string file = std::string(SPEAR_SOURCE_DIR) + "/assets/mapdata/" + GetParam() + ".json";
