@@ -46,6 +46,7 @@ cp -p "$TOP"/web/icons/*.png "$STAGE/icons/"
 mkdir -p "$STAGE/assets"
 (cd "$TOP/assets" && find . -type f ! -path './fonts/*' ! -name '*.sh' ! -name '*.py' ! -name '*.md' \
   -exec cp -p --parents {} "$STAGE/assets/" \;)
+run_quietly "packing the map data" node "$TOP/web/pack_mapdata.mjs" "$STAGE" || exit 1
 run_quietly "finishing the site" node "$TOP/web/finish_site.mjs" "$STAGE" || exit 1
 
 chmod 755 "$STAGE"

@@ -271,6 +271,7 @@ int BuildSession(SESSION& s) {
         options.map_index = cmd.map_index_given ? cmd.map_index : progress.map_index;
         options.b_debug_menu = cmd.debug_menu;
         options.b_visual_feedback = !cmd.headless;
+        options.b_campaign = cmd.map_data_file.empty();
         scene.Load([options](engine::Scene& sc) { content::BuildGameScene(sc, options); });
     }
     // The built-in player takes the pointer over.

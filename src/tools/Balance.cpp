@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "content/Campaign.h"
 #include "core/CommonSheetData.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/TextFile.h"
@@ -31,6 +32,28 @@ std::string Number(float v) {
 
 std::string Triple(const SPREAD& s) { return Number(s.min) + " / " + Number(s.median) + " / " + Number(s.max); }
 
+// The campaign's curve, a line a stage: the win rates, what the built-in player brings to the
+// boss and how long its battle and stage take (medians), and the share of the road's enemies
+// that random steering fells.
+std::string CampaignCurve(const BALANCE& balance) {
+    std::string out = "stage  idle random built-in  at boss  boss s  stage s  random fells\n";
+    char line[160];
+    float total = 0;
+    for (std::size_t map = 0; map < balance.maps.size(); ++map) {
+        const auto& m = balance.maps[map];
+        const PLAYER_SUMMARY& built_in = m[static_cast<int>(PLAYER::BUILT_IN)];
+        std::snprintf(line, sizeof line, "%5zu %5s %6s %8s %8s %7.1f %8.1f %13s\n", map + 1,
+                      Percent(m[static_cast<int>(PLAYER::IDLE)].WinRate()).c_str(),
+                      Percent(m[static_cast<int>(PLAYER::RANDOM)].WinRate()).c_str(), Percent(built_in.WinRate()).c_str(),
+                      Number(built_in.alive_at_boss.median).c_str(), built_in.boss_seconds.median, built_in.seconds.median,
+                      Percent(m[static_cast<int>(PLAYER::RANDOM)].felled_share.median).c_str());
+        out += line;
+        total += built_in.seconds.median;
+    }
+    std::snprintf(line, sizeof line, "the built-in player's median stage seconds summed: %.0f\n", total);
+    return out + line;
+}
+
 }  // namespace
 
 SPREAD Spread(std::vector<float> values) {
@@ -43,17 +66,21 @@ SPREAD Spread(std::vector<float> values) {
 
 PLAYER_SUMMARY Summarize(const std::vector<STAGE_RESULT>& stages) {
     PLAYER_SUMMARY s;
-    std::vector<float> alive, lost, seconds;
+    std::vector<float> alive, lost, seconds, boss, felled;
     for (const STAGE_RESULT& r : stages) {
         ++s.stages;
         s.wins += r.b_win;
         alive.push_back(static_cast<float>(r.live_at_boss));
         lost.push_back(static_cast<float>(r.lost_on_road));
         seconds.push_back(r.seconds);
+        if (r.b_reached_boss) boss.push_back(r.boss_seconds);
+        felled.push_back(r.enemies ? static_cast<float>(r.felled_on_road) / static_cast<float>(r.enemies) : 0.0f);
     }
     s.alive_at_boss = Spread(alive);
     s.lost_on_road = Spread(lost);
     s.seconds = Spread(seconds);
+    s.boss_seconds = Spread(boss);
+    s.felled_share = Spread(felled);
     for (int bin = 0; bin < kCurveBins; ++bin) {
         std::vector<float> at;
         for (const STAGE_RESULT& r : stages) at.push_back(r.live_curve[bin]);
@@ -62,15 +89,18 @@ PLAYER_SUMMARY Summarize(const std::vector<STAGE_RESULT>& stages) {
     return s;
 }
 
-BALANCE PlayBalance(int seeds, int workers) {
+BALANCE PlayBalance(int seeds, int workers, int map_count, bool b_campaign) {
     BALANCE balance;
     balance.seeds = seeds;
-    const int jobs = kBalanceMaps * kPlayerCount * seeds;
-    auto setup_of = [seeds](int job) {
+    balance.b_campaign = b_campaign;
+    balance.maps.resize(static_cast<std::size_t>(map_count));
+    const int jobs = map_count * kPlayerCount * seeds;
+    auto setup_of = [seeds, b_campaign](int job) {
         SESSION_SETUP setup;
         setup.seed = static_cast<std::uint64_t>(job % seeds + 1);
         setup.player = kPlayers[(job / seeds) % kPlayerCount];
         setup.map_index = job / (seeds * kPlayerCount);
+        setup.b_campaign = b_campaign;
         return setup;
     };
     std::vector<STAGE_RESULT> results(static_cast<std::size_t>(jobs));
@@ -80,21 +110,28 @@ BALANCE PlayBalance(int seeds, int workers) {
         // A stage without an outcome counts as lost, with nothing alive.
         results[static_cast<std::size_t>(job)] = session.PlayToOutcome(r) ? r : STAGE_RESULT{};
     });
-    std::vector<STAGE_RESULT> stages[kBalanceMaps][kPlayerCount];
+    std::vector<std::array<std::vector<STAGE_RESULT>, kPlayerCount>> stages(static_cast<std::size_t>(map_count));
     for (int job = 0; job < jobs; ++job) {
         const SESSION_SETUP setup = setup_of(job);
-        stages[setup.map_index][static_cast<int>(setup.player)].push_back(results[static_cast<std::size_t>(job)]);
+        stages[static_cast<std::size_t>(setup.map_index)][static_cast<int>(setup.player)].push_back(
+            results[static_cast<std::size_t>(job)]);
     }
-    for (int map = 0; map < kBalanceMaps; ++map)
-        for (int p = 0; p < kPlayerCount; ++p) balance.maps[map][p] = Summarize(stages[map][p]);
+    for (int map = 0; map < map_count; ++map)
+        for (int p = 0; p < kPlayerCount; ++p)
+            balance.maps[static_cast<std::size_t>(map)][p] = Summarize(stages[static_cast<std::size_t>(map)][p]);
     return balance;
 }
 
 std::string FormatBalance(const BALANCE& balance) {
     std::string out;
     char line[256];
-    for (int map = 0; map < kBalanceMaps; ++map) {
-        std::snprintf(line, sizeof line, "map %d (%s), %d seeds\n", map, map % 2 ? "Sheet3" : "Sheet2", balance.seeds);
+    const int map_count = static_cast<int>(balance.maps.size());
+    for (int map = 0; map < map_count; ++map) {
+        if (balance.b_campaign)
+            std::snprintf(line, sizeof line, "stage %d (chapter %d, %s), %d seeds\n", map + 1,
+                          content::ChapterOfMap(map) + 1, map % 2 ? "Sheet3" : "Sheet2", balance.seeds);
+        else
+            std::snprintf(line, sizeof line, "map %d (%s), %d seeds\n", map, map % 2 ? "Sheet3" : "Sheet2", balance.seeds);
         out += line;
         std::snprintf(line, sizeof line, "  %-9s %5s   %-22s %-22s %s\n", "player", "wins", "alive at boss",
                       "lost on road", "stage seconds");
@@ -107,12 +144,15 @@ std::string FormatBalance(const BALANCE& balance) {
             out += line;
         }
     }
-    out += "  (min / median / max)\nwin rates:";
-    for (int map = 0; map < kBalanceMaps; ++map) {
-        out += map ? "; map " : " map ";
-        out += std::to_string(map);
+    out += "  (min / median / max)\n";
+    if (balance.b_campaign) out += CampaignCurve(balance);
+    out += "win rates:";
+    const char* unit = balance.b_campaign ? "stage" : "map";
+    for (int map = 0; map < map_count; ++map) {
+        out += std::string(map ? "; " : " ") + unit + " " + std::to_string(balance.b_campaign ? map + 1 : map);
         for (int p = 0; p < kPlayerCount; ++p)
-            out += std::string(" ") + PlayerName(kPlayers[p]) + " " + Percent(balance.maps[map][p].WinRate());
+            out += std::string(" ") + PlayerName(kPlayers[p]) + " " +
+                   Percent(balance.maps[static_cast<std::size_t>(map)][p].WinRate());
     }
     return out + "\n";
 }
@@ -153,10 +193,12 @@ int RunBalance(int seeds, const std::string& map_data_file, const std::string& p
     const auto quiet = engine::SetLogSink([](std::string_view) {});   // the loader's lines, per stage
     const int workers = DefaultWorkerCount();
     const auto start = std::chrono::steady_clock::now();
-    const BALANCE balance = PlayBalance(seeds, workers);
+    const bool b_campaign = map_data_file.empty();
+    const int map_count = b_campaign ? 2 * content::kChapterCount : kBalanceMaps;
+    const BALANCE balance = PlayBalance(seeds, workers, map_count, b_campaign);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     engine::SetLogSink(quiet);
-    std::printf("balance: %d stages on %d workers in %.1f s\n", kBalanceMaps * kPlayerCount * seeds, workers, took);
+    std::printf("balance: %d stages on %d workers in %.1f s\n", map_count * kPlayerCount * seeds, workers, took);
     std::fputs(FormatBalance(balance).c_str(), stdout);
     if (!plot_file.empty()) {
         std::string error;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/render/Picture.h"
@@ -15,7 +16,8 @@ using engine::RGB;
 
 constexpr RGB kBackground{250, 250, 247}, kInk{40, 40, 48}, kGrid{215, 215, 212};
 constexpr RGB kPlayerColors[kPlayerCount] = {{150, 150, 158}, {232, 145, 52}, {52, 110, 200}};
-constexpr RGB kMapColors[kBalanceMaps] = {{60, 160, 90}, {200, 60, 60}};
+constexpr RGB kMapColors[] = {{60, 160, 90}, {200, 60, 60}, {70, 110, 200}, {210, 150, 40}, {120, 70, 170}};
+RGB MapColor(int map) { return kMapColors[map % static_cast<int>(std::size(kMapColors))]; }
 
 constexpr float kTop = 70, kBottom = 400;   // the plot areas' vertical extent
 
@@ -26,18 +28,21 @@ void WinRates(Picture& c, const BALANCE& b, float left, float right) {
         c.Line(left, y, right, y, 1, kGrid);
         c.Text(std::to_string(pct) + "%", left - 6, y - 8, 14, kInk, 1.0f);
     }
-    const float group = (right - left) / kBalanceMaps;
+    const int map_count = static_cast<int>(b.maps.size());
+    const float group = (right - left) / static_cast<float>(map_count);
     const float bar = group / (kPlayerCount + 1.5f);
-    for (int map = 0; map < kBalanceMaps; ++map) {
+    for (int map = 0; map < map_count; ++map) {
         const float g0 = left + group * static_cast<float>(map) + bar * 0.75f;
         for (int p = 0; p < kPlayerCount; ++p) {
-            const float rate = b.maps[map][p].WinRate();
+            const float rate = b.maps[static_cast<std::size_t>(map)][p].WinRate();
             const float x0 = g0 + bar * static_cast<float>(p), x1 = x0 + bar * 0.85f;
             const float y = kBottom - (kBottom - kTop) * rate;
             c.FillRect(x0, y, x1, kBottom, kPlayerColors[p]);
-            c.Text(std::to_string(static_cast<int>(rate * 100 + 0.5f)) + "%", (x0 + x1) * 0.5f, y - 18, 14, kInk, 0.5f);
+            if (map_count <= 4)   // room for the figures over the bars
+                c.Text(std::to_string(static_cast<int>(rate * 100 + 0.5f)) + "%", (x0 + x1) * 0.5f, y - 18, 14, kInk, 0.5f);
         }
-        c.Text("map " + std::to_string(map), g0 + bar * kPlayerCount * 0.5f, kBottom + 8, 16, kInk, 0.5f);
+        const std::string label = b.b_campaign ? std::to_string(map + 1) : "map " + std::to_string(map);
+        c.Text(label, g0 + bar * kPlayerCount * 0.5f, kBottom + 8, map_count <= 4 ? 16 : 11, kInk, 0.5f);
     }
     c.Line(left, kBottom, right, kBottom, 2, kInk);
     float x = left;
@@ -61,12 +66,13 @@ void LiveCurves(Picture& c, const BALANCE& b, float left, float right) {
     // About six live members are what the boss battle needs.
     for (float x = left; x < right; x += 12) c.Line(x, y_of(6), std::min(x + 6, right), y_of(6), 1.5f, kInk);
     c.Text("boss needs ~6", right - 4, y_of(6) - 18, 13, kInk, 1.0f);
-    for (int map = 0; map < kBalanceMaps; ++map) {
-        const auto& curve = b.maps[map][static_cast<int>(PLAYER::BUILT_IN)].median_curve;
+    const int map_count = static_cast<int>(b.maps.size());
+    for (int map = 0; map < map_count; ++map) {
+        const auto& curve = b.maps[static_cast<std::size_t>(map)][static_cast<int>(PLAYER::BUILT_IN)].median_curve;
         for (int i = 0; i + 1 < kCurveBins; ++i) {
             const float x0 = left + (right - left) * (static_cast<float>(i) + 0.5f) / kCurveBins;
             const float x1 = left + (right - left) * (static_cast<float>(i) + 1.5f) / kCurveBins;
-            c.Line(x0, y_of(curve[i]), x1, y_of(curve[i + 1]), 3, kMapColors[map]);
+            c.Line(x0, y_of(curve[i]), x1, y_of(curve[i + 1]), map_count <= 4 ? 3 : 1.5f, MapColor(map));
         }
     }
     c.Line(left, kBottom, right, kBottom, 2, kInk);
@@ -74,9 +80,11 @@ void LiveCurves(Picture& c, const BALANCE& b, float left, float right) {
     c.Text("course", (left + right) * 0.5f, kBottom + 8, 14, kInk, 0.5f);
     c.Text("boss", right, kBottom + 8, 14, kInk, 1.0f);
     float x = left;
-    for (int map = 0; map < kBalanceMaps; ++map) {
-        c.FillRect(x, 440, x + 14, 454, kMapColors[map]);
-        x += 20 + c.Text("map " + std::to_string(map), x + 20, 438, 15, kInk) + 18;
+    for (int map = 0; map < std::min(map_count, static_cast<int>(std::size(kMapColors))); ++map) {
+        c.FillRect(x, 440, x + 14, 454, MapColor(map));
+        const std::string label = b.b_campaign ? "stage " + std::to_string(map + 1) + (map_count > 5 ? ", +5k" : "")
+                                               : "map " + std::to_string(map);
+        x += 20 + c.Text(label, x + 20, 438, 15, kInk) + 18;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tools/StageSession.h"
 
+#include "actors/Enemy.h"
+
 #include <algorithm>
 
 #include "actors/TeamMember.h"
@@ -54,6 +56,7 @@ StageSession::StageSession(const SESSION_SETUP& setup) : setup_(setup) {
     scene_ = std::make_unique<engine::Scene>();
     content::GameSceneOptions options;
     options.map_index = setup.map_index;
+    options.b_campaign = setup.b_campaign;
     options.b_visual_feedback = false;   // nothing is drawn by GL here
     scene_->Load([options](engine::Scene& s) { content::BuildGameScene(s, options); });
     SetPlayer(setup.player);
@@ -132,7 +135,11 @@ void StageSession::Observe() {
         for (int i = bin; i < kCurveBins; ++i) current_.live_curve[i] = static_cast<std::uint8_t>(n);
         last_bin_ = bin;
     }
+    if (phase == RoadScene::STATE::BOSS_BATTLE) current_.boss_seconds += 1.0f / 60.0f;
     if (b_changed && previous == RoadScene::STATE::RUN) {
+        current_.enemies = static_cast<int>(data.enemies.size());
+        current_.felled_on_road = 0;
+        for (const Enemy* e : data.enemies) current_.felled_on_road += e && e->hit_point <= 0;
         current_.lost_on_road = lost();
         current_.b_reached_boss = phase == RoadScene::STATE::BOSS_BATTLE_START;
         current_.live_at_boss = current_.b_reached_boss ? live() : 0;

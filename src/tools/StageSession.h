@@ -36,6 +36,9 @@ struct STAGE_RESULT {
     bool b_win = false;
     bool b_reached_boss = false;   // false: the squad was lost on the road
     int live_at_boss = 0;          // live members when the road ended (0 when lost on it)
+    int enemies = 0;               // ordinary enemies on the road
+    int felled_on_road = 0;        // of them, those without hit points when the road ended
+    float boss_seconds = 0;        // the boss battle's fight (entry to outcome), 0 without one
     int lost_on_road = 0;          // members (runners and waiting allies) carried off on the road
     float seconds = 0;             // from the stage's build to its outcome
     // Live members at each part of the course, from its start to its end (0 once lost).
@@ -44,6 +47,7 @@ struct STAGE_RESULT {
 
 struct SESSION_SETUP {
     int map_index = 0;
+    bool b_campaign = false;   // the campaign's chapters are the map data (else the packaged or overridden one)
     std::uint64_t seed = 0;
     PLAYER player = PLAYER::BUILT_IN;
     int width = 540, height = 960;

@@ -20,6 +20,7 @@
 #include "engine/assets/Json.h"
 #include "mapcheck/MapPreview.h"
 #include "stage/MapDataReader.h"
+#include "../support/FrozenMapData.h"
 
 namespace {
 
@@ -556,7 +557,8 @@ TEST(GameSessionTest, HeadlessAlonePlaysOneStage) {
         const std::string trace = TempFile("one_stage.jsonl");
         const std::string save = TempFile("one_stage_save.json");
         std::remove(save.c_str());
-        const RUN run = Game(std::string("--headless ") + c.args + " --trace " + trace + " --save " + save);
+        const RUN run = Game(std::string("--headless --map-data " SPEAR_FROZEN_MAP_DATA " ") + c.args + " --trace " +
+                             trace + " --save " + save);
         EXPECT_EQ(run.exit_code, 0) << run.err;
         EXPECT_EQ(run.err, "");
         const std::vector<std::string> out = LinesOf(run.out);

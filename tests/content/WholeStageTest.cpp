@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "../support/FrozenMapData.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ RUN Play(const std::string& args) {
     const int fd = mkstemp(trace);
     if (fd >= 0) close(fd);
     RUN run;
-    const std::string cmd = std::string(SPEAR_GAME_BINARY) + " --headless --trace " + trace + " " + args;
+    const std::string maps = args.find("--map-data") == std::string::npos ? " --map-data " SPEAR_FROZEN_MAP_DATA : "";
+    const std::string cmd = std::string(SPEAR_GAME_BINARY) + " --headless --trace " + trace + maps + " " + args;
     if (FILE* out = popen(cmd.c_str(), "r")) {
         char buf[512];
         while (std::fgets(buf, sizeof buf, out)) run.summary = buf;

@@ -20,6 +20,8 @@
 #include "feedback/StageEventWatcher.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
+#include "../support/FrozenMapData.h"
+#include "engine/assets/Assets.h"
 #include "startup/ScenePaths.h"
 
 namespace {
@@ -73,6 +75,7 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
     engine::Scene scene;
     autoplay::AutoPlayer player(scene);
     engine::Input::SetSource(&player);
+    engine::Assets::SetOverride("mapdata/mapdata", SPEAR_FROZEN_MAP_DATA);
     scene.Load([](engine::Scene& s) { content::BuildGameScene(s); });
     engine::FrameLoop loop(scene);
 
@@ -146,6 +149,7 @@ TEST(StageEventWatcherTest, WholeStageEventsMatchTheStageStateOfTheirStep) {
     EXPECT_GT(counts[StageEventKind::SPEAR_HIT], 0);
     EXPECT_GT(counts[StageEventKind::ENEMY_FALL], 0);
     EXPECT_GT(counts[StageEventKind::BOSS_HIT], 0);
+    engine::Assets::ClearOverrides();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "../support/FrozenMapData.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ HEARD PlayAndListen(const std::string& extra) {
     const std::string wav = TempPath("stage_sound_wav");
     const std::string trace = TempPath("stage_sound_trace");
     HEARD h;
-    const std::string cmd = std::string(SPEAR_GAME_BINARY) + " --headless --autoplay --audio wave:" + wav +
+    const std::string cmd = std::string(SPEAR_GAME_BINARY) + " --headless --autoplay --map-data " SPEAR_FROZEN_MAP_DATA " --audio wave:" + wav +
                             " --trace " + trace + " " + extra + " > /dev/null";
     h.exit_code = std::system(cmd.c_str());
     int rate = 0;
@@ -223,7 +224,7 @@ TEST(StageSoundTest, SameRunRecordsTheSameFile) {
     std::vector<std::vector<char>> files;
     for (int i = 0; i < 2; ++i) {
         const std::string wav = TempPath("stage_sound_same");
-        const std::string cmd = std::string(SPEAR_GAME_BINARY) + " --headless --autoplay --seed 7 --frames 300 --audio wave:" +
+        const std::string cmd = std::string(SPEAR_GAME_BINARY) + " --headless --autoplay --map-data " SPEAR_FROZEN_MAP_DATA " --seed 7 --frames 300 --audio wave:" +
                                 wav + " > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         std::ifstream in(wav, std::ios::binary);

@@ -18,6 +18,7 @@
 #include "stage/RoadSceneBuilder.h"
 #include "stage/RoadSceneData.h"
 #include "startup/DebugParams.h"
+#include "../support/FrozenMapData.h"
 #include "startup/ScenePaths.h"
 
 namespace {
@@ -41,6 +42,7 @@ protected:
         engine::Random::Seed(3);
         engine::Input::Reset();
         engine::Input::SetSource(&pointer);
+        engine::Assets::SetOverride("mapdata/mapdata", SPEAR_FROZEN_MAP_DATA);
         scene.Load([](engine::Scene& s) { content::BuildGameScene(s); });
         loop.SetStepObserver([this] {
             if (on_step) on_step();

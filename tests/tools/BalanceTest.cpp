@@ -47,6 +47,7 @@ TEST(BalanceTest, SummaryCountsWinsAndTakesTheMedianCurve) {
 TEST(BalanceTest, ReportEndsWithOneLineOfWinRates) {
     BALANCE b;
     b.seeds = 2;
+    b.maps.resize(2);
     b.maps[0][static_cast<int>(PLAYER::IDLE)].stages = 2;
     b.maps[0][static_cast<int>(PLAYER::IDLE)].wins = 1;
     b.maps[1][static_cast<int>(PLAYER::BUILT_IN)].stages = 2;
@@ -56,4 +57,26 @@ TEST(BalanceTest, ReportEndsWithOneLineOfWinRates) {
     EXPECT_EQ(text.substr(last + 1),
               "win rates: map 0 idle 50% random 0% built-in 0%; map 1 idle 0% random 0% built-in 100%\n");
     EXPECT_NE(text.find("map 1 (Sheet3), 2 seeds"), std::string::npos) << text;
+}
+
+// Over the campaign the report names stages (from 1) with their chapters, and adds the curve:
+// a line a stage, then the built-in player's stage seconds summed.
+TEST(BalanceTest, CampaignReportNamesStagesAndTheirCurve) {
+    BALANCE b;
+    b.seeds = 1;
+    b.b_campaign = true;
+    b.maps.resize(3);
+    for (auto& map : b.maps) {
+        auto& built_in = map[static_cast<int>(PLAYER::BUILT_IN)];
+        built_in.stages = built_in.wins = 1;
+        built_in.seconds = {40, 40, 40};
+        built_in.alive_at_boss = {9, 9, 9};
+        built_in.boss_seconds = {5.5f, 5.5f, 5.5f};
+    }
+    b.maps[2][static_cast<int>(PLAYER::RANDOM)].felled_share = {0.5f, 0.5f, 0.5f};
+    const std::string text = FormatBalance(b);
+    EXPECT_NE(text.find("stage 3 (chapter 2, Sheet2), 1 seeds"), std::string::npos) << text;
+    EXPECT_NE(text.find("    3    0%     0%     100%        9     5.5     40.0           50%\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("the built-in player's median stage seconds summed: 120\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("win rates: stage 1 idle 0% random 0% built-in 100%; stage 2"), std::string::npos) << text;
 }
