@@ -27,6 +27,7 @@
 #include "engine/input/ScriptedPointer.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Language.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SavedData.h"
 #include "engine/platform/Screen.h"
@@ -72,7 +73,9 @@ int CountNodes(const engine::Node* node) {
 std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
     if (!cmd.save_file.empty()) return engine::MakeFileSavedData(cmd.save_file);
     if (cmd.headless || cmd.frames) return nullptr;
-    return engine::OpenUserSavedData("spearsquad", "progress");
+    auto saved = engine::OpenUserSavedData("spearsquad", "progress");
+    if (!saved) engine::LogLine("spearsquad: neither XDG_DATA_HOME nor HOME names a folder; progress is not kept");
+    return saved;
 }
 
 // The music's volume under the pause screen.

@@ -258,9 +258,13 @@ int RunMapPreview(const PREVIEW_SETUP& setup) {
         return 2;
     }
     MAP_PLAN plan;
-    if (!PlanMap(setup, plan, error) || !DrawMapPlan(plan, setup).Save(setup.picture_file, error)) {
+    if (!PlanMap(setup, plan, error)) {
         std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
         return 2;
+    }
+    if (!DrawMapPlan(plan, setup).Save(setup.picture_file, error)) {
+        std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
+        return 1;   // a failed write
     }
     return 0;
 }

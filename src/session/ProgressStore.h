@@ -1,8 +1,15 @@
 #pragma once
 // The scene's saved progress: what was read at start-up and what is written whenever it
 // changes. Without saved data attached (headless runs) it keeps the defaults and writes
-// nothing. A save that cannot be read gives the defaults with one log line and is replaced
-// by the next write; a save of a newer version is never overwritten.
+// nothing. A save that cannot be parsed gives the defaults with one log line and is replaced
+// by the next write. A save that is not this game's (a newer or unreadable version) or a place
+// that cannot be read (a device, a pipe, no permission) is left as it is: the run goes on
+// with the defaults and keeps nothing.
+//
+// Every write merges into the save as it is then (see MergeSavedProgress), so other runs
+// saving into the same file lose nothing and each run's report of its own writes is true.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,7 +27,7 @@ public:
     // without reading, for a run that resets it anyway).
     void Attach(std::unique_ptr<engine::SavedData> data, bool b_read = true);
     bool Attached() const { return data_ != nullptr; }
-    bool KeepsNewerSave() const { return b_keep_newer_; }
+    bool KeepsNothing() const { return b_keep_nothing_; }   // the save is left as it is this run
     const SavedProgress& Progress() const { return progress_; }
 
     // Record a change and write it at once (when attached and allowed).
@@ -28,16 +35,22 @@ public:
     void SetSettings(const GameSettings& settings);
     int Writes() const { return writes_; }   // successful writes so far
 
-    // Removes the save; the progress goes back to the defaults. False with one log line.
+    // Forgets the saved progress: the defaults, under a new generation. False with one log line.
     bool Reset();
+
+    // Milliseconds since 1970 for the settings' change times (tests set their own).
+    std::function<std::int64_t()> now_ms;
 
 private:
     void Write();
+    void Report(const std::string& line);   // one log line, not repeated while it stays the same
 
     std::unique_ptr<engine::SavedData> data_;
     SavedProgress progress_;
-    bool b_keep_newer_ = false;
+    bool b_keep_nothing_ = false;
+    bool b_superseded_ = false;   // another run reset the progress after this one read it
     int writes_ = 0;
+    std::string last_report_;
 };
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #include "session/SavedProgress.h"
 
+#include <algorithm>
+
 #include "engine/assets/Json.h"
 
 namespace content {
@@ -7,37 +9,81 @@ namespace {
 
 using engine::JsonValue;
 
-bool ReadFlag(const JsonValue& object, const char* name, bool& out, std::string& why) {
-    const JsonValue* v = object.Find(name);
-    if (!v || v->GetKind() != JsonValue::Kind::BOOL) {
-        why = std::string("settings.") + name + " is not true or false";
-        return false;
-    }
-    out = v->Bool();
+// One setting as the save keeps it: its JSON value, how two settings compare and copy it, and
+// its change time. Parsing, writing and merging walk this list, so a new setting is one entry.
+struct SETTING_FIELD {
+    const char* name;
+    std::int64_t SETTING_TIMES::*changed;
+    bool (*read)(const JsonValue& value, GameSettings& out);   // false: not a value of this field
+    std::string (*write)(const GameSettings& settings);
+    bool (*same)(const GameSettings& a, const GameSettings& b);
+    void (*copy)(const GameSettings& from, GameSettings& to);
+};
+
+bool ReadBool(const JsonValue& v, bool& out) {
+    if (v.GetKind() != JsonValue::Kind::BOOL) return false;
+    out = v.Bool();
     return true;
 }
+std::string WriteBool(bool b) { return b ? "true" : "false"; }
 
-bool ReadSettings(const JsonValue* object, GameSettings& out, std::string& why) {
+const char* LanguageName(const GameSettings& s) {
+    return !s.b_language_chosen ? "" : s.language == engine::SystemLanguage::JAPANESE ? "ja" : "en";
+}
+
+const SETTING_FIELD kSettingFields[] = {
+    {"sound", &SETTING_TIMES::sound, [](const JsonValue& v, GameSettings& s) { return ReadBool(v, s.b_sound); },
+     [](const GameSettings& s) { return WriteBool(s.b_sound); },
+     [](const GameSettings& a, const GameSettings& b) { return a.b_sound == b.b_sound; },
+     [](const GameSettings& from, GameSettings& to) { to.b_sound = from.b_sound; }},
+    {"haptics", &SETTING_TIMES::haptics, [](const JsonValue& v, GameSettings& s) { return ReadBool(v, s.b_haptics); },
+     [](const GameSettings& s) { return WriteBool(s.b_haptics); },
+     [](const GameSettings& a, const GameSettings& b) { return a.b_haptics == b.b_haptics; },
+     [](const GameSettings& from, GameSettings& to) { to.b_haptics = from.b_haptics; }},
+    {"language", &SETTING_TIMES::language,
+     [](const JsonValue& v, GameSettings& s) {
+         if (v.GetKind() != JsonValue::Kind::STRING) return false;
+         const std::string& name = v.String();
+         if (name != "" && name != "ja" && name != "en") return false;
+         s.b_language_chosen = !name.empty();
+         s.language = name == "ja" ? engine::SystemLanguage::JAPANESE : engine::SystemLanguage::ENGLISH;
+         return true;
+     },
+     [](const GameSettings& s) {
+         std::string quoted = "\"";
+         quoted += LanguageName(s);
+         return quoted += '"';
+     },
+     [](const GameSettings& a, const GameSettings& b) { return std::string_view(LanguageName(a)) == LanguageName(b); },
+     [](const GameSettings& from, GameSettings& to) {
+         to.b_language_chosen = from.b_language_chosen;
+         to.language = from.language;
+     }},
+};
+
+bool ReadSettings(const JsonValue* object, const JsonValue* changed, SavedProgress& out, std::string& why) {
     if (!object || object->GetKind() != JsonValue::Kind::OBJECT) {
         why = "settings is not an object";
         return false;
     }
-    GameSettings settings;
-    if (!ReadFlag(*object, "sound", settings.b_sound, why)) return false;
-    if (!ReadFlag(*object, "haptics", settings.b_haptics, why)) return false;
-    const JsonValue* lang = object->Find("language");
-    if (!lang || lang->GetKind() != JsonValue::Kind::STRING) {
-        why = "settings.language is not a text";
+    if (changed && changed->GetKind() != JsonValue::Kind::OBJECT) {
+        why = "settings_changed is not an object";
         return false;
     }
-    if (lang->String() == "ja" || lang->String() == "en") {
-        settings.b_language_chosen = true;
-        settings.language = lang->String() == "ja" ? engine::SystemLanguage::JAPANESE : engine::SystemLanguage::ENGLISH;
-    } else if (!lang->String().empty()) {
-        why = "settings.language '" + lang->String() + "' is neither ja, en nor empty";
-        return false;
+    for (const SETTING_FIELD& field : kSettingFields) {
+        const JsonValue* value = object->Find(field.name);
+        if (!value || !field.read(*value, out.settings)) {
+            why = std::string("settings.") + field.name + " is not a value it can have";
+            return false;
+        }
+        const JsonValue* time = changed ? changed->Find(field.name) : nullptr;
+        if (!time) continue;   // never changed (and every setting of a version 1 save)
+        if (time->GetKind() != JsonValue::Kind::INT || time->Int() < 0) {
+            why = std::string("settings_changed.") + field.name + " is not a time";
+            return false;
+        }
+        out.settings_changed.*field.changed = time->Int();
     }
-    out = settings;
     return true;
 }
 
@@ -51,21 +97,29 @@ SavedProgressRead ParseSavedProgress(std::string_view text, SavedProgress& out, 
         return SavedProgressRead::INVALID;
     }
     const JsonValue* version = document.Find("version");
-    if (!version || version->GetKind() != JsonValue::Kind::INT) {
+    if (!version) {
         why = "no version number";
         return SavedProgressRead::INVALID;
     }
-    if (version->Int() > SavedProgress::kVersion) {
-        why = "version " + std::to_string(version->Int()) + " is newer than this game's " +
-              std::to_string(SavedProgress::kVersion);
-        return SavedProgressRead::NEWER;
+    // Only the integer literals this game wrote are its versions: a newer one, 2.0, 0 or a
+    // number beyond 64 bits may come from anywhere, and is left alone.
+    if (version->GetKind() != JsonValue::Kind::INT) {
+        why = "version is not a whole number this game can read";
+        return SavedProgressRead::NOT_OURS;
     }
-    if (version->Int() != SavedProgress::kVersion) {
-        why = "version " + std::to_string(version->Int()) + " is not this game's " +
-              std::to_string(SavedProgress::kVersion);
-        return SavedProgressRead::INVALID;
+    if (version->Int() < 1 || version->Int() > SavedProgress::kVersion) {
+        why = "version " + std::to_string(version->Int()) + " is not one of this game's (1 to " +
+              std::to_string(SavedProgress::kVersion) + ")";
+        return SavedProgressRead::NOT_OURS;
     }
     SavedProgress progress;
+    if (const JsonValue* generation = document.Find("generation")) {
+        if (generation->GetKind() != JsonValue::Kind::INT || generation->Int() < 0) {
+            why = "generation is not a whole number from 0";
+            return SavedProgressRead::INVALID;
+        }
+        progress.generation = generation->Int();
+    }
     const JsonValue* map = document.Find("map_index");
     if (!map || map->GetKind() != JsonValue::Kind::INT || map->Int() < 0 || map->Int() > SavedProgress::kMaxMapIndex) {
         why = "map_index is not a map number from 0 to " + std::to_string(SavedProgress::kMaxMapIndex);
@@ -77,17 +131,60 @@ SavedProgressRead ParseSavedProgress(std::string_view text, SavedProgress& out, 
         why = "stage does not match map_index";
         return SavedProgressRead::INVALID;
     }
-    if (!ReadSettings(document.Find("settings"), progress.settings, why)) return SavedProgressRead::INVALID;
+    if (!ReadSettings(document.Find("settings"), document.Find("settings_changed"), progress, why))
+        return SavedProgressRead::INVALID;
     out = progress;
     return SavedProgressRead::OK;
 }
 
 std::string FormatSavedProgress(const SavedProgress& p) {
-    const GameSettings& s = p.settings;
-    const char* lang = !s.b_language_chosen ? "" : s.language == engine::SystemLanguage::JAPANESE ? "ja" : "en";
-    return "{\"version\":" + std::to_string(SavedProgress::kVersion) + ",\"map_index\":" + std::to_string(p.map_index) +
-           ",\"stage\":" + std::to_string(p.map_index + 1) + ",\"settings\":{\"sound\":" + (s.b_sound ? "true" : "false") +
-           ",\"haptics\":" + (s.b_haptics ? "true" : "false") + ",\"language\":\"" + lang + "\"}}\n";
+    std::string settings, changed;
+    for (const SETTING_FIELD& field : kSettingFields) {
+        const std::string sep = settings.empty() ? "" : ",";
+        settings += sep + "\"" + field.name + "\":" + field.write(p.settings);
+        changed += sep + "\"" + field.name + "\":" + std::to_string(p.settings_changed.*field.changed);
+    }
+    return "{\"version\":" + std::to_string(SavedProgress::kVersion) + ",\"generation\":" + std::to_string(p.generation) +
+           ",\"map_index\":" + std::to_string(p.map_index) + ",\"stage\":" + std::to_string(p.map_index + 1) +
+           ",\"settings\":{" + settings + "},\"settings_changed\":{" + changed + "}}\n";
+}
+
+void ChangeSettings(SavedProgress& progress, const GameSettings& settings, std::int64_t now_ms) {
+    for (const SETTING_FIELD& field : kSettingFields) {
+        if (field.same(progress.settings, settings)) continue;
+        field.copy(settings, progress.settings);
+        std::int64_t& changed = progress.settings_changed.*field.changed;
+        changed = std::max(now_ms, changed + 1);
+    }
+}
+
+SavedProgress MergeSavedProgress(const SavedProgress* saved, const SavedProgress& writer) {
+    if (!saved) return writer;
+    SavedProgress merged = *saved;
+    if (writer.generation > saved->generation) {
+        merged.generation = writer.generation;
+        merged.map_index = writer.map_index;
+    } else if (writer.generation == saved->generation) {
+        merged.map_index = std::max(saved->map_index, writer.map_index);
+    }
+    for (const SETTING_FIELD& field : kSettingFields) {
+        const std::int64_t mine = writer.settings_changed.*field.changed;
+        if (mine < saved->settings_changed.*field.changed) continue;
+        field.copy(writer.settings, merged.settings);
+        merged.settings_changed.*field.changed = mine;
+    }
+    return merged;
+}
+
+SavedProgress ResetSavedProgress(const SavedProgress* saved, const SavedProgress& writer, std::int64_t now_ms) {
+    SavedProgress reset;
+    reset.generation = std::max(saved ? saved->generation : 0, writer.generation) + 1;
+    for (const SETTING_FIELD& field : kSettingFields) {
+        const std::int64_t newest = std::max(saved ? saved->settings_changed.*field.changed : 0,
+                                             writer.settings_changed.*field.changed);
+        reset.settings_changed.*field.changed = std::max(now_ms, newest + 1);
+    }
+    return reset;
 }
 
 }  // namespace content

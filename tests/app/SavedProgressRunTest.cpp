@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -80,7 +81,7 @@ TEST_F(SavedProgressRunTest, AWonMapIsSavedAndTheNextRunStartsThere) {
 
     RUN reset = Play("--frames 3 --reset-progress --save " + save_);
     EXPECT_EQ(reset.first_map, 0);
-    EXPECT_EQ(Saved(), "<none>");
+    EXPECT_NE(Saved().find("\"generation\":1,\"map_index\":0,"), std::string::npos) << Saved();
 }
 
 TEST_F(SavedProgressRunTest, GarbageSaveStartsAtStageOneWithOneLogLine) {
@@ -102,4 +103,34 @@ TEST_F(SavedProgressRunTest, HeadlessRunsWithoutSaveTouchNoUserData) {
     EXPECT_NE(reset.out.find("--save"), std::string::npos) << reset.out;
     EXPECT_TRUE(fs::exists(dir_ / "data" / "spearsquad" / "progress.json"));
     EXPECT_FALSE(fs::exists(dir_ / "home"));
+}
+
+// A pipe, a device or a folder as the save: one line, the run plays on (a pipe used to block
+// it before its first frame), keeps no progress, and the node stays what it was.
+TEST_F(SavedProgressRunTest, ANonRegularSaveIsRefusedInOneLineAndTheRunGoesOn) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+        fs::file_type kind;
+    };
+    const Case cases[] = {
+        {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, fs::file_type::fifo},
+        {"device", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, fs::file_type::character},
+        {"folder", [](const std::string& p) { fs::create_directories(p); }, fs::file_type::directory},
+    };
+    const std::string skip = (dir_ / "skip.txt").string();
+    std::ofstream(skip) << "200 1 160 913\n203 0 160 913\n";   // a map change, which would save
+    for (const Case& c : cases) {
+        fs::remove_all(save_);
+        c.make(save_);
+        // `timeout` ends a run that hangs, so a hang is a failure here rather than a stuck test.
+        RUN run = Play("--debug-menu --input " + skip + " --frames 1300 --save " + save_, "timeout 60");
+        EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.out;
+        EXPECT_EQ(run.first_map, 0) << c.name;
+        EXPECT_EQ(Count(run.out, save_), 1) << c.name << ": " << run.out;
+        EXPECT_EQ(Count(run.out, "not a regular file"), 1) << c.name << ": " << run.out;
+        EXPECT_NE(run.out.find("1300 frames"), std::string::npos) << c.name << ": " << run.out;
+        EXPECT_EQ(fs::status(save_).type(), c.kind) << c.name;
+        EXPECT_FALSE(fs::exists(save_ + ".lock")) << c.name;
+    }
 }

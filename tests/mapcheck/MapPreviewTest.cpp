@@ -78,7 +78,7 @@ TEST_F(MapPreviewTest, WritesAPngOrSaysWhyNot) {
     png.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
     setup.picture_file = "/no/such/folder/map.png";
-    EXPECT_EQ(mapcheck::RunMapPreview(setup), 2);
+    EXPECT_EQ(mapcheck::RunMapPreview(setup), 1) << "a write that fails";
     setup.map_data_file = ::testing::TempDir();
     EXPECT_EQ(mapcheck::RunMapPreview(setup), 2);
 }

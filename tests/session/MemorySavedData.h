@@ -15,13 +15,12 @@ struct MemorySavedData : engine::SavedData {
         out = *text;
         return ReadResult::OK;
     }
-    bool Write(std::string_view in, std::string&) override {
-        *text = std::string(in);
+    bool Update(const Merge& merge, std::string& error) override {
+        std::string next;
+        if (!merge(*present ? ReadResult::OK : ReadResult::MISSING, *present ? *text : std::string(), next, error))
+            return false;
+        *text = next;
         *present = true;
-        return true;
-    }
-    bool Clear(std::string&) override {
-        *present = false;
         return true;
     }
     std::string Where() const override { return "memory"; }

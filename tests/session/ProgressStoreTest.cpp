@@ -65,6 +65,18 @@ TEST_F(ProgressStoreTest, ASaveIsReadAndAFirstRunStartsQuietlyAtTheDefaults) {
     EXPECT_TRUE(log_.empty());
 }
 
+// Saves written before the merge existed (version 1) load as they are.
+TEST_F(ProgressStoreTest, AVersionOneSaveLoads) {
+    ProgressStore& store =
+        Attach(R"({"version":1,"map_index":4,"stage":5,"settings":{"sound":false,"haptics":true,"language":"ja"}})" "\n");
+    SavedProgress want = Sample();
+    EXPECT_EQ(store.Progress(), want);
+    EXPECT_TRUE(log_.empty());
+    store.SetMapIndex(5);
+    EXPECT_NE(text_.find("\"version\":2"), std::string::npos) << text_;
+    EXPECT_NE(text_.find("\"map_index\":5"), std::string::npos) << text_;
+}
+
 TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplaced) {
     struct Case {
         const char* name;
@@ -76,7 +88,6 @@ TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplac
         {"truncated", R"({"version":1,"map_index":2,"sta)"},
         {"not an object", "[1,2,3]"},
         {"no version", R"({"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""}})"},
-        {"older version", R"({"version":0,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""}})"},
         {"negative map", R"({"version":1,"map_index":-1,"stage":0,"settings":{"sound":true,"haptics":true,"language":""}})"},
         {"huge map", R"({"version":1,"map_index":99999999999,"stage":100000000000,"settings":{"sound":true,"haptics":true,"language":""}})"},
         {"fractional map", R"({"version":1,"map_index":1.5,"stage":2.5,"settings":{"sound":true,"haptics":true,"language":""}})"},
@@ -84,34 +95,48 @@ TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplac
         {"sound as text", R"({"version":1,"map_index":1,"stage":2,"settings":{"sound":"yes","haptics":true,"language":""}})"},
         {"unknown language", R"({"version":1,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":"fr"}})"},
         {"no settings", R"({"version":1,"map_index":1,"stage":2})"},
+        {"negative generation", R"({"version":2,"generation":-1,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""}})"},
+        {"change time as text", R"({"version":2,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"settings_changed":{"sound":"now"}})"},
     };
-    for (const Case& c : cases) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const Case& c : cases) texts.emplace_back(c.name, c.text);
+    // A valid save followed by a NUL byte and garbage is not JSON either.
+    texts.emplace_back("NUL and a tail", FormatSavedProgress(Sample()) + std::string(1, '\0') + " garbage {{{");
+    for (const auto& [name, text] : texts) {
         log_.clear();
-        ProgressStore& store = Attach(c.text);
-        EXPECT_EQ(store.Progress(), SavedProgress{}) << c.name;
-        ASSERT_EQ(log_.size(), 1u) << c.name;
+        ProgressStore& store = Attach(text);
+        EXPECT_EQ(store.Progress(), SavedProgress{}) << name;
+        ASSERT_EQ(log_.size(), 1u) << name;
         EXPECT_NE(log_[0].find("stage 1"), std::string::npos) << log_[0];
         store.SetMapIndex(2);
         SavedProgress back;
         std::string why;
-        EXPECT_EQ(ParseSavedProgress(text_, back, why), SavedProgressRead::OK) << c.name << ": " << why;
-        EXPECT_EQ(back.map_index, 2) << c.name;
+        EXPECT_EQ(ParseSavedProgress(text_, back, why), SavedProgressRead::OK) << name << ": " << why;
+        EXPECT_EQ(back.map_index, 2) << name;
     }
 }
 
-TEST_F(ProgressStoreTest, ANewerSaveIsLeftUntouched) {
-    const std::string newer = R"({"version":2,"map_index":7,"stage":8,"new_field":[1]})";
-    ProgressStore& store = Attach(newer);
-    EXPECT_EQ(store.Progress(), SavedProgress{});
-    EXPECT_TRUE(store.KeepsNewerSave());
-    ASSERT_EQ(log_.size(), 1u);
-    store.SetMapIndex(3);
-    GameSettings s;
-    s.b_haptics = false;
-    store.SetSettings(s);
-    EXPECT_EQ(text_, newer);
-    EXPECT_EQ(store.Writes(), 0);
-    EXPECT_EQ(store.Progress().map_index, 3) << "the run itself goes on";
+// A version this game cannot read is not its save: whatever else the file holds, it is left
+// byte for byte, the run saves nothing, and a reset refuses too.
+TEST_F(ProgressStoreTest, ASaveOfAVersionWeCannotReadIsLeftUntouched) {
+    const char* const versions[] = {"3", "0", "-1", "2.0", "1.0", "18446744073709551616", "1e2", "\"2\"", "true"};
+    for (const char* version : versions) {
+        const std::string other = std::string(R"({"version":)") + version + R"(,"map_index":7,"stage":8,"new_field":[1]})";
+        log_.clear();
+        ProgressStore& store = Attach(other);
+        EXPECT_EQ(store.Progress(), SavedProgress{}) << version;
+        EXPECT_TRUE(store.KeepsNothing()) << version;
+        ASSERT_EQ(log_.size(), 1u) << version;
+        store.SetMapIndex(3);
+        GameSettings s;
+        s.b_haptics = false;
+        store.SetSettings(s);
+        EXPECT_EQ(text_, other) << version;
+        EXPECT_EQ(store.Writes(), 0) << version;
+        EXPECT_EQ(store.Progress().map_index, 3) << "the run itself goes on";
+        EXPECT_FALSE(store.Reset()) << version;
+        EXPECT_EQ(text_, other) << version;
+    }
 }
 
 TEST_F(ProgressStoreTest, ChangesAreWrittenOnceEachAndResetForgets) {
@@ -125,8 +150,13 @@ TEST_F(ProgressStoreTest, ChangesAreWrittenOnceEachAndResetForgets) {
     EXPECT_EQ(store.Writes(), 2);
     EXPECT_EQ(Attach(text_).Progress().settings.b_sound, false);
     EXPECT_TRUE(scene_.Subsystem<ProgressStore>().Reset());
-    EXPECT_FALSE(b_present_);
-    EXPECT_EQ(scene_.Subsystem<ProgressStore>().Progress(), SavedProgress{});
+    SavedProgress back;
+    std::string why;
+    ASSERT_EQ(ParseSavedProgress(text_, back, why), SavedProgressRead::OK) << why;
+    EXPECT_EQ(back.map_index, 0);
+    EXPECT_EQ(back.settings, GameSettings{});
+    EXPECT_EQ(back.generation, 1);
+    EXPECT_EQ(scene_.Subsystem<ProgressStore>().Progress().map_index, 0);
 }
 
 TEST_F(ProgressStoreTest, WithoutSavedDataNothingIsWritten) {

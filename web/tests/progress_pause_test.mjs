@@ -1,7 +1,8 @@
 // Saved progress and the pause in a real Chromium: a map won with the debug menu's Skip is
 // still reached after a reload, a corrupted save starts at stage 1 without console errors,
 // a hidden page pauses with no burst of steps when shown again, the pause screen's Resume
-// carries on, and the pause screen is shown in both languages (screenshots beside SITE_DIR).
+// carries on, the pause screen is shown in both languages (screenshots beside SITE_DIR), and
+// two tabs saving into one storage lose neither's change.
 //   node web/tests/progress_pause_test.mjs SITE_DIR
 import path from 'node:path';
 
@@ -177,10 +178,38 @@ async function testPause(browser, url) {
   await context.close();
 }
 
+// Two tabs of one site share the save: both start from the same empty save, then one chooses
+// Japanese and the other wins its map. Each write merges into what the other wrote, so the save
+// ends with both changes (a blind write would drop the language).
+async function testTwoTabs(browser, url) {
+  const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1 });
+  const problems = [];
+  const pages = [];
+  for (let i = 0; i < 2; ++i) {
+    const { page, failure } = await startPage(context, `${url}?debug-menu`, problems);
+    watch(page, problems, []);
+    check(`tab ${i + 1} starts`, !failure, String(failure));
+    await waitForEngine(page, (s) => s.game?.pause_button && s.steps > 200, 20000);
+    pages.push(page);
+  }
+  const [a, b] = pages;
+  await clickAt(b, SKIP_BUTTON);
+  await clickAt(a, PAUSE_BUTTON);
+  await waitForEngine(a, (s) => s.paused && s.game.panel, 3000);
+  await clickAt(a, JAPANESE_BUTTON);
+  const r = await waitForEngine(b, (s) => s.game?.map_index === 1, 90000);
+  const saved = await a.evaluate((key) => localStorage.getItem(key), KEY);
+  check('two tabs saving lose neither change', r.ok && /"map_index":1,/.test(saved ?? '') && /"language":"ja"/.test(saved ?? ''),
+    `saved ${saved}`);
+  check('no console errors or page errors in two tabs', problems.length === 0, problems.join(' | '));
+  await context.close();
+}
+
 async function main() {
   await withServedBrowser(site, async (served, browser) => {
     await testPause(browser, served.url);
     await testProgress(browser, served.url);
+    await testTwoTabs(browser, served.url);
   });
 }
 

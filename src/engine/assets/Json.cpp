@@ -129,8 +129,11 @@ bool ParseJson(std::string_view text, JsonValue& out, std::string* error) {
     bool ok = false;
     std::string failure;
     try {
-        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
-        if (!ok) failure = builder.Error().empty() ? "not readable as JSON" : builder.Error();
+        // The parser takes a NUL byte for the end of the input and would ignore what follows.
+        if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+            failure = "syntax error: a NUL byte at byte " + std::to_string(nul + 1);
+        else ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+        if (!ok && failure.empty()) failure = builder.Error().empty() ? "not readable as JSON" : builder.Error();
     } catch (const std::exception& ex) {
         ok = false;
         failure = OneLine(ex.what());

@@ -1,60 +1,108 @@
 #include "engine/platform/SavedData.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/platform/AtomicFile.h"
 
 namespace engine {
 namespace {
 
 std::string Reason() { return std::strerror(errno); }
 
-// Writes all of `text` to `fd`, retrying short writes and interruptions.
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
+// Holds an exclusive lock on a file beside the save for as long as it lives. The save itself
+// cannot carry the lock: every write replaces it with a new file.
+class SaveLock {
+public:
+    SaveLock() = default;
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+    ~SaveLock() {
+        if (fd_ >= 0) ::close(fd_);   // closing releases the lock
     }
-    return true;
-}
 
-// The rename is durable only once the folder's entry is on the disk too.
-void SyncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
+    bool Take(const std::string& path, std::string& error) {
+        // Never through a link someone planted, and never a device or a pipe.
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+        struct stat info {};
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+            error = "cannot lock " + path + ": " + (fd_ < 0 ? Reason() : std::string("not a regular file"));
+            return false;
+        }
+        // Another run holds it only while it merges and writes (milliseconds); a run that
+        // keeps it longer is stuck, and this one gives up rather than stall its frames.
+        const auto give_up = std::chrono::steady_clock::now() + kWait;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                error = "cannot lock " + path + ": " + Reason();
+                return false;
+            }
+            if (std::chrono::steady_clock::now() >= give_up) {
+                error = path + " is held by another run";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::chrono::seconds kWait{3};
+    int fd_ = -1;
+};
 
 class FileSavedData : public SavedData {
 public:
     explicit FileSavedData(std::string path) : path_(std::move(path)) {}
 
     ReadResult Read(std::string& text, std::string& error) override {
-        std::FILE* file = std::fopen(path_.c_str(), "rb");
-        if (!file) {
+        // A pipe would block the game before its first frame and a device never ends: only a
+        // regular file is opened as a save.
+        struct stat info {};
+        if (::stat(path_.c_str(), &info) != 0) {
             if (errno == ENOENT) return ReadResult::MISSING;
             error = "cannot read " + path_ + ": " + Reason();
             return ReadResult::FAILED;
         }
+        if (!S_ISREG(info.st_mode)) {
+            error = path_ + " is not a regular file";
+            return ReadResult::FAILED;
+        }
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            if (errno == ENOENT) return ReadResult::MISSING;
+            error = "cannot read " + path_ + ": " + Reason();
+            return ReadResult::FAILED;
+        }
+        // Checked again on what was opened: the name may have been replaced in between.
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            error = path_ + " is not a regular file";
+            return ReadResult::FAILED;
+        }
         std::string content;
         char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            content.append(buffer, n);
-            if (content.size() > kMaxBytes) break;
+        bool b_failed = false;
+        while (content.size() <= kMaxBytes) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) b_failed = true;
+            if (n <= 0) break;
+            content.append(buffer, static_cast<std::size_t>(n));
         }
-        const bool b_failed = std::ferror(file) != 0;
-        std::fclose(file);
+        const std::string why = b_failed ? Reason() : std::string();
+        ::close(fd);
         if (b_failed) {
-            error = "cannot read " + path_;
+            error = "cannot read " + path_ + ": " + why;
             return ReadResult::FAILED;
         }
         if (content.size() > kMaxBytes) {
@@ -65,45 +113,27 @@ public:
         return ReadResult::OK;
     }
 
-    bool Write(std::string_view text, std::string& error) override {
-        const std::filesystem::path path(path_);
-        const std::filesystem::path folder = path.parent_path();
+    bool Update(const Merge& merge, std::string& error) override {
+        // Refused before anything is created beside it (no lock file next to /dev/null).
+        struct stat info {};
+        if (::stat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            error = path_ + " is not a regular file";
+            return false;
+        }
+        const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
         std::error_code ec;
         if (!folder.empty()) std::filesystem::create_directories(folder, ec);
         if (ec) {
             error = "cannot create " + folder.string() + ": " + ec.message();
             return false;
         }
-        const std::string temp = path_ + ".tmp";
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            error = "cannot write " + temp + ": " + Reason();
-            return false;
-        }
-        const bool b_written = WriteAll(fd, text) && ::fsync(fd) == 0;
-        const std::string why = b_written ? std::string() : Reason();
-        if (::close(fd) != 0 || !b_written) {
-            error = "cannot write " + temp + ": " + (why.empty() ? Reason() : why);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        if (std::rename(temp.c_str(), path_.c_str()) != 0) {
-            error = "cannot replace " + path_ + ": " + Reason();
-            ::unlink(temp.c_str());
-            return false;
-        }
-        SyncFolder(folder);
-        return true;
-    }
-
-    bool Clear(std::string& error) override {
-        for (const std::string& name : {path_, path_ + ".tmp"}) {
-            if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
-                error = "cannot remove " + name + ": " + Reason();
-                return false;
-            }
-        }
-        return true;
+        SaveLock lock;
+        if (!lock.Take(path_ + ".lock", error)) return false;
+        std::string current, next;
+        const ReadResult read = Read(current, error);
+        if (read == ReadResult::FAILED) return false;
+        if (!merge(read, current, next, error)) return false;
+        return WriteFileAtomically(path_, next, error, {.b_durable = true, .b_special_target = false});
     }
 
     std::string Where() const override { return path_; }

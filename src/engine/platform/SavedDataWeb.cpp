@@ -61,12 +61,15 @@ public:
         return ReadResult::OK;
     }
 
-    bool Write(std::string_view text, std::string& error) override {
-        const std::string copy(text);   // terminated for the page
-        return Put(copy.c_str(), error);
+    // Read, merge and write within one call: one task of the page, so no other script of
+    // the page (and no other tab's write, which arrives as a later task) comes in between.
+    bool Update(const Merge& merge, std::string& error) override {
+        std::string current, next;
+        const ReadResult read = Read(current, error);
+        if (read == ReadResult::FAILED) return false;
+        if (!merge(read, current, next, error)) return false;
+        return Put(next.c_str(), error);
     }
-
-    bool Clear(std::string& error) override { return Put(nullptr, error); }
 
     std::string Where() const override { return "local storage " + key_; }
 

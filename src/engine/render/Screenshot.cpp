@@ -4,11 +4,31 @@
 
 #include <vector>
 
+#include "engine/platform/AtomicFile.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBIW_WINDOWS_UTF8
+#define STBI_WRITE_NO_STDIO   // files are written by WritePng below
 #include <stb/stb_image_write.h>
 
 namespace engine {
+namespace {
+
+// Encodes in memory and writes the file whole through AtomicFileWriter: stb's own file
+// output checks neither its writes nor the close, and would leave a cut-off picture.
+bool WritePng(const std::string& path, const char* what, int width, int height, const unsigned char* rgba,
+              std::string& error) {
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba, width * 4)) {
+        error = std::string("cannot encode ") + what + " " + path;
+        return false;
+    }
+    return WriteFileAtomically(path, png, error, {.what = what});
+}
+
+}  // namespace
 
 bool SaveFramebufferPng(const std::string& path, int width, int height, std::string& error) {
     if (width <= 0 || height <= 0) {
@@ -42,11 +62,7 @@ bool SaveFramebufferPng(const std::string& path, int width, int height, std::str
     // The window's alpha is not part of the picture.
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     stbi_flip_vertically_on_write(1);   // GL rows start at the bottom
-    if (!stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4)) {
-        error = "cannot write screenshot " + path;
-        return false;
-    }
-    return true;
+    return WritePng(path, "screenshot", width, height, pixels.data(), error);
 }
 
 bool SavePixelsPng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
@@ -56,11 +72,7 @@ bool SavePixelsPng(const std::string& path, int width, int height, const std::ve
         return false;
     }
     stbi_flip_vertically_on_write(0);
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = "cannot write picture " + path;
-        return false;
-    }
-    return true;
+    return WritePng(path, "picture", width, height, rgba.data(), error);
 }
 
 }  // namespace engine
