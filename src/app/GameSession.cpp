@@ -222,6 +222,7 @@ int RunGameSession(const CommandLine& cmd) {
         options.map_index = cmd.map_index_given ? cmd.map_index : progress.map_index;
         options.b_debug_menu = cmd.debug_menu;
         options.b_visual_feedback = !cmd.headless;
+        options.b_campaign = cmd.map_data_file.empty();
         scene.Load([options](engine::Scene& s) { content::BuildGameScene(s, options); });
     }
     // The built-in player takes the pointer over from a script.

@@ -1,5 +1,6 @@
 #include "content/GameScene.h"
 
+#include "content/CampaignChapters.h"
 #include "content/FeedbackEffects.h"
 #include "content/MeetEffects.h"
 #include "session/PauseMenu.h"
@@ -51,6 +52,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
 
     engine::Node* root = scene.CreateNode(scene_path::kGame);
     root->AddComponent<Startup>();
+    if (options.b_campaign) root->AddComponent<CampaignChapters>();
     root->AddComponent<HalfLightManager>();
     engine::Node* stage = BuildRoadSceneRoot(root);
     stage->GetComponent<RoadSceneBuilder>()->map_index = options.map_index;

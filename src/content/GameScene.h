@@ -11,6 +11,9 @@ struct GameSceneOptions {
     // The draw-only effects (hit flashes, bursts, stuck spears, fade-ins, the boss's stand-in):
     // a run that draws nothing leaves them out. The stage plays the same either way.
     bool b_visual_feedback = true;
+    // The campaign's chapters are the map data (content/CampaignChapters.h); off, the
+    // packaged (or overridden) "mapdata/mapdata" is the map data of every stage.
+    bool b_campaign = false;
 };
 
 // Builds the game's scene: the global objects "SystemCore" and "DebugParams", and the root

@@ -43,6 +43,7 @@ engine::Node* CloneUnder(engine::Node* source, engine::Node* parent) {
 
 void RoadSceneBuilder::ReadSheet() {
     cell_datas.clear();
+    if (before_read) before_read(map_index);
     if (!roadSceneData) return;
     RoadSceneData& data = *roadSceneData;
 

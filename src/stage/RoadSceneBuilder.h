@@ -2,6 +2,7 @@
 // Builds a stage on the stage root: reads the current map sheet into cells, generates the
 // random course and the formation markers, places the enemies, borders and waiting allies
 // the cells name, creates team members with their spears, and fits the boss at the road end.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
     engine::Handle<RoadSceneData> roadSceneData;   // set by the controller when it initialises
     int map_index = 0;
     std::vector<CELL_DATA> cell_datas;
+    // Called with map_index at the start of every ReadSheet, before the map data is read:
+    // what chooses the map data (the campaign's chapters) stores the document for that map.
+    std::function<void(int)> before_read;
 
 private:
     std::string logged_problem;          // the map-data problem last logged ("" none)
