@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "MemorySavedData.h"
-#include "content/ProgressStore.h"
-#include "content/SavedProgress.h"
+#include "session/ProgressStore.h"
+#include "session/SavedProgress.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SavedData.h"
 #include "engine/scene/Scene.h"
