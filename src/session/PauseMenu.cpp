@@ -90,7 +90,7 @@ Node* BuildStagesPage(Node* area) {
         stars->GetComponent<engine::RectLayout>()->SetAnchors({0, 0.05f}, {1, 0.4f});
     }
     Node* back = PanelButton(page, "ButtonBack", -(250 + grid_height), 0, 700, kOffColor);
-    Labels(back, "BACK", "もどる", 66);
+    Labels(back, "BACK", "戻る", 66);
     return page;
 }
 

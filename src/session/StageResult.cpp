@@ -8,6 +8,7 @@
 #include "hud/UiBuilding.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "presentation/UILang.h"
@@ -145,6 +146,10 @@ void StageResult::ShowFailure(int percent, int live_at_boss) {
     Show(panel, "Stars", false);
     Show(panel, "Course", true);
     Show(panel, "Boss", live_at_boss >= 0);
+    // The course's row alone sits in the middle; above the boss's row when that shows too.
+    if (Node* course = panel ? panel->Find("Course") : nullptr)
+        if (auto* rect = course->GetComponent<engine::RectLayout>())
+            rect->SetAnchoredPosition(engine::Vec2(0, live_at_boss >= 0 ? 60.0f : 0.0f));
     Show(panel, "NewBest", false);
     SetValue("Canvas/Area/Panel/Course/Value", percent, true);
     if (live_at_boss >= 0) SetValue("Canvas/Area/Panel/Boss/Value", live_at_boss, false);
@@ -175,7 +180,7 @@ StageResult* BuildStageResult(Node* parent) {
     // Below the banners' ribbon (centred 120 above the middle, 300 high).
     Node* panel = area->CreateChild("Panel");
     Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {860, 440});
-    panel->AddComponent<engine::UiImage>(ColorRGBA(0.05f, 0.07f, 0.16f, 0.82f))->raycast_target = false;
+    panel->AddComponent<engine::UiImage>(ColorRGBA(0.05f, 0.07f, 0.16f, 0.9f))->raycast_target = false;
 
     Node* stars = panel->CreateChild("Stars");
     Layout(stars, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {600, 180});
@@ -188,8 +193,8 @@ StageResult* BuildStageResult(Node* parent) {
         text->color = kGold;
         text->raycast_target = false;
     }
-    Row(panel, "Course", 60, "COURSE", "進んだ距離");
-    Row(panel, "Boss", -60, "AT THE BOSS", "ボスまで残った数");
+    Row(panel, "Course", 60, "COURSE", "コース");
+    Row(panel, "Boss", -60, "AT THE BOSS", "ボス到達");
     Node* best = panel->CreateChild("NewBest");
     Layout(best, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -165}, {740, 80});
     Text(best, "Label-EN", "NEW BEST!", 66, ColorRGBA(1.0f, 0.55f, 0.25f, 1));
