@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "session/ProgressStore.h"
+#include "session/SavedProgress.h"
 #include "hud/UiBuilding.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -60,6 +61,10 @@ int StageResult::CoursePercent(float center_t, float max_move_distance) {
     return static_cast<int>(std::floor(share * 100.0f));
 }
 
+bool StageResult::CompletesCampaign(int map_index) {
+    return map_index >= 0 && SavedProgress::BestSlot(map_index) == SavedProgress::kBestStages - 1;
+}
+
 RoadScene* StageResult::Stage() {
     if (RoadScene* stage = stage_.Get()) return stage;
     RoadScene* stage = RoadScene::Find(*GetScene());
@@ -104,6 +109,7 @@ void StageResult::Hide() {
     b_new_best_ = false;
     steps_shown_ = -1;
     Show(GetNode(), "Canvas", false);
+    Show(GetNode(), "Canvas/Area/CampaignComplete", false);
 }
 
 void StageResult::SetValue(const char* row, int value, bool b_percent) {
@@ -135,6 +141,7 @@ void StageResult::ShowWin(int map_index, int live) {
         if (star) star->SetLocalScale(Vec3(0, 0, 1));
     }
     steps_shown_ = 0;
+    Show(GetNode(), "Canvas/Area/CampaignComplete", b_keep_bests && CompletesCampaign(map_index));
     Show(GetNode(), "Canvas", true);
 }
 
@@ -199,6 +206,14 @@ StageResult* BuildStageResult(Node* parent) {
     Layout(best, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -165}, {740, 80});
     Text(best, "Label-EN", "NEW BEST!", 66, ColorRGBA(1.0f, 0.55f, 0.25f, 1));
     Text(best, "Label-JP", "ベスト更新！", 66, ColorRGBA(1.0f, 0.55f, 0.25f, 1));
+
+    // Below the panel: the whole campaign won (the next stage starts it over).
+    Node* complete = area->CreateChild("CampaignComplete");
+    Layout(complete, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -610}, {0, 150});
+    complete->AddComponent<engine::UiImage>(ColorRGBA(0.55f, 0.12f, 0.5f, 0.92f))->raycast_target = false;
+    Text(complete, "Label-EN", "CAMPAIGN COMPLETE!", 84, kGold);
+    Text(complete, "Label-JP", "全ステージクリア！", 84, kGold);
+    complete->SetActive(false);
 
     canvas->SetActive(false);
     root->AddComponent<UILang>();

@@ -8,6 +8,7 @@
 //       Course/Label-EN|-JP, Value    a failure: how far along the course, "57%"
 //       Boss/Label-EN|-JP, Value      a win or a lost battle: members alive at the boss
 //       NewBest/Label-EN|-JP      a win above the stage's saved best
+//     Canvas/Area/CampaignComplete/Label-EN|-JP   the win of the campaign's last stage
 //
 // It reads the stage after each of its steps (on "Game" after the stage root) and never
 // writes it. A win is one star; the members alive when the boss came on (the count at the
@@ -51,6 +52,8 @@ public:
     int ShownLive() const { return shown_live_; }
     int ShownPercent() const { return shown_percent_; }
     bool ShownNewBest() const { return b_new_best_; }
+    // With `b_keep_bests` (the campaign), a win of the last stage of its cycle completes it.
+    static bool CompletesCampaign(int map_index);
 
 private:
     RoadScene* Stage();
