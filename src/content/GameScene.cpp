@@ -5,6 +5,10 @@
 #include "content/MeetEffects.h"
 #include "session/PauseMenu.h"
 #include "session/ProgressKeeper.h"
+#include "session/SavedProgress.h"
+#include "session/StageChoice.h"
+#include "session/StageResult.h"
+#include "content/Campaign.h"
 #include "content/StageTemplates.h"
 #include "core/ResourceLoader.h"
 #include "core/ResourceManager.h"
@@ -36,6 +40,19 @@ private:
     bool b_done = false;
 };
 
+static_assert(2 * kChapterCount == SavedProgress::kBestStages, "a best for every stage of the campaign");
+
+// The two- and three-star thresholds of a map: its chapter's notes, where they name them.
+std::function<std::array<int, 2>(int)> ChapterThresholds(engine::Node* root) {
+    engine::Handle<CampaignChapters> chapters(root->GetComponent<CampaignChapters>());
+    return [chapters](int map_index) {
+        const CampaignChapters* c = chapters.Get();
+        if (!c) return StageResult::kDefaultThresholds;
+        const auto& stars = c->Notes().stars[map_index < 0 ? 0 : map_index % 2];
+        return std::array<int, 2>{stars[0], stars[1]};
+    };
+}
+
 }  // namespace
 
 void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
@@ -57,6 +74,15 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     stage->GetComponent<RoadSceneBuilder>()->map_index = options.map_index;
     if (options.b_debug_menu) root->AddComponent<DebugMenuReveal>();
     root->AddComponent<StageEventWatcher>();   // after the stage: sees each step's outcome
+    StageResult* result = BuildStageResult(root);   // after the stage too: reads each step's phase
+    // Bests belong to the campaign's stages; another map-data file's stages keep none.
+    result->b_keep_bests = options.b_campaign;
+    if (options.b_campaign) result->thresholds = ChapterThresholds(root);
+    scene.Subsystem<StageChoice>().load = [&scene, options](int map_index) {
+        GameSceneOptions chosen = options;
+        chosen.map_index = map_index;
+        scene.Load([chosen](engine::Scene& s) { BuildGameScene(s, chosen); });
+    };
     if (options.b_visual_feedback) BuildFeedback(root);
     root->AddComponent<ProgressKeeper>();
     BuildPauseMenu(scene);

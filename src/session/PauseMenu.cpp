@@ -1,8 +1,10 @@
 #include "session/PauseMenu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "session/ProgressStore.h"
+#include "session/StageChoice.h"
 #include "hud/UiBuilding.h"
 #include "core/NodeChecker.h"
 #include "engine/scene/Node.h"
@@ -11,6 +13,8 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
+#include "stage/RoadScene.h"
+#include "stage/RoadSceneBuilder.h"
 #include "startup/ScenePaths.h"
 
 namespace content {
@@ -26,6 +30,9 @@ using hud::Text;
 namespace {
 
 constexpr float kButtonMargin = 28;       // from the area's top right corner
+constexpr float kButtonHeight = 150;      // 50 px on a 360 x 640 screen, above the 48 a finger needs
+constexpr int kGridColumns = 5;
+constexpr float kStageCell = 176, kStageGap = 16;
 constexpr float kButtonBelowBoss = 196;   // below the boss's bar (40 + 132 units) and a gap
 const ColorRGBA kButtonColor{0.2f, 0.45f, 0.9f, 0.97f};
 const ColorRGBA kOffColor{0.32f, 0.35f, 0.42f, 0.97f};
@@ -33,7 +40,7 @@ const ColorRGBA kChosenColor{0.95f, 0.6f, 0.15f, 0.97f};
 
 Node* PanelButton(Node* parent, const char* name, float y, float x, float width, ColorRGBA color) {
     Node* button = parent->CreateChild(name);
-    Layout(button, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {x, y}, {width, 130});
+    Layout(button, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {x, y}, {width, kButtonHeight});
     button->AddComponent<engine::UiImage>(color);
     button->AddComponent<engine::UiButton>();
     return button;
@@ -55,6 +62,38 @@ void Tint(Node* button, ColorRGBA color) {
     if (auto* image = button ? button->GetComponent<engine::UiImage>() : nullptr) image->color = color;
 }
 
+// The Stages page: a grid of the campaign's stages (each its number and best stars; the
+// pause screen shows the reached ones) and Back.
+Node* BuildStagesPage(Node* area) {
+    constexpr int rows = (PauseMenu::kStageButtons + kGridColumns - 1) / kGridColumns;
+    constexpr float grid_width = kGridColumns * kStageCell + (kGridColumns - 1) * kStageGap;
+    constexpr float grid_height = rows * kStageCell + (rows - 1) * kStageGap;
+    Node* page = area->CreateChild("Stages");
+    Layout(page, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {grid_width + 80, grid_height + 470});
+    page->AddComponent<engine::UiImage>(ColorRGBA(0.07f, 0.1f, 0.2f, 0.94f));
+    Node* title = page->CreateChild("Title");
+    Layout(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {grid_width, 130});
+    Text(title, "Title-EN", "STAGES", 96, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
+    Text(title, "Title-JP", "ステージ", 96, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
+    Node* grid = page->CreateChild("Grid");
+    Layout(grid, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -200}, {grid_width, grid_height});
+    for (int i = 0; i < PauseMenu::kStageButtons; ++i) {
+        const std::string name = "Stage" + std::to_string(i + 1);
+        Node* button = grid->CreateChild(name);
+        const float x = (i % kGridColumns) * (kStageCell + kStageGap), y = (i / kGridColumns) * (kStageCell + kStageGap);
+        Layout(button, {0, 1}, {0, 1}, {0, 1}, {x, -y}, {kStageCell, kStageCell});
+        button->AddComponent<engine::UiImage>(kButtonColor);
+        button->AddComponent<engine::UiButton>();
+        Node* number = Text(button, "Number", std::to_string(i + 1).c_str(), 76, ColorRGBA(1, 1, 1, 1));
+        number->GetComponent<engine::RectLayout>()->SetAnchors({0, 0.4f}, {1, 1});
+        Node* stars = Text(button, "Stars", "☆☆☆", 44, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
+        stars->GetComponent<engine::RectLayout>()->SetAnchors({0, 0.05f}, {1, 0.4f});
+    }
+    Node* back = PanelButton(page, "ButtonBack", -(250 + grid_height), 0, 700, kOffColor);
+    Labels(back, "BACK", "戻る", 66);
+    return page;
+}
+
 }  // namespace
 
 void PauseMenu::OnStart() {
@@ -65,6 +104,12 @@ void PauseMenu::OnStart() {
     Bind("Canvas/Area/Panel/ButtonHaptics", &PauseMenu::ToggleHaptics);
     Bind("Canvas/Area/Panel/ButtonJapanese", &PauseMenu::ChooseJapanese);
     Bind("Canvas/Area/Panel/ButtonEnglish", &PauseMenu::ChooseEnglish);
+    Bind("Canvas/Area/Panel/ButtonStages", &PauseMenu::OpenStages);
+    Bind("Canvas/Area/Stages/ButtonBack", &PauseMenu::Back);
+    for (int i = 0; i < kStageButtons; ++i) {
+        Node* node = GetNode()->Find("Canvas/Area/Stages/Grid/Stage" + std::to_string(i + 1));
+        if (auto* b = node ? node->GetComponent<engine::UiButton>() : nullptr) b->AddListener([this, i] { ChooseStage(i); });
+    }
     ApplySettings(settings_, *GetScene());
     Refresh();
 }
@@ -96,9 +141,60 @@ void PauseMenu::ShowState() {
     if ((state == 1) != (shown_state_ == 1))
         if (auto* outlet = scene->FindSubsystem<SettingsOutlet>(); outlet && outlet->paused) outlet->paused(state == 1);
     shown_state_ = state;
+    if (state != 1) page_stack_.clear();   // the next pause opens on the main page
     if (Node* button = root->Find("Canvas/Area/ButtonPause")) button->SetActive(state == 0);
-    for (const char* path : {"Canvas/Dim", "Canvas/Area/Panel"})
-        if (Node* n = root->Find(path)) n->SetActive(state == 1);
+    if (Node* dim = root->Find("Canvas/Dim")) dim->SetActive(state == 1);
+    ShowPage();
+}
+
+void PauseMenu::ShowPage() {
+    Node* area = GetNode()->Find("Canvas/Area");
+    if (!area) return;
+    const bool b_paused = shown_state_ == 1;
+    for (int page = 0; page < kPageCount; ++page)
+        if (Node* n = area->Find(kPageNames[page])) n->SetActive(b_paused && page == Page());
+}
+
+void PauseMenu::OpenPage(int page) {
+    if (page < 0 || page >= kPageCount || page == Page()) return;
+    page_stack_.push_back(page);
+    if (page == kPageStages) RefreshStages();
+    ShowPage();
+}
+
+void PauseMenu::OpenStages() { OpenPage(kPageStages); }
+
+void PauseMenu::Back() {
+    if (!page_stack_.empty()) page_stack_.pop_back();
+    ShowPage();
+}
+
+void PauseMenu::RefreshStages() {
+    const ProgressStore* store = GetScene()->FindSubsystem<ProgressStore>();
+    const RoadScene* stage = RoadScene::Find(*GetScene());
+    const RoadSceneBuilder* builder = stage ? stage->roadSceneBuilder.Get() : nullptr;
+    const int reached = std::max(store ? store->Progress().map_index : 0, builder ? builder->map_index : 0);
+    const bool b_choice = GetScene()->FindSubsystem<StageChoice>() && GetScene()->FindSubsystem<StageChoice>()->load;
+    stages_listed_ = b_choice ? std::min(reached + 1, kStageButtons) : 0;
+    const int playing = builder ? SavedProgress::BestSlot(builder->map_index) : -1;
+    Node* grid = GetNode()->Find("Canvas/Area/Stages/Grid");
+    for (int i = 0; grid && i < kStageButtons && i < grid->ChildCount(); ++i) {
+        Node* button = grid->Child(i);
+        button->SetActive(i < stages_listed_);
+        if (i >= stages_listed_) continue;
+        const int stars = store ? store->Progress().bests[i].stars : 0;
+        std::string shown;
+        for (int s = 0; s < 3; ++s) shown += s < stars ? "★" : "☆";
+        SetLabel(button, "Stars", shown);
+        Tint(button, i == playing ? kChosenColor : kButtonColor);
+    }
+}
+
+void PauseMenu::ChooseStage(int map_index) {
+    StageChoice* choice = GetScene()->FindSubsystem<StageChoice>();
+    if (!choice || !choice->load || map_index < 0 || map_index >= stages_listed_) return;
+    Resume();
+    choice->load(map_index);
 }
 
 void PauseMenu::Pause() {
@@ -179,24 +275,27 @@ Node* BuildPauseMenu(engine::Scene& scene) {
     }
 
     Node* panel = area->CreateChild("Panel");
-    Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 1120});
+    Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 1260});
     panel->AddComponent<engine::UiImage>(ColorRGBA(0.07f, 0.1f, 0.2f, 0.94f));
     Node* title = panel->CreateChild("Title");
     Layout(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {800, 130});
     Text(title, "Title-EN", "PAUSED", 96, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
     Text(title, "Title-JP", "一時停止", 96, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
-    Labels(PanelButton(panel, "ButtonResume", -220, 0, 700, ColorRGBA(0.15f, 0.7f, 0.35f, 0.97f)), "RESUME", "再開", 72);
-    Labels(PanelButton(panel, "ButtonSound", -400, 0, 700, kButtonColor), "SOUND: ON", "サウンド：オン");
-    Labels(PanelButton(panel, "ButtonHaptics", -560, 0, 700, kButtonColor), "VIBRATION: ON", "バイブ：オン");
+    Labels(PanelButton(panel, "ButtonResume", -200, 0, 700, ColorRGBA(0.15f, 0.7f, 0.35f, 0.97f)), "RESUME", "再開", 72);
+    Labels(PanelButton(panel, "ButtonStages", -380, 0, 700, kButtonColor), "STAGES", "ステージ");
+    Labels(PanelButton(panel, "ButtonSound", -560, 0, 700, kButtonColor), "SOUND: ON", "サウンド：オン");
+    Labels(PanelButton(panel, "ButtonHaptics", -740, 0, 700, kButtonColor), "VIBRATION: ON", "バイブ：オン");
     Node* language = panel->CreateChild("Language");
-    Layout(language, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -730}, {700, 90});
+    Layout(language, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -905}, {700, 90});
     Text(language, "Label-EN", "LANGUAGE", 52, ColorRGBA(0.8f, 0.85f, 1, 1));
     Text(language, "Label-JP", "言語", 52, ColorRGBA(0.8f, 0.85f, 1, 1));
-    Text(PanelButton(panel, "ButtonJapanese", -840, -180, 340, kOffColor), "Label", "日本語", 58, ColorRGBA(1, 1, 1, 1));
-    Text(PanelButton(panel, "ButtonEnglish", -840, 180, 340, kOffColor), "Label", "English", 58, ColorRGBA(1, 1, 1, 1));
+    Text(PanelButton(panel, "ButtonJapanese", -1010, -180, 340, kOffColor), "Label", "日本語", 58, ColorRGBA(1, 1, 1, 1));
+    Text(PanelButton(panel, "ButtonEnglish", -1010, 180, 340, kOffColor), "Label", "English", 58, ColorRGBA(1, 1, 1, 1));
 
+    Node* stages = BuildStagesPage(area);
     dim->SetActive(false);
     panel->SetActive(false);
+    stages->SetActive(false);
     root->AddComponent<PauseMenu>();
     // Everything here keeps working while the rest of the scene is frozen.
     NodeChecker::run(root, -1, [](Node* node, Node*, int) {

@@ -6,13 +6,21 @@
 //       Dim                      darkens the frozen game and keeps the pointer off it
 //       Area/ButtonPause         top right corner, inside the safe area (below the boss's bar
 //                                while that shows)
-//       Area/Panel               title, ButtonResume, ButtonSound, ButtonHaptics,
-//                                ButtonJapanese, ButtonEnglish; labels in "-EN" and "-JP"
+//       Area/Panel               the main page: title, ButtonResume, ButtonStages, ButtonSound,
+//                                ButtonHaptics, ButtonJapanese, ButtonEnglish; labels in "-EN"
+//                                and "-JP"
+//       Area/Stages              the Stages page: title, Grid/Stage1..Stage20 (number and
+//                                stars), ButtonBack
 //
 // The button pauses the scene (so does the window driver when the page is hidden or the
-// window loses focus); while the scene is paused the screen shows and its buttons work, since
-// everything in this subtree runs while paused. Settings changes apply at once and are saved
-// through the scene's ProgressStore.
+// window loses focus); while the scene is paused the screen shows one page and its buttons
+// work, since everything in this subtree runs while paused. A page's Back returns to the page
+// that opened it; resuming starts at the main page again. Settings changes apply at once and
+// are saved through the scene's ProgressStore. The Stages page lists every stage reached (the
+// save's furthest, or the stage in play if further) with its best stars; choosing one loads
+// the scene again starting on it (StageChoice), which leaves the stage reached as it is.
+#include <vector>
+
 #include "session/GameSettings.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -34,6 +42,16 @@ public:
     void Resume();
     void SetSettings(const GameSettings& settings);
     const GameSettings& Settings() const { return settings_; }
+    // Pages: kPageNames[i] below "Canvas/Area". Open shows one above the current, Back returns.
+    static constexpr int kPageMain = 0, kPageStages = 1, kPageCount = 2;
+    static constexpr const char* kPageNames[kPageCount] = {"Panel", "Stages"};
+    static constexpr int kStageButtons = 20;   // the stages of one campaign cycle
+    void OpenPage(int page);
+    void Back();
+    int Page() const { return page_stack_.empty() ? kPageMain : page_stack_.back(); }
+    // Loads the scene again on stage `map_index` (a reached one), unpaused.
+    void ChooseStage(int map_index);
+    int StagesListed() const { return stages_listed_; }
 
 private:
     void ShowState();   // the button while playing, the screen while paused
@@ -43,11 +61,16 @@ private:
     void ToggleHaptics();
     void ChooseJapanese();
     void ChooseEnglish();
+    void OpenStages();
+    void ShowPage();
+    void RefreshStages();
 
     GameSettings settings_;
     engine::Handle<engine::Node> stage_, boss_bar_;
     bool b_button_low_ = false;
     int shown_state_ = -1;   // 0 playing, 1 paused, 2 nothing (before the stage shows)
+    std::vector<int> page_stack_;   // pages opened above the main page
+    int stages_listed_ = 0;
 };
 
 // Builds "PauseMenu" as a root of `scene`; its whole subtree runs while paused.

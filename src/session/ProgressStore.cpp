@@ -1,5 +1,6 @@
 #include "session/ProgressStore.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/platform/Log.h"
@@ -54,9 +55,19 @@ void ProgressStore::Attach(std::unique_ptr<engine::SavedData> data, bool b_read)
 }
 
 void ProgressStore::SetMapIndex(int map_index) {
-    if (map_index == progress_.map_index) return;
+    if (map_index <= progress_.map_index) return;
     progress_.map_index = map_index;
     Write();
+}
+
+bool ProgressStore::RecordWin(int map_index, int live, int stars) {
+    STAGE_BEST& best = progress_.bests[SavedProgress::BestSlot(map_index)];
+    const bool b_new_best = live > best.live;
+    const STAGE_BEST next{std::max(best.live, live), std::max(best.stars, stars)};
+    if (next == best) return false;
+    best = next;
+    Write();
+    return b_new_best;
 }
 
 void ProgressStore::SetSettings(const GameSettings& settings) {

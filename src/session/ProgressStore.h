@@ -30,8 +30,12 @@ public:
     bool KeepsNothing() const { return b_keep_nothing_; }   // the save is left as it is this run
     const SavedProgress& Progress() const { return progress_; }
 
-    // Record a change and write it at once (when attached and allowed).
+    // Record a change and write it at once (when attached and allowed). The map reached only
+    // grows: replaying an earlier stage leaves it where it is.
     void SetMapIndex(int map_index);
+    // A won stage: keeps the higher of the saved best and this one (members and stars each).
+    // True when `live` beats the stage's best members (the first win of a stage does).
+    bool RecordWin(int map_index, int live, int stars);
     void SetSettings(const GameSettings& settings);
     int Writes() const { return writes_; }   // successful writes so far
 

@@ -87,6 +87,24 @@ bool ReadSettings(const JsonValue* object, const JsonValue* changed, SavedProgre
     return true;
 }
 
+// "bests": at most kBestStages pairs [live, stars]; stages beyond those given were never won.
+bool ReadBests(const JsonValue* bests, SavedProgress& out, std::string& why) {
+    if (!bests) return true;   // a version 1 or 2 save
+    why = "bests is not a list of at most " + std::to_string(SavedProgress::kBestStages) + " [members, stars] pairs";
+    if (bests->GetKind() != JsonValue::Kind::ARRAY || bests->Items().size() > std::size_t{SavedProgress::kBestStages}) return false;
+    for (std::size_t i = 0; i < bests->Items().size(); ++i) {
+        const JsonValue& pair = bests->Items()[i];
+        if (pair.GetKind() != JsonValue::Kind::ARRAY || pair.Items().size() != 2) return false;
+        const JsonValue& live = pair.Items()[0];
+        const JsonValue& stars = pair.Items()[1];
+        if (live.GetKind() != JsonValue::Kind::INT || live.Int() < 0 || live.Int() > STAGE_BEST::kMaxLive) return false;
+        if (stars.GetKind() != JsonValue::Kind::INT || stars.Int() < 0 || stars.Int() > STAGE_BEST::kMaxStars) return false;
+        out.bests[i] = {static_cast<int>(live.Int()), static_cast<int>(stars.Int())};
+    }
+    why.clear();
+    return true;
+}
+
 }  // namespace
 
 SavedProgressRead ParseSavedProgress(std::string_view text, SavedProgress& out, std::string& why) {
@@ -133,6 +151,7 @@ SavedProgressRead ParseSavedProgress(std::string_view text, SavedProgress& out, 
     }
     if (!ReadSettings(document.Find("settings"), document.Find("settings_changed"), progress, why))
         return SavedProgressRead::INVALID;
+    if (!ReadBests(document.Find("bests"), progress, why)) return SavedProgressRead::INVALID;
     out = progress;
     return SavedProgressRead::OK;
 }
@@ -144,9 +163,12 @@ std::string FormatSavedProgress(const SavedProgress& p) {
         settings += sep + "\"" + field.name + "\":" + field.write(p.settings);
         changed += sep + "\"" + field.name + "\":" + std::to_string(p.settings_changed.*field.changed);
     }
+    std::string bests;
+    for (const STAGE_BEST& best : p.bests)
+        bests += (bests.empty() ? "[" : ",[") + std::to_string(best.live) + "," + std::to_string(best.stars) + "]";
     return "{\"version\":" + std::to_string(SavedProgress::kVersion) + ",\"generation\":" + std::to_string(p.generation) +
            ",\"map_index\":" + std::to_string(p.map_index) + ",\"stage\":" + std::to_string(p.map_index + 1) +
-           ",\"settings\":{" + settings + "},\"settings_changed\":{" + changed + "}}\n";
+           ",\"settings\":{" + settings + "},\"settings_changed\":{" + changed + "},\"bests\":[" + bests + "]}\n";
 }
 
 void ChangeSettings(SavedProgress& progress, const GameSettings& settings, std::int64_t now_ms) {
@@ -164,8 +186,13 @@ SavedProgress MergeSavedProgress(const SavedProgress* saved, const SavedProgress
     if (writer.generation > saved->generation) {
         merged.generation = writer.generation;
         merged.map_index = writer.map_index;
+        merged.bests = writer.bests;
     } else if (writer.generation == saved->generation) {
         merged.map_index = std::max(saved->map_index, writer.map_index);
+        for (std::size_t i = 0; i < merged.bests.size(); ++i) {
+            merged.bests[i].live = std::max(saved->bests[i].live, writer.bests[i].live);
+            merged.bests[i].stars = std::max(saved->bests[i].stars, writer.bests[i].stars);
+        }
     }
     for (const SETTING_FIELD& field : kSettingFields) {
         const std::int64_t mine = writer.settings_changed.*field.changed;

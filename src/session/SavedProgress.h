@@ -2,19 +2,25 @@
 // What the game remembers between runs: the map the stage is on (the HUD's stage number is
 // map_index + 1) and the player's settings, as a small JSON text:
 //
-//   {"version":2,"generation":0,"map_index":1,"stage":2,
+//   {"version":3,"generation":0,"map_index":1,"stage":2,
 //    "settings":{"sound":true,"haptics":true,"language":"ja"},
-//    "settings_changed":{"sound":0,"haptics":0,"language":1767323000000}}
+//    "settings_changed":{"sound":0,"haptics":0,"language":1767323000000},
+//    "bests":[[9,2],[0,0],...]}
 //
 // "language" is "" while the player has not chosen one (the system's language is shown).
-// Version 1 (the same without "generation" and "settings_changed") still loads.
+// "bests" holds, per stage of the campaign's cycle (map_index modulo kBestStages), the most
+// members that reached the boss in a won stage and the most stars won there ([0,0]: never won).
+// Version 1 (without "generation", "settings_changed" and "bests") and version 2 (without
+// "bests") still load.
 //
 // Several runs may save into one file, so a write merges into what is saved (MergeSavedProgress):
 // - progress (the map reached, and what later joins it) counts only from the newest
 //   generation; a reset raises the generation, so a run that started before it cannot bring
 //   the forgotten progress back. Within a generation the furthest map wins.
+// - bests count from the newest generation too; within it each stage keeps its highest.
 // - each setting carries the time of its last change: the latest change wins, field by field
 //   (a tie goes to the writer).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,14 +38,29 @@ struct SETTING_TIMES {
     bool operator==(const SETTING_TIMES&) const = default;
 };
 
+// The best result of one stage: 0 and 0 while it has never been won.
+struct STAGE_BEST {
+    static constexpr int kMaxLive = 1000;   // beyond this a save is nonsense
+    static constexpr int kMaxStars = 3;
+    int live = 0;    // members alive when the boss came on
+    int stars = 0;   // 1 to 3 for a win
+
+    bool operator==(const STAGE_BEST&) const = default;
+};
+
 struct SavedProgress {
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
     static constexpr int kMaxMapIndex = 1000000;   // beyond this a save is nonsense
+    static constexpr int kBestStages = 20;         // the stages of one campaign cycle
 
     std::int64_t generation = 0;   // raised by every reset
     int map_index = 0;
     GameSettings settings;
     SETTING_TIMES settings_changed;
+    std::array<STAGE_BEST, kBestStages> bests{};
+
+    // The best of the stage `map_index` plays (its place in the cycle).
+    static int BestSlot(int map_index) { return map_index < 0 ? 0 : map_index % kBestStages; }
 
     bool operator==(const SavedProgress&) const = default;
 };

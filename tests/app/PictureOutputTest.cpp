@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "../support/FrozenMapData.h"
 
 namespace fs = std::filesystem;
 
@@ -72,7 +73,7 @@ TEST_F(PictureOutputTest, AFailedWriteIsOneLineExitOneAndLeavesNoPicture) {
         std::string target;
         int limit_kb;
     };
-    const std::string preview = "--map-preview PICTURE", plot = "--balance 1 --balance-plot PICTURE";
+    const std::string preview = "--map-preview PICTURE", plot = "--balance 1 --map-data " SPEAR_FROZEN_MAP_DATA " --balance-plot PICTURE";
     const Case cases[] = {
         {"preview onto /dev/full", preview, "/dev/full", 0},
         {"preview into a full folder", preview, in_folder, 8},

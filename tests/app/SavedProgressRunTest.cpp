@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "session/SavedProgress.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -82,6 +84,34 @@ TEST_F(SavedProgressRunTest, AWonMapIsSavedAndTheNextRunStartsThere) {
     RUN reset = Play("--frames 3 --reset-progress --save " + save_);
     EXPECT_EQ(reset.first_map, 0);
     EXPECT_NE(Saved().find("\"generation\":1,\"map_index\":0,"), std::string::npos) << Saved();
+}
+
+// The campaign's position and a stage's best outlive the game: a run wins stage 1, the next run
+// starts on stage 2 with the best kept; a replay of stage 1 that does worse changes neither.
+// (2000 frames: one stage of the campaign ends within them, two never do.)
+TEST_F(SavedProgressRunTest, TheStageReachedAndTheBestsSurviveARestart) {
+    auto saved = [this] {
+        content::SavedProgress p;
+        std::string why;
+        EXPECT_EQ(content::ParseSavedProgress(Saved(), p, why), content::SavedProgressRead::OK) << why << Saved();
+        return p;
+    };
+    RUN won = Play("--autoplay --seed 3 --frames 2000 --save " + save_);
+    ASSERT_EQ(won.exit_code, 0) << won.out;
+    const content::SavedProgress first = saved();
+    EXPECT_EQ(first.map_index, 1);
+    ASSERT_GE(first.bests[0].live, 6) << "a win brings at least six to the boss";
+    EXPECT_GE(first.bests[0].stars, 1);
+    EXPECT_EQ(first.bests[1], content::STAGE_BEST{});
+
+    EXPECT_EQ(Play("--frames 3 --save " + save_).first_map, 1);
+    content::SavedProgress better = first;
+    better.map_index = 5;
+    better.bests[0] = {first.bests[0].live + 5, 3};
+    std::ofstream(save_) << content::FormatSavedProgress(better);
+    RUN replay = Play("--autoplay --seed 3 --frames 2000 --map-index 0 --save " + save_);
+    ASSERT_EQ(replay.exit_code, 0) << replay.out;
+    EXPECT_EQ(saved(), better) << "neither the stage reached nor the better best go back";
 }
 
 TEST_F(SavedProgressRunTest, GarbageSaveStartsAtStageOneWithOneLogLine) {

@@ -163,3 +163,59 @@ TEST_F(PauseMenuTest, AWonStageSavesTheNextMap) {
     loop.RunFrame(2, 1 / 30.f);
     EXPECT_NE(saved.find("\"map_index\":1,\"stage\":2"), std::string::npos) << saved;
 }
+
+// The Stages page lists the reached stages with their best stars; choosing one loads the scene
+// again on it; Back returns to the main page; the stage reached stays where it was.
+TEST_F(PauseMenuTest, TheStagesPageListsReachedStagesAndReloadsAtTheChosenOne) {
+    content::SavedProgress planted;
+    planted.map_index = 4;
+    planted.bests[0] = {12, 3};
+    planted.bests[2] = {7, 1};
+    saved = content::FormatSavedProgress(planted);
+    b_saved = true;
+    scene.Subsystem<content::ProgressStore>().Attach(std::make_unique<MemorySavedData>(&saved, &b_saved));
+    scene.Load([](engine::Scene& s) {
+        content::GameSceneOptions options;
+        options.map_index = 4;
+        content::BuildGameScene(s, options);
+    });
+    ASSERT_TRUE(RunUntilRun());
+    ASSERT_TRUE(Click("ButtonPause"));
+    loop.RunFrame(2, 1 / 30.f);
+    ASSERT_TRUE(Click("Panel/ButtonStages"));
+    EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/Stages"));
+    EXPECT_FALSE(Shown("PauseMenu/Canvas/Area/Panel"));
+    const std::string grid = "PauseMenu/Canvas/Area/Stages/Grid/";
+    for (int stage = 1; stage <= 20; ++stage)
+        EXPECT_EQ(Shown((grid + "Stage" + std::to_string(stage)).c_str()), stage <= 5) << "stage " << stage;
+    EXPECT_EQ(Label((grid + "Stage1/Stars").c_str()), "★★★");
+    EXPECT_EQ(Label((grid + "Stage2/Stars").c_str()), "☆☆☆");
+    EXPECT_EQ(Label((grid + "Stage3/Stars").c_str()), "★☆☆");
+    EXPECT_FALSE(Click("Stages/Grid/Stage9")) << "an unreached stage is not offered";
+
+    ASSERT_TRUE(Click("Stages/ButtonBack"));
+    EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/Panel"));
+    EXPECT_FALSE(Shown("PauseMenu/Canvas/Area/Stages"));
+    ASSERT_TRUE(Click("Panel/ButtonStages"));
+    ASSERT_TRUE(Click("Stages/Grid/Stage3"));
+    loop.RunFrame(2, 1 / 30.f);   // the scene loads again at the end of the frame
+    EXPECT_FALSE(scene.Paused());
+    ASSERT_TRUE(RunUntilRun());
+    EXPECT_EQ(Stage()->roadSceneBuilder->map_index, 2);
+    EXPECT_FALSE(Shown("PauseMenu/Canvas/Area/Stages"));
+
+    // Winning the replayed stage moves the scene on, never the stage reached back.
+    DebugParams* params = DebugParams::Find();
+    ASSERT_NE(params, nullptr);
+    params->skip_frame = 1;
+    params->skip_speed = 8;
+    params->b_not_fail = true;
+    for (int i = 0; i < 3000 && Stage()->roadSceneBuilder->map_index == 2; ++i) loop.RunFrame(2, 1 / 30.f);
+    ASSERT_EQ(Stage()->roadSceneBuilder->map_index, 3);
+    loop.RunFrame(2, 1 / 30.f);
+    content::SavedProgress back;
+    std::string why;
+    ASSERT_EQ(content::ParseSavedProgress(saved, back, why), content::SavedProgressRead::OK) << why;
+    EXPECT_EQ(back.map_index, 4);
+    EXPECT_EQ(scene.Subsystem<content::ProgressStore>().Progress().map_index, 4);
+}

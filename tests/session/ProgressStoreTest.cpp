@@ -43,6 +43,8 @@ SavedProgress Sample() {
     p.settings.b_sound = false;
     p.settings.b_language_chosen = true;
     p.settings.language = engine::SystemLanguage::JAPANESE;
+    p.bests[0] = {14, 3};
+    p.bests[19] = {6, 1};
     return p;
 }
 
@@ -65,16 +67,37 @@ TEST_F(ProgressStoreTest, ASaveIsReadAndAFirstRunStartsQuietlyAtTheDefaults) {
     EXPECT_TRUE(log_.empty());
 }
 
-// Saves written before the merge existed (version 1) load as they are.
-TEST_F(ProgressStoreTest, AVersionOneSaveLoads) {
-    ProgressStore& store =
-        Attach(R"({"version":1,"map_index":4,"stage":5,"settings":{"sound":false,"haptics":true,"language":"ja"}})" "\n");
+// Saves written before the merge (version 1) and before the bests (version 2) load as they
+// are, with no stage won yet, and are written back in today's version.
+TEST_F(ProgressStoreTest, VersionOneAndTwoSavesLoad) {
     SavedProgress want = Sample();
-    EXPECT_EQ(store.Progress(), want);
-    EXPECT_TRUE(log_.empty());
-    store.SetMapIndex(5);
-    EXPECT_NE(text_.find("\"version\":2"), std::string::npos) << text_;
-    EXPECT_NE(text_.find("\"map_index\":5"), std::string::npos) << text_;
+    want.bests = {};
+    for (const char* old : {R"({"version":1,"map_index":4,"stage":5,"settings":{"sound":false,"haptics":true,"language":"ja"}})",
+                            R"({"version":2,"generation":0,"map_index":4,"stage":5,"settings":{"sound":false,"haptics":true,"language":"ja"},"settings_changed":{"sound":0,"haptics":0,"language":0}})"}) {
+        ProgressStore& store = Attach(std::string(old) + "\n");
+        EXPECT_EQ(store.Progress(), want) << old;
+        EXPECT_TRUE(log_.empty());
+        store.SetMapIndex(5);
+        EXPECT_NE(text_.find("\"version\":3"), std::string::npos) << text_;
+        EXPECT_NE(text_.find("\"map_index\":5"), std::string::npos) << text_;
+        EXPECT_NE(text_.find("\"bests\":[[0,0],"), std::string::npos) << text_;
+    }
+}
+
+// A win keeps the better members and the more stars of a stage; replaying an earlier stage
+// leaves the stage reached where it is.
+TEST_F(ProgressStoreTest, WinsKeepTheBestAndReplaysNeverLowerTheStageReached) {
+    ProgressStore& store = Attach("", false);
+    store.SetMapIndex(6);
+    EXPECT_TRUE(store.RecordWin(2, 9, 2)) << "a first win is a best";
+    EXPECT_FALSE(store.RecordWin(2, 7, 3)) << "more stars, fewer members: no new best";
+    EXPECT_TRUE(store.RecordWin(22, 10, 2)) << "the same stage of the next cycle";
+    EXPECT_FALSE(store.RecordWin(2, 10, 2));
+    store.SetMapIndex(3);
+    const SavedProgress back = Attach(text_).Progress();
+    EXPECT_EQ(back.bests[2], (STAGE_BEST{10, 3}));
+    EXPECT_EQ(back.map_index, 6);
+    EXPECT_EQ(store.Progress().map_index, 6);
 }
 
 TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplaced) {
@@ -97,6 +120,11 @@ TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplac
         {"no settings", R"({"version":1,"map_index":1,"stage":2})"},
         {"negative generation", R"({"version":2,"generation":-1,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""}})"},
         {"change time as text", R"({"version":2,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"settings_changed":{"sound":"now"}})"},
+        {"bests not a list", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":{"0":[9,2]}})"},
+        {"a best not a pair", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[9]]})"},
+        {"four stars", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[9,4]]})"},
+        {"negative members", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[-1,1]]})"},
+        {"more stages than a cycle", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0]]})"},
     };
     std::vector<std::pair<std::string, std::string>> texts;
     for (const Case& c : cases) texts.emplace_back(c.name, c.text);
@@ -119,7 +147,7 @@ TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplac
 // A version this game cannot read is not its save: whatever else the file holds, it is left
 // byte for byte, the run saves nothing, and a reset refuses too.
 TEST_F(ProgressStoreTest, ASaveOfAVersionWeCannotReadIsLeftUntouched) {
-    const char* const versions[] = {"3", "0", "-1", "2.0", "1.0", "18446744073709551616", "1e2", "\"2\"", "true"};
+    const char* const versions[] = {"4", "0", "-1", "2.0", "1.0", "18446744073709551616", "1e2", "\"2\"", "true"};
     for (const char* version : versions) {
         const std::string other = std::string(R"({"version":)") + version + R"(,"map_index":7,"stage":8,"new_field":[1]})";
         log_.clear();

@@ -74,6 +74,27 @@ TEST(SavedProgressMergeTest, FurthestMapOfTheNewestGenerationAndTheLatestChangeO
     EXPECT_EQ(merged.settings_changed, (SETTING_TIMES{.sound = 200, .haptics = 300, .language = 50}));
 }
 
+// Bests merge per stage within the newest generation: each stage keeps its most members and its
+// most stars; a writer from before a reset adds none, one after it replaces the older ones.
+TEST(SavedProgressMergeTest, EachStageKeepsItsHighestBestOfTheNewestGeneration) {
+    SavedProgress saved = At(1, 4), writer = At(1, 4);
+    saved.bests[0] = {9, 2};
+    writer.bests[0] = {7, 3};
+    saved.bests[1] = {6, 1};
+    writer.bests[3] = {12, 3};
+    const SavedProgress merged = MergeSavedProgress(&saved, writer);
+    EXPECT_EQ(merged.bests[0], (STAGE_BEST{9, 3}));
+    EXPECT_EQ(merged.bests[1], (STAGE_BEST{6, 1}));
+    EXPECT_EQ(merged.bests[3], (STAGE_BEST{12, 3}));
+    EXPECT_EQ(merged.bests[2], STAGE_BEST{});
+
+    SavedProgress old = At(0, 9);
+    old.bests[5] = {15, 3};
+    EXPECT_EQ(MergeSavedProgress(&saved, old).bests, saved.bests) << "from before a reset";
+    SavedProgress fresh = At(2, 0);
+    EXPECT_EQ(MergeSavedProgress(&saved, fresh).bests, fresh.bests) << "after a reset";
+}
+
 // Run A resets while run B plays on: B's later stages belong to the forgotten progress and
 // never come back, B says so once, and B's settings changes after the reset still count.
 TEST(SharedSaveTest, AResetInOneRunCannotBeUndoneByAnother) {

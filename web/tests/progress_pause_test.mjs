@@ -1,5 +1,6 @@
 // Saved progress and the pause in a real Chromium: a map won with the debug menu's Skip is
-// still reached after a reload, a corrupted save starts at stage 1 without console errors,
+// still reached after a reload with its best, the pause screen's Stages page replays stage 1
+// without lowering the stage reached, a corrupted save starts at stage 1 without console errors,
 // a hidden page pauses with no burst of steps when shown again, the pause screen's Resume
 // carries on, the pause screen is shown in both languages (screenshots beside SITE_DIR), and
 // two tabs saving into one storage lose neither's change.
@@ -32,9 +33,13 @@ async function clickAt(page, ref) {
 }
 
 const PAUSE_BUTTON = { x: 1080 - 28 - 64, y: 28 + 64 };
-const RESUME_BUTTON = { x: 540, y: 400 + 220 + 65 };
-const JAPANESE_BUTTON = { x: 540 - 180, y: 400 + 840 + 65 };
-const ENGLISH_BUTTON = { x: 540 + 180, y: 400 + 840 + 65 };
+const PANEL_TOP = 960 - 1260 / 2;   // the main page, 1260 high, centred; its buttons 150 high
+const RESUME_BUTTON = { x: 540, y: PANEL_TOP + 200 + 75 };
+const STAGES_BUTTON = { x: 540, y: PANEL_TOP + 380 + 75 };
+const JAPANESE_BUTTON = { x: 540 - 180, y: PANEL_TOP + 1010 + 75 };
+const ENGLISH_BUTTON = { x: 540 + 180, y: PANEL_TOP + 1010 + 75 };
+// The Stages page (1222 high, centred): a grid 200 below its top, 944 wide, cells of 176.
+const STAGE_1_BUTTON = { x: 540 - 472 + 88, y: 960 - 1222 / 2 + 200 + 88 };
 const SKIP_BUTTON = { x: 224 + 95, y: 1920 - 24 - 70 };
 
 async function reload(page) {
@@ -83,6 +88,18 @@ async function testProgress(browser, url) {
   r = await waitForState(page, (s) => s.game?.hud_shown && s.game.hud_stage === 'STAGE 2', 20000);
   check('after a reload the HUD shows the later stage', r.ok && r.state.game.hud_stage === 'STAGE 2' && r.state.game.map_index === 1,
     JSON.stringify(r.state.game));
+  const best = /"bests":\[\[([1-9]\d*),([1-3])\]/.exec(saved ?? '');
+  const kept = await page.evaluate((key) => localStorage.getItem(key), KEY);
+  check('the won stage\'s best is saved and survives the reload', best !== null && kept === saved, `saved ${saved}, now ${kept}`);
+
+  await clickAt(page, PAUSE_BUTTON);
+  await waitForEngine(page, (s) => s.paused, 3000);
+  await clickAt(page, STAGES_BUTTON);
+  await clickAt(page, STAGE_1_BUTTON);
+  r = await waitForState(page, (s) => !s.paused && s.game?.hud_shown && s.game.map_index === 0 && s.game.hud_stage === 'STAGE 1', 20000);
+  const afterReplay = await page.evaluate((key) => localStorage.getItem(key), KEY);
+  check('the Stages page starts stage 1 again and the stage reached stays', r.ok && /"map_index":1,"stage":2/.test(afterReplay ?? ''),
+    `${JSON.stringify(r.state.game)}, saved ${afterReplay}`);
 
   const garbled = '{"version":1,"map_index":"two",';
   await page.evaluate(([key, text]) => localStorage.setItem(key, text), [KEY, garbled]);
