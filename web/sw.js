@@ -1,15 +1,22 @@
-// The service worker: the whole site plays offline. On install every file of this build goes
-// into a cache named after the build; on activation the caches of other builds are deleted; a
-// request is answered from the cache first and from the network for anything not in it.
+// The service worker: the whole site plays offline, and a new export plays at the first visit
+// after it. On install every file of this build goes into a cache named after the build; on
+// activation the caches of other builds are deleted. The page comes from the network when it
+// answers within NETWORK_WAIT_MS (a new export runs at once), else from the cache; a page's
+// files come from where the page came from, so a page never mixes two builds.
 // web/finish_site.mjs fills in the build and its files.
 const BUILD = '__BUILD__';
 const FILES = __FILES__;
 const CACHE = `spearsquad-${BUILD}`;
+const NETWORK_WAIT_MS = 3000;
+
+// The pages (clients) that came from the cache; their files come from it too.
+const cachedPages = new Set();
 
 self.addEventListener('install', (event) => {
-  // 'no-cache' revalidates with the server, so no stale copy of an older build gets in.
+  // 'reload' skips the HTTP cache: what is stored is what the server has now, whatever its
+  // validators say.
   event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' }))))
+    .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' }))))
     .then(() => self.skipWaiting()));
 });
 
@@ -19,11 +26,45 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+// The page's query is the game's command line: the same cached page serves every query.
+const fromCache = (request) => caches.open(CACHE)
+  .then((cache) => cache.match(request, { ignoreSearch: request.mode === 'navigate' }));
+
+// 'no-cache' revalidates with the server: a changed file is never taken from the HTTP cache.
+const fromNetwork = (request) => fetch(request, { cache: 'no-cache' });
+
+async function answerPage(event) {
+  const network = fromNetwork(event.request);
+  network.catch(() => {});
+  let timer;
+  const answered = await Promise.race([
+    network.then((r) => (r.ok ? r : null), () => null),
+    new Promise((resolve) => { timer = setTimeout(() => resolve(null), NETWORK_WAIT_MS); }),
+  ]);
+  clearTimeout(timer);
+  if (answered) return answered;
+  const hit = await fromCache(event.request);
+  if (!hit) return network;
+  if (event.resultingClientId) cachedPages.add(event.resultingClientId);
+  return hit;
+}
+
+async function answerFile(event) {
+  if (cachedPages.has(event.clientId)) {
+    const hit = await fromCache(event.request);
+    if (hit) return hit;
+  }
+  try {
+    return await fromNetwork(event.request);
+  } catch (err) {
+    const hit = await fromCache(event.request);
+    if (hit) return hit;
+    throw err;
+  }
+}
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  // The page's query is the game's command line: the same cached page serves every query.
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(request, { ignoreSearch: request.mode === 'navigate' }))
-    .then((hit) => hit || fetch(request)));
+  event.respondWith(request.mode === 'navigate' ? answerPage(event) : answerFile(event));
 });
