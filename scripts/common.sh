@@ -10,7 +10,9 @@ DESKTOP_PACKAGES=(cmake g++ make pkg-config libglfw3-dev libgles-dev libegl-dev 
   nlohmann-json3-dev libstb-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-vlgothic
   libopenal-dev python3)
 WINDOW_TEST_PACKAGES=(xvfb xauth libxtst6)
-WEB_PACKAGES=(emscripten chromium zopfli)   # plus node and npm, when missing (below)
+# The browser build: Emscripten with CMake, the header-only libraries, zopfli for the .gz files,
+# Chromium for the browser tests (plus node and npm, when missing: web/build.sh).
+WEB_PACKAGES=(emscripten cmake make libglm-dev nlohmann-json3-dev libstb-dev chromium zopfli)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # Progress and notes go to standard error: standard output is the game's (or a tool's) own.
@@ -148,10 +150,14 @@ build_in() {
   quiet_build "$what" cmake --build "$dir" -j"$(nproc)" "${build_args[@]}"
 }
 
-build_web() {
+# What the browser build and its tests need (web/build.sh runs this itself).
+ensure_web_packages() {
   ensure_packages "${WEB_PACKAGES[@]}"
   # Node.js may come from elsewhere than Debian, whose npm package would then conflict.
   command -v node >/dev/null || ensure_packages nodejs
   command -v npm >/dev/null || ensure_packages npm
+}
+
+build_web() {
   "$TOP/web/build.sh"
 }
