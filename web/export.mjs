@@ -6,7 +6,7 @@
 // a CNAME, notes) holding none of the site's file names. DIR may be a link to a folder;
 // the site itself and folders inside it are refused.
 import {
-  copyFileSync, lstatSync, mkdirSync, readFileSync, readdirSync, realpathSync, renameSync, rmdirSync, statSync,
+  copyFileSync, lstatSync, mkdirSync, readFileSync, readdirSync, realpathSync, renameSync, rmSync, rmdirSync, statSync,
   unlinkSync, utimesSync, writeFileSync,
 } from 'node:fs';
 import path from 'node:path';
@@ -26,7 +26,13 @@ const NAMES_BEFORE_THE_LIST = [
   'assets/mapdata/mapdata.json', 'assets/mapdata/mapdata.json.br', 'assets/mapdata/mapdata.json.gz',
 ];
 
-export class ExportError extends Error {}
+// A refusal (exit 2), or with `exitCode` 1 a failure to write.
+export class ExportError extends Error {
+  constructor(message, exitCode = 2) {
+    super(message);
+    this.exitCode = exitCode;
+  }
+}
 
 function lstatOrNull(file) {
   try {
@@ -117,10 +123,15 @@ function writeList(root, files) {
 function placeFile(from, to) {
   mkdirSync(path.dirname(to), { recursive: true });
   const temp = path.join(path.dirname(to), `.${path.basename(to)}.${process.pid}.tmp`);
-  copyFileSync(from, temp);
-  const st = statSync(from);
-  utimesSync(temp, st.atime, st.mtime);
-  renameSync(temp, to);
+  try {
+    copyFileSync(from, temp);
+    const st = statSync(from);
+    utimesSync(temp, st.atime, st.mtime);
+    renameSync(temp, to);
+  } catch (err) {
+    rmSync(temp, { force: true });
+    throw new ExportError(`cannot write ${to}: ${err.code === 'ENOSPC' ? 'no space left on the device' : err.message}`, 1);
+  }
 }
 
 // Removes root/rel (a file or link, never what a link points to) and the folders it leaves empty.
@@ -198,6 +209,6 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     console.log(`export: the site is in ${dir} (${done.files} files${done.removed ? `, ${done.removed} old ones removed` : ''}); serve the folder as it is`);
   } catch (err) {
     console.error(`export: ${err.message}`);
-    process.exit(err instanceof ExportError ? 2 : 1);
+    process.exit(err instanceof ExportError ? err.exitCode : 1);
   }
 }
