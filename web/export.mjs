@@ -6,11 +6,13 @@
 // a CNAME, notes) holding none of the site's file names. DIR may be a link to a folder;
 // the site itself and folders inside it are refused.
 import {
-  copyFileSync, lstatSync, mkdirSync, readFileSync, readdirSync, realpathSync, renameSync, rmSync, rmdirSync, statSync,
+  copyFileSync, lstatSync, mkdirSync, readFileSync, realpathSync, renameSync, rmSync, rmdirSync, statSync,
   unlinkSync, utimesSync, writeFileSync,
 } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { listFiles } from './finish_site.mjs';
 
 export const LIST_NAME = '.spearsquad-export';
 
@@ -41,16 +43,6 @@ function lstatOrNull(file) {
     if (err.code === 'ENOENT' || err.code === 'ENOTDIR') return null;
     throw err;
   }
-}
-
-function listFiles(dir, prefix = '') {
-  const files = [];
-  for (const entry of readdirSync(path.join(dir, prefix), { withFileTypes: true })) {
-    const rel = prefix ? `${prefix}/${entry.name}` : entry.name;
-    if (entry.isDirectory()) files.push(...listFiles(dir, rel));
-    else if (entry.isFile()) files.push(rel);
-  }
-  return files.sort();
 }
 
 // The real folder DIR names (through links), also when it does not exist yet.
