@@ -13,7 +13,7 @@ export function guardConnections(server, options = {}) {
   // Sockets without a request being answered, the longest waiting first.
   const waiting = new Map();   // socket -> { since, idle }
   // Sockets being answered, with the progress of their writes.
-  const busy = new Map();      // socket -> { requests, written, since }
+  const busy = new Map();      // socket -> { requests, res (the latest), written, since }
   const counts = { evicted: 0, refused: 0, timedOut: 0, stalled: 0 };
 
   const wait = (socket, idle) => {
@@ -49,6 +49,7 @@ export function guardConnections(server, options = {}) {
     if (socket.destroyed) return;
     const entry = busy.get(socket) ?? { requests: 0, written: socket.bytesWritten, since: Date.now() };
     ++entry.requests;
+    entry.res = res;
     waiting.delete(socket);
     busy.set(socket, entry);
     res.once('close', () => {
@@ -63,8 +64,9 @@ export function guardConnections(server, options = {}) {
       if (now - w.since >= (w.idle ? idleTimeoutMs : requestTimeoutMs)) drop(socket, 'timedOut');
     }
     for (const [socket, b] of busy) {
-      // bytesWritten counts what is queued too, so it stands still only while the reader stalls.
-      if (socket.bytesWritten !== b.written) {
+      // bytesWritten counts what is queued too, so it stands still only while the reader
+      // stalls (or before the answer starts: the server's own work is no stall).
+      if (socket.bytesWritten !== b.written || !b.res.headersSent) {
         b.written = socket.bytesWritten;
         b.since = now;
       } else if (now - b.since >= stallTimeoutMs) {

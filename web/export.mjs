@@ -92,6 +92,9 @@ function plainFoldersOnTheWay(root, rel) {
 }
 
 function readList(root) {
+  const st = lstatOrNull(path.join(root, LIST_NAME));
+  if (!st) return null;
+  if (!st.isFile()) throw new ExportError(`${path.join(root, LIST_NAME)} is not a plain file; move it away`);
   let text;
   try {
     text = readFileSync(path.join(root, LIST_NAME), 'utf8');

@@ -108,14 +108,18 @@ async function pickEncoding(root, found, acceptHeader) {
 // same (a rewrite changes ctime even when it keeps the size and sets the old mtime back).
 const tagCache = new Map();
 
-async function contentTag(file, stat) {
+// Requests that come while a file is being hashed wait for that one hash.
+function contentTag(file, stat) {
   const key = `${stat.ino}:${stat.size}:${stat.mtimeMs}:${stat.ctimeMs}`;
   const known = tagCache.get(file);
   if (known?.key === key) return known.tag;
-  const hash = createHash('sha256');
-  for await (const chunk of createReadStream(file)) hash.update(chunk);
-  const tag = `"${hash.digest('base64url').slice(0, 27)}"`;
+  const tag = (async () => {
+    const hash = createHash('sha256');
+    for await (const chunk of createReadStream(file)) hash.update(chunk);
+    return `"${hash.digest('base64url').slice(0, 27)}"`;
+  })();
   tagCache.set(file, { key, tag });
+  tag.catch(() => { if (tagCache.get(file)?.tag === tag) tagCache.delete(file); });
   return tag;
 }
 
