@@ -195,8 +195,12 @@ export function exportSite(siteDir, dir) {
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const [site, dir] = process.argv.slice(2);
-  if (!site || !dir || process.argv.length !== 4) {
+  if (process.argv.length !== 4) {
     console.error('usage: web/export.sh SITE_DIR DIR');
+    process.exit(2);
+  }
+  if (!site || !dir) {
+    console.error('export: an empty path names no folder');
     process.exit(2);
   }
   try {
