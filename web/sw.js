@@ -1,13 +1,14 @@
 // The service worker: the whole site plays offline, and a new export plays at the first visit
 // after it. On install every file of this build goes into a cache named after the build; on
-// activation the caches of other builds are deleted. The page comes from the network when it
-// answers within NETWORK_WAIT_MS (a new export runs at once), else from the cache; a page's
-// files come from where the page came from, so a page never mixes two builds.
+// activation the caches of other builds are deleted. At each visit it asks the server which
+// build it has (its sw.js): the same build, or no answer within NETWORK_WAIT_MS, plays from the
+// cache; another build plays from the network. A page's files come from where the page came
+// from, so a page never mixes two builds.
 // web/finish_site.mjs fills in the build and its files.
 const BUILD = '__BUILD__';
 const FILES = __FILES__;
 const CACHE = `spearsquad-${BUILD}`;
-const NETWORK_WAIT_MS = 3000;
+const NETWORK_WAIT_MS = 3000;   // how long a visit waits for the server before playing offline
 
 // The pages (clients) that came from the cache; their files come from it too.
 const cachedPages = new Set();
@@ -33,20 +34,32 @@ const fromCache = (request) => caches.open(CACHE)
 // 'no-cache' revalidates with the server: a changed file is never taken from the HTTP cache.
 const fromNetwork = (request) => fetch(request, { cache: 'no-cache' });
 
-async function answerPage(event) {
-  const network = fromNetwork(event.request);
-  network.catch(() => {});
+// `promise`'s value, or null when it fails or takes longer than NETWORK_WAIT_MS.
+function withinWait(promise) {
   let timer;
-  const answered = await Promise.race([
-    network.then((r) => (r.ok ? r : null), () => null),
+  return Promise.race([
+    promise.catch(() => null),
     new Promise((resolve) => { timer = setTimeout(() => resolve(null), NETWORK_WAIT_MS); }),
-  ]);
-  clearTimeout(timer);
-  if (answered) return answered;
-  const hit = await fromCache(event.request);
-  if (!hit) return network;
-  if (event.resultingClientId) cachedPages.add(event.resultingClientId);
-  return hit;
+  ]).finally(() => clearTimeout(timer));
+}
+
+// The build the server has now, read from its service worker; null without an answer.
+async function serverBuild() {
+  const answer = await fromNetwork(new Request('sw.js'));
+  if (!answer.ok) return null;
+  return /const BUILD = "([^"]+)"/.exec(await answer.text())?.[1] ?? null;
+}
+
+async function answerPage(event) {
+  const build = await withinWait(serverBuild());
+  if (build === BUILD || build === null) {
+    const hit = await fromCache(event.request);
+    if (hit) {
+      if (event.resultingClientId) cachedPages.add(event.resultingClientId);
+      return hit;
+    }
+  }
+  return fromNetwork(event.request);
 }
 
 async function answerFile(event) {
