@@ -105,7 +105,8 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_) {
             if constexpr (std::is_final_v<T>) {   // only the exact type: no walk of the class tree
-                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+                const Component& component = *c;
+                if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
             } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
             }

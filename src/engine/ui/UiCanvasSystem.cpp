@@ -142,7 +142,7 @@ struct RaycastVisitor {
 
 }  // namespace
 
-UiCanvasSystem::UiCanvasSystem(Scene& scene) : scene_(scene) {
+UiCanvasSystem::UiCanvasSystem(Scene&) {
     canvases_.reserve(16);
     sorted_.reserve(16);
     hits_.reserve(16);

@@ -51,7 +51,6 @@ public:
 private:
     void SortCanvases();
 
-    Scene& scene_;
     std::vector<Handle<UiCanvas>> canvases_;
     std::vector<UiCanvas*> sorted_;
     std::vector<Node*> hits_;
