@@ -22,6 +22,13 @@ for command in "${commands[@]}"; do
   dir="$OUT/run$ran"
   mkdir -p "$dir"
   for entry in "$TOP"/*; do ln -s "$entry" "$dir/"; done
+  # The designer steps' document comes from their steps 1 and 2, whose commands wrap across
+  # lines (so the grep above misses them): made here the same way.
+  if [[ " ${args[*]} " == *" my_maps.json "* ]]; then
+    (cd "$dir" && "$BIN" --map-to-sheets assets/mapdata/mapdata.json sheets/ &&
+      "$BIN" --sheets-to-map my_maps.json sheets/Notes.csv sheets/Sheet2.csv sheets/Sheet3.csv) >"$dir/.prep" 2>&1 ||
+      { echo "readme_commands_test: the designer steps' my_maps.json could not be made:"; cat "$dir/.prep"; status=1; continue; }
+  fi
   prefix=()
   case " ${args[*]} " in
     *" --headless "* | *" --check-map "* | *" --map-preview "* | *" --balance "*) ;;
