@@ -41,11 +41,12 @@ EM_JS(int, StoragePut, (const char* key, const char* value, char* out, int capac
 });
 
 // Tells the page, once, that this browser keeps no progress (storage full, blocked or private),
-// so that the player is told; the log line says why.
+// so that the player is told; the log line says why. Quoted names: the closure compiler
+// renames the others, and the page reads these.
 EM_JS(void, TellPageStorageRefused, (const char* reason), {
-    if (Module.storageRefused) return;
-    Module.storageRefused = UTF8ToString(reason);
-    if (Module.onStorageRefused) Module.onStorageRefused(Module.storageRefused);
+    if (Module["storageRefused"]) return;
+    Module["storageRefused"] = UTF8ToString(reason);
+    if (Module["onStorageRefused"]) Module["onStorageRefused"](Module["storageRefused"]);
 });
 
 class BrowserSavedData : public SavedData {
