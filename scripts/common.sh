@@ -11,11 +11,14 @@ DESKTOP_PACKAGES=(cmake g++ make pkg-config libglfw3-dev libgles-dev libegl-dev 
   nlohmann-json3-dev libstb-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-vlgothic
   libopenal-dev python3)
 WINDOW_TEST_PACKAGES=(xvfb xauth libxtst6)
-WEB_PACKAGES=(emscripten chromium zopfli)   # plus node and npm, when missing (below)
+# The browser build: Emscripten with CMake, the header-only libraries, zopfli for the .gz files,
+# Chromium for the browser tests (plus node and npm, when missing: web/build.sh).
+WEB_PACKAGES=(emscripten cmake make libglm-dev nlohmann-json3-dev libstb-dev chromium zopfli)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 FONT_PACKAGES=(fonts-dejavu-core fonts-vlgothic fonttools)   # assets/fonts/make_fonts.sh: pyftsubset
 
-say() { printf '[%s] %s\n' "$(basename "$0")" "$*"; }
+# Progress and notes go to standard error: standard output is the game's (or a tool's) own.
+say() { printf '[%s] %s\n' "$(basename "$0")" "$*" >&2; }
 
 # apt waits this long for a lock held by another install before it gives up.
 APT_LOCK_WAIT_SECONDS="${APT_LOCK_WAIT_SECONDS:-600}"
@@ -58,15 +61,17 @@ apt_waiting_for_locks() {
 }
 
 # Runs "$@" holding an exclusive lock on build folder $1's lock file (waits for other runs).
+# A script started under the lock (a test that runs ./run) shares its caller's hold.
 with_build_lock() {
   local dir="$1"; shift
+  case ":${SPEAR_HELD_BUILD_LOCKS:-}:" in *":$dir:"*) "$@"; return ;; esac
   mkdir -p "$dir"
   exec {lock_fd}>"$dir.lock"
   if ! flock -n "$lock_fd"; then
     say "waiting for another build in $(basename "$dir")"
     flock "$lock_fd"
   fi
-  "$@"
+  SPEAR_HELD_BUILD_LOCKS="${SPEAR_HELD_BUILD_LOCKS:-}:$dir" "$@"
   local rc=$?
   exec {lock_fd}>&-
   return $rc
@@ -96,25 +101,29 @@ configure_once() {
   touch "$dir/.configured"
 }
 
-# Runs a build command showing one progress line ("building the game: 42%") instead of the
-# compiler's output; on failure prints the whole output.
+# Runs a build command showing one progress line ("building the game: 42%") on standard error
+# instead of the compiler's output, and nothing when there is nothing to build; on failure
+# prints the whole output.
 quiet_build() {
   local what="$1"; shift
   local log; log="$(mktemp)"
-  local tty=0; [ -t 1 ] && tty=1
+  local tty=0; [ -t 2 ] && tty=1
   { if "$@" 2>&1; then echo 0 >"$log.rc"; else echo "$?" >"$log.rc"; fi; } | tee "$log" | {
-    local shown=-1 pct
+    local shown=-1 pct drawn=0
     while IFS= read -r line; do
-      [[ "$line" =~ ^\[\ *([0-9]+)%\] ]] || continue
+      # "Built target" lines come also when a target is up to date: they are no progress.
+      [[ "$line" =~ ^\[\ *([0-9]+)%\]\ (.*) ]] || continue
+      [[ "${BASH_REMATCH[2]}" == "Built target "* ]] && continue
       pct="${BASH_REMATCH[1]}"
       if [ "$tty" -eq 1 ]; then
-        printf '\r[%s] building %s: %s%%' "$(basename "$0")" "$what" "$pct"
+        printf '\r[%s] building %s: %s%%' "$(basename "$0")" "$what" "$pct" >&2
+        drawn=1
       elif [ $((pct / 25)) -gt "$shown" ]; then
         shown=$((pct / 25))
         say "building $what: $pct%"
       fi
     done
-    [ "$tty" -eq 1 ] && printf '\r\033[K'
+    [ "$drawn" -eq 1 ] && printf '\r\033[K' >&2
     true
   }
   local rc; rc="$(cat "$log.rc")"
@@ -143,10 +152,14 @@ build_in() {
   quiet_build "$what" cmake --build "$dir" -j"$(nproc)" "${build_args[@]}"
 }
 
-build_web() {
+# What the browser build and its tests need (web/build.sh runs this itself).
+ensure_web_packages() {
   ensure_packages "${WEB_PACKAGES[@]}"
   # Node.js may come from elsewhere than Debian, whose npm package would then conflict.
   command -v node >/dev/null || ensure_packages nodejs
   command -v npm >/dev/null || ensure_packages npm
+}
+
+build_web() {
   "$TOP/web/build.sh"
 }

@@ -5,9 +5,11 @@
 # Incremental; safe to rerun, also while another build runs (they wait for each other).
 #   web/build.sh                 JOBS=N limits the compile jobs (default: every core)
 # Quiet: one progress line; the compiler's output is shown only when the build fails.
+# Installs the Debian packages it needs when they are missing.
 OUT="${WEB_BUILD:-}"
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 OUT="${OUT:-$WEB_BUILD}"
+ensure_web_packages
 SITE="$OUT/site"
 # Emscripten's JS optimizer needs Debian's acorn module.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"

@@ -12,7 +12,8 @@ import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.data', '.json', '.webmanifest', '.txt', '.svg', '.ttf']);
 const here = path.dirname(fileURLToPath(import.meta.url));
 
-function listFiles(dir, prefix = '') {
+// The regular files below `dir`, as sorted paths relative to it.
+export function listFiles(dir, prefix = '') {
   const files = [];
   for (const entry of readdirSync(path.join(dir, prefix), { withFileTypes: true })) {
     const rel = prefix ? `${prefix}/${entry.name}` : entry.name;

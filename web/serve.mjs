@@ -1,14 +1,23 @@
 // A small static file server for the browser build, on 127.0.0.1 unless told otherwise.
 //   node web/serve.mjs SITE_DIR [PORT | --port PORT] [--host ADDRESS]
+//       [--max-connections N] [--request-timeout S] [--idle-timeout S] [--stall-timeout S]
 // PORT also comes from $PORT (default 8080); a taken port falls back to a free one. A file
 // with a precompressed sibling (FILE.br, FILE.gz) is sent as that when the client accepts it.
+// The ETag is a hash of the bytes sent, so any change of content is seen by a revalidation.
+// No client can hold the server: it keeps at most N sockets (when full, the one waiting
+// longest without a complete request is closed for the newcomer), and closes a socket whose
+// request is still incomplete after the request timeout, an idle kept-alive one after the idle
+// timeout, and one whose reader takes nothing for the stall timeout.
 // Tests import startServer() and pass port 0.
 import { createServer } from 'node:http';
+import { createHash } from 'node:crypto';
 import { createReadStream, promises as fs } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pipeline } from 'node:stream';
 import { fileURLToPath } from 'node:url';
+
+import { guardConnections } from './connection_guard.mjs';
 
 const MIME = {
   '.html': 'text/html; charset=utf-8',
@@ -62,7 +71,7 @@ export async function resolveRequest(root, urlPath) {
       return { file: real, exists: false };
     }
   }
-  return { file: real, exists: stat.isFile(), size: stat.size, mtimeMs: stat.mtimeMs };
+  return { file: real, exists: stat.isFile(), size: stat.size, stat };
 }
 
 // The precompressed siblings in the order they are preferred.
@@ -87,12 +96,40 @@ async function pickEncoding(root, found, acceptHeader) {
     try {
       const real = await fs.realpath(found.file + suffix);
       const stat = await fs.stat(real);
-      if (inside(root, real) && stat.isFile()) return { file: real, size: stat.size, encoding: name };
+      if (inside(root, real) && stat.isFile()) return { file: real, size: stat.size, stat, encoding: name };
     } catch {
       // no such sibling
     }
   }
-  return { file: found.file, size: found.size, encoding: null };
+  return { file: found.file, size: found.size, stat: found.stat, encoding: null };
+}
+
+// Content hashes by file, remembered while the file's inode, size and change times stay the
+// same (a rewrite changes ctime even when it keeps the size and sets the old mtime back).
+const tagCache = new Map();
+
+// Requests that come while a file is being hashed wait for that one hash.
+function contentTag(file, stat) {
+  const key = `${stat.ino}:${stat.size}:${stat.mtimeMs}:${stat.ctimeMs}`;
+  const known = tagCache.get(file);
+  if (known?.key === key) return known.tag;
+  const tag = (async () => {
+    const hash = createHash('sha256');
+    for await (const chunk of createReadStream(file)) hash.update(chunk);
+    return `"${hash.digest('base64url').slice(0, 27)}"`;
+  })();
+  tagCache.set(file, { key, tag });
+  tag.catch(() => { if (tagCache.get(file)?.tag === tag) tagCache.delete(file); });
+  return tag;
+}
+
+// Whether an If-None-Match header matches `tag`: '*', or any tag of its list compared weakly
+// (W/"x" matches "x").
+export function noneMatchHits(header, tag) {
+  if (header === undefined) return false;
+  const opaque = (t) => t.trim().replace(/^W\//, '');
+  const wanted = opaque(tag);
+  return String(header).split(',').some((t) => t.trim() === '*' || opaque(t) === wanted);
 }
 
 function inside(root, file) {
@@ -104,7 +141,9 @@ function send(res, code, text) {
   res.end(text);
 }
 
-export async function startServer(siteDir, { port = 0, host = '127.0.0.1', log = false } = {}) {
+// `limits` overrides GUARD_DEFAULTS (connection_guard.mjs): maxConnections, requestTimeoutMs,
+// idleTimeoutMs, stallTimeoutMs.
+export async function startServer(siteDir, { port = 0, host = '127.0.0.1', log = false, limits = {} } = {}) {
   const root = await fs.realpath(path.resolve(siteDir));
   const server = createServer(async (req, res) => {
     try {
@@ -116,8 +155,9 @@ export async function startServer(siteDir, { port = 0, host = '127.0.0.1', log =
       if (!found) return send(res, 403, 'forbidden\n');
       if (!found.exists) return send(res, 404, 'not found\n');
       const body = await pickEncoding(root, found, req.headers['accept-encoding']);
-      // Revalidation is cheap: a reload or the service worker's first fill gets 304s.
-      const tag = `"${body.size.toString(16)}-${Math.floor(found.mtimeMs).toString(16)}${body.encoding ? '-' + body.encoding : ''}"`;
+      // Revalidation is cheap: a reload of unchanged files gets 304s. The tag is the hash of
+      // the bytes sent, so each encoding has its own.
+      const tag = await contentTag(body.file, body.stat);
       const headers = {
         'Content-Type': mimeType(found.file),
         'Cache-Control': 'no-cache',
@@ -126,7 +166,7 @@ export async function startServer(siteDir, { port = 0, host = '127.0.0.1', log =
         'X-Content-Type-Options': 'nosniff',
       };
       if (body.encoding) headers['Content-Encoding'] = body.encoding;
-      if (req.headers['if-none-match'] === tag) {
+      if (noneMatchHits(req.headers['if-none-match'], tag)) {
         res.writeHead(304, headers);
         return res.end();
       }
@@ -142,6 +182,9 @@ export async function startServer(siteDir, { port = 0, host = '127.0.0.1', log =
       else res.destroy();
     }
   });
+  const guard = guardConnections(server, limits);
+  // Node's own checks stay as a backstop behind the guard's.
+  server.keepAliveTimeout = guard.limits.idleTimeoutMs;
   await new Promise((resolve, reject) => {
     const onError = (err) => {
       server.off('listening', onListening);
@@ -160,7 +203,11 @@ export async function startServer(siteDir, { port = 0, host = '127.0.0.1', log =
     server,
     port: actual,
     url: `http://${host.includes(':') ? `[${host}]` : host}:${actual}/`,
-    close: () => new Promise((resolve) => server.close(() => resolve())),
+    stats: guard.stats,
+    close: () => new Promise((resolve) => {
+      server.close(() => resolve());
+      guard.closeAll();
+    }),
   };
 }
 
@@ -168,9 +215,23 @@ function parseArgs(argv) {
   let site = null;
   let port = process.env.PORT ? Number(process.env.PORT) : 8080;
   let host = '127.0.0.1';
+  const limits = {};
+  const LIMIT_FLAGS = {
+    '--max-connections': ['maxConnections', 1],
+    '--request-timeout': ['requestTimeoutMs', 1000],
+    '--idle-timeout': ['idleTimeoutMs', 1000],
+    '--stall-timeout': ['stallTimeoutMs', 1000],
+  };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
-    if (a === '--port') port = Number(argv[++i]);
+    if (LIMIT_FLAGS[a]) {
+      const [key, scale] = LIMIT_FLAGS[a];
+      const value = Number(argv[++i]);
+      if (!(value > 0) || (key === 'maxConnections' && !Number.isInteger(value))) {
+        throw new Error(`${a} needs a positive ${key === 'maxConnections' ? 'whole number' : 'number of seconds'}`);
+      }
+      limits[key] = value * scale;
+    } else if (a === '--port') port = Number(argv[++i]);
     else if (a === '--host') host = argv[++i] ?? '';
     else if (a.startsWith('--host=')) host = a.slice(7);
     else if (a.startsWith('--port=')) port = Number(a.slice(7));
@@ -180,7 +241,7 @@ function parseArgs(argv) {
   }
   if (!Number.isInteger(port) || port < 0 || port > 65535) throw new Error('the port must be 0..65535');
   if (!host) throw new Error('--host needs an address, e.g. --host 0.0.0.0 for every network');
-  return { site: site ?? 'build-web/site', port, host };
+  return { site: site ?? 'build-web/site', port, host, limits };
 }
 
 // The addresses a phone on the same network can use when the server listens on all of them.
@@ -212,11 +273,11 @@ async function main() {
   }
   let running;
   try {
-    running = await startServer(args.site, { port: args.port, host: args.host, log: true });
+    running = await startServer(args.site, { port: args.port, host: args.host, log: true, limits: args.limits });
   } catch (err) {
     if (err.code !== 'EADDRINUSE') throw err;
     console.error(`serve.mjs: port ${args.port} is taken, using a free one`);
-    running = await startServer(args.site, { port: 0, host: args.host, log: true });
+    running = await startServer(args.site, { port: 0, host: args.host, log: true, limits: args.limits });
   }
   console.log(`Serving on ${running.url}`);
   for (const url of reachableUrls(args.host, running.port)) console.log(`  on this network: ${url}`);

@@ -1,10 +1,12 @@
 // Installing and offline play in Chromium: the files come compressed, the manifest is valid
-// with icons that exist, the service worker caches every file the page loads under the build's
-// name and the icons (only for installing) when asked for, a new build replaces the old cache,
-// the page plays from the cache with the server gone,
-// and where service workers are not allowed (plain http on a network name) it plays online.
+// with icons that exist, the service worker caches every file of the site under the build's
+// name and the icons (only for installing) when asked for; a new build (a page changed with the
+// same size and time) runs at the first visit after it and replaces the old cache with its own
+// files; the page plays from the cache with the server gone or hanging; and where service workers
+// are not allowed (plain http on a network name) it plays online.
 //   node web/tests/offline_test.mjs SITE_DIR
-import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { cp, mkdtemp, readFile, rm, stat, utimes, writeFile } from 'node:fs/promises';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -57,6 +59,17 @@ async function fetchIntoCache(page, cache, file) {
   return true;
 }
 
+// The page's theme colour, which the new build changes without changing the page's size.
+const OLD_COLOUR = '<meta name="theme-color" content="#000000">';
+const NEW_COLOUR = '<meta name="theme-color" content="#000001">';
+const pageColour = (page) => page.evaluate(() => document.querySelector('meta[name="theme-color"]').content);
+
+// What the cache holds for the page.
+const cachedPage = (page, cacheName) => page.evaluate(async (name) => {
+  const hit = await (await caches.open(name)).match('./');
+  return hit ? hit.text() : null;
+}, cacheName);
+
 async function workerBuild(dir) {
   return /const BUILD = "([0-9a-f]+)"/.exec(await readFile(path.join(dir, 'sw.js'), 'utf8'))?.[1];
 }
@@ -94,6 +107,10 @@ async function main() {
   const tmp = await mkdtemp(path.join(os.tmpdir(), 'offline-test-'));
   const copy = path.join(tmp, 'site');
   await cp(site, copy, { recursive: true });
+  // The page goes uncompressed, so its new version below has the same size and time.
+  const index = path.join(copy, 'index.html');
+  const plainIndex = () => Promise.all(['.br', '.gz'].map((s) => rm(index + s, { force: true })));
+  await plainIndex();
   let served = await startServer(copy, { port: 0 });
   const port = served.port;
   const browser = await launchBrowser(['--host-resolver-rules=MAP spearsquad.test 127.0.0.1']);
@@ -125,16 +142,35 @@ async function main() {
       onDemand.includes(icon) && files.every((f) => !onDemand.includes(f)), `${JSON.stringify(onDemand)} / ${JSON.stringify(files)}`);
     check('an icon asked for is cached on demand', await fetchIntoCache(page, `spearsquad-${first}`, icon));
 
-    // A new build: another index.html, the site finished again.
-    const index = path.join(copy, 'index.html');
-    await writeFile(index, (await readFile(index, 'utf8')).replace('</title>', '</title><meta name="rebuilt">'));
+    // A new build: the page changed with its size and time kept, the site finished again.
+    const { mtime } = await stat(index);
+    const text = await readFile(index, 'utf8');
+    await writeFile(index, text.replace(OLD_COLOUR, NEW_COLOUR));
     finishSite(copy);
+    await plainIndex();
+    await utimes(index, mtime, mtime);
     const second = await workerBuild(copy);
     await page.reload({ waitUntil: 'load' });
     await waitForFirstFrame(page);
+    const colour = await pageColour(page);
+    check('the first visit after a new build runs the new page', text.includes(OLD_COLOUR) && colour === '#000001', colour);
     caches = await waitForCaches(page, files, (s) => Object.keys(s).length === 1 && s[`spearsquad-${second}`] === files.length);
     check('a new build replaces the old cache', second !== first && Object.keys(caches).length === 1 &&
       caches[`spearsquad-${second}`] === files.length, `${first} -> ${second}: ${JSON.stringify(caches)}`);
+    const stored = await cachedPage(page, `spearsquad-${second}`);
+    check('the new cache holds the new page, not the old one the HTTP cache had', stored?.includes(NEW_COLOUR) === true,
+      stored === null ? 'no page' : stored.includes(NEW_COLOUR) ? 'the new page' : stored.includes(OLD_COLOUR) ? 'the old page' : 'another page');
+
+    // A visit with the build unchanged asks the server only for its service worker.
+    const asked = [];
+    const count = (req) => asked.push(req.url);
+    served.server.on('request', count);
+    await page.reload({ waitUntil: 'load' });
+    await waitForFirstFrame(page);
+    served.server.off('request', count);
+    const others = asked.filter((u) => !/^\/sw\.js/.test(u));
+    check('a visit with the build unchanged plays from the cache', others.length === 0 && (await pageColour(page)) === '#000001',
+      `asked the server for ${asked.join(' ') || 'nothing'}`);
 
     await fetchIntoCache(page, `spearsquad-${second}`, icon);
 
@@ -146,12 +182,27 @@ async function main() {
     await page.reload({ waitUntil: 'load' });
     await waitForFirstFrame(page);
     const offline = await waitForEngine(page, (s) => s.frames > 20, 10000);
-    const rebuilt = await page.evaluate(() => document.querySelector('meta[name="rebuilt"]') !== null);
-    check('with the server stopped the page reloads and plays from the cache', offline.ok && rebuilt,
-      `${offline.state.frames} frames, ${offline.state.steps} steps, new page ${rebuilt}`);
+    const offlineColour = await pageColour(page);
+    check('with the server stopped the page reloads and plays the new build from the cache',
+      offline.ok && offlineColour === '#000001', `${offline.state.frames} frames, ${offline.state.steps} steps, colour ${offlineColour}`);
     // An icon cached on demand is there offline.
     const offlineIcon = await page.evaluate((f) => fetch(f).then((r) => r.status).catch((e) => String(e)), icon);
     check('with the server stopped the page\'s icon comes from the cache', offlineIcon === 200, `${offlineIcon}`);
+
+    // A network that takes the connection and never answers: the cached page after a short wait.
+    const hanging = net.createServer(() => {});
+    const held = [];
+    hanging.on('connection', (s) => held.push(s));
+    await new Promise((resolve) => hanging.listen(port, '127.0.0.1', resolve));
+    try {
+      await page.reload({ waitUntil: 'load', timeout: 20000 });
+      await waitForFirstFrame(page);
+      const stuck = await waitForEngine(page, (s) => s.frames > 20, 10000);
+      check('with a server that never answers the page plays from the cache', stuck.ok, `${stuck.state.frames} frames`);
+    } finally {
+      held.forEach((s) => s.destroy());
+      await new Promise((resolve) => hanging.close(resolve));
+    }
     await page.close();
 
     // Plain http on a network name: no service worker is allowed, the game still plays.

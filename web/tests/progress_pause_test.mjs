@@ -2,8 +2,10 @@
 // still reached after a reload with its best, the pause screen's Stages page replays stage 1
 // without lowering the stage reached, a corrupted save starts at stage 1 without console errors,
 // a hidden page pauses with no burst of steps when shown again, the pause screen's Resume
-// carries on, the pause screen is shown in both languages (screenshots beside SITE_DIR), and
-// two tabs saving into one storage lose neither's change.
+// carries on, the pause screen is shown in both languages (screenshots beside SITE_DIR), two
+// tabs saving into one storage lose neither's change, and where the browser's storage is full
+// or blocked the game plays on, keeps what it could read, and tells the player once, with no
+// page error.
 //   node web/tests/progress_pause_test.mjs SITE_DIR
 import path from 'node:path';
 
@@ -222,11 +224,58 @@ async function testTwoTabs(browser, url) {
   await context.close();
 }
 
+// Storage that refuses: full (reads work, writes throw) and blocked (any use throws).
+const REFUSING_STORAGE = {
+  full: ([key, saved]) => {
+    localStorage.setItem(key, saved);
+    Storage.prototype.setItem = () => { throw new DOMException('the quota is used up', 'QuotaExceededError'); };
+  },
+  blocked: () => {
+    Object.defineProperty(window, 'localStorage', {
+      get: () => { throw new DOMException('storage is blocked', 'SecurityError'); },
+    });
+  },
+};
+
+async function testStorageRefused(browser, url) {
+  const saved = '{"version":1,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":"en"}}';
+  for (const [kind, refuse] of Object.entries(REFUSING_STORAGE)) {
+    const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1 });
+    await context.addInitScript(refuse, [KEY, saved]);
+    const problems = [];
+    const log = [];
+    const { page, failure } = await startPage(context, `${url}?lang=en`, problems);
+    watch(page, problems, log);
+    let r = await waitForEngine(page, (s) => s.game?.pause_button && s.steps > 200, 20000);
+    const stage = kind === 'full' ? 'STAGE 2' : 'STAGE 1';
+    check(`${kind} storage: the game starts, from what it could read`, !failure && r.ok && r.state.game.hud_stage === stage,
+      `${failure ?? ''} ${JSON.stringify(r.state.game)}`);
+    // Two settings changes: two writes refused.
+    await clickAt(page, PAUSE_BUTTON);
+    await waitForEngine(page, (s) => s.paused && s.game.panel, 3000);
+    await clickAt(page, JAPANESE_BUTTON);
+    await clickAt(page, ENGLISH_BUTTON);
+    await clickAt(page, RESUME_BUTTON);
+    r = await waitForEngine(page, (s) => !s.paused && s.steps > 400, 10000);
+    const page_ = await page.evaluate(() => ({
+      notes: Number(document.getElementById('note').dataset.shown || 0),
+      note: document.getElementById('note').textContent,
+      failed: document.getElementById('status').classList.contains('failed'),
+      refused: window.Module.storageRefused,
+    }));
+    check(`${kind} storage: the player is told once, and the game plays on`,
+      r.ok && page_.notes === 1 && !page_.failed && /not kept/.test(page_.note) && problems.length === 0,
+      `${JSON.stringify(page_)}, ${r.state.steps} steps; ${problems.join(' | ')}; ${log.filter((l) => /storage/.test(l)).join(' | ')}`);
+    await context.close();
+  }
+}
+
 async function main() {
   await withServedBrowser(site, async (served, browser) => {
     await testPause(browser, served.url);
     await testProgress(browser, served.url);
     await testTwoTabs(browser, served.url);
+    await testStorageRefused(browser, served.url);
   });
 }
 

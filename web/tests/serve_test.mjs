@@ -1,9 +1,9 @@
 // The static server: types, missing files, methods, no way out of the site folder, the
-// precompressed siblings, revalidation, and no file left open by an aborted download.
+// precompressed siblings, revalidation by content, and no file left open by an aborted download.
 //   node web/tests/serve_test.mjs
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
-import { mkdtemp, mkdir, rm, symlink, writeFile } from 'node:fs/promises';
+import { mkdtemp, mkdir, rm, stat, symlink, utimes, writeFile } from 'node:fs/promises';
 import { request } from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -129,6 +129,36 @@ test('a reload with the same tag gets 304 without a body', async () => {
   const other = await get('/app.js', 'GET', { 'Accept-Encoding': 'gzip', 'If-None-Match': first.headers.etag });
   assert.equal(other.status, 200);
   assert.equal(other.headers['content-encoding'], 'gzip');
+});
+
+test('the tag follows the content: a file changed with the same size and time is sent again', async () => {
+  const file = path.join(tmp, 'site', 'same.txt');
+  await writeFile(file, 'version 1');
+  const { mtime } = await stat(file);
+  const first = await get('/same.txt');
+  await writeFile(file, 'version 2');
+  await utimes(file, mtime, mtime);
+  const again = await get('/same.txt', 'GET', { 'If-None-Match': first.headers.etag });
+  assert.equal(again.status, 200);
+  assert.equal(again.body, 'version 2');
+  assert.notEqual(again.headers.etag, first.headers.etag);
+});
+
+test('If-None-Match: weak tags, lists and * match; other tags do not', async () => {
+  const tag = (await get('/index.html')).headers.etag;
+  const cases = [
+    [tag, 304],
+    [`W/${tag}`, 304],
+    [`"other", ${tag}`, 304],
+    [`"other",W/${tag} , "more"`, 304],
+    ['*', 304],
+    ['"other"', 200],
+    ['"other", W/"more"', 200],
+    ['', 200],
+  ];
+  for (const [header, status] of cases) {
+    assert.equal((await get('/index.html', 'GET', { 'If-None-Match': header })).status, status, header);
+  }
 });
 
 // Open descriptors of this process, which also runs the server.

@@ -40,6 +40,15 @@ EM_JS(int, StoragePut, (const char* key, const char* value, char* out, int capac
     }
 });
 
+// Tells the page, once, that this browser keeps no progress (storage full, blocked or private),
+// so that the player is told; the log line says why. Quoted names: the closure compiler
+// renames the others, and the page reads these.
+EM_JS(void, TellPageStorageRefused, (const char* reason), {
+    if (Module["storageRefused"]) return;
+    Module["storageRefused"] = UTF8ToString(reason);
+    if (Module["onStorageRefused"]) Module["onStorageRefused"](Module["storageRefused"]);
+});
+
 class BrowserSavedData : public SavedData {
 public:
     explicit BrowserSavedData(std::string key) : key_(std::move(key)) {}
@@ -50,6 +59,7 @@ public:
         if (n == -1) return ReadResult::MISSING;
         if (n < 0) {
             error = "cannot read local storage " + key_ + ": " + buffer.c_str();
+            TellPageStorageRefused(buffer.c_str());
             return ReadResult::FAILED;
         }
         if (n > kMaxBytes) {
@@ -78,6 +88,7 @@ private:
         char reason[256] = {};
         if (StoragePut(key_.c_str(), value, reason, sizeof reason) == 0) return true;
         error = "cannot write local storage " + key_ + ": " + reason;
+        TellPageStorageRefused(reason);
         return false;
     }
 
