@@ -28,10 +28,10 @@ UiKind Classify(const Component& c) {
 // The table grows only when the object table has grown past every slot seen so far.
 UiKind ui_kind_detail::Learn(const Component& component) {
     const std::uint32_t slot = component.SlotIndex();
-    auto& known = ui_kind_detail::known.In(component.Context());
-    if (slot >= known.size()) known.resize(std::max<std::size_t>(slot + 1, known.size() * 2));
-    known[slot] = {component.Generation(), Classify(component)};
-    return known[slot].kind;
+    auto& table = ui_kind_detail::known.In(component.Context());
+    if (slot >= table.size()) table.resize(std::max<std::size_t>(slot + 1, table.size() * 2));
+    table[slot] = {component.Generation(), Classify(component)};
+    return table[slot].kind;
 }
 
 }  // namespace engine
