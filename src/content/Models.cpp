@@ -419,7 +419,9 @@ Node* BuildRoadPiece(Node* parent, const char* name) {
 Node* BuildRoadStartPiece(Node* parent, const char* name) {
     Node* start = parent->CreateChild(name);
     // A plaza behind the start line with the town's trees: the start camera looks back at it.
-    GroundBox(start, "ground", Shade(palette::kRoad, 0.95f), 0, Vec3(0, 0, -20), Vec3(kRoadHalfWidth * 2, 0.5f, 40));
+    // It ends where the first road piece begins (0.3 behind the start point): the two tops are
+    // level, and an overlap would stripe where both are drawn.
+    GroundBox(start, "ground", Shade(palette::kRoad, 0.95f), 0, Vec3(0, 0, -20.15f), Vec3(kRoadHalfWidth * 2, 0.5f, 39.7f));
     AddPart(start, "verge_r", PLANE, palette::kGrass, Vec3(30.3f, -0.12f, -20), Vec3(40, 1, 40));
     AddPart(start, "verge_l", PLANE, palette::kGrass, Vec3(-30.3f, -0.12f, -20), Vec3(40, 1, 40));
     AddPart(start, "verge_back", PLANE, palette::kGrass, Vec3(0, -0.12f, -60), Vec3(100, 1, 40));
