@@ -419,7 +419,9 @@ Node* BuildRoadPiece(Node* parent, const char* name) {
 Node* BuildRoadStartPiece(Node* parent, const char* name) {
     Node* start = parent->CreateChild(name);
     // A plaza behind the start line with the town's trees: the start camera looks back at it.
-    GroundBox(start, "ground", Shade(palette::kRoad, 0.95f), 0, Vec3(0, 0, -20), Vec3(kRoadHalfWidth * 2, 0.5f, 40));
+    // It ends where the first road piece begins (0.3 behind the start point): the two tops are
+    // level, and an overlap would stripe where both are drawn.
+    GroundBox(start, "ground", Shade(palette::kRoad, 0.95f), 0, Vec3(0, 0, -20.15f), Vec3(kRoadHalfWidth * 2, 0.5f, 39.7f));
     AddPart(start, "verge_r", PLANE, palette::kGrass, Vec3(30.3f, -0.12f, -20), Vec3(40, 1, 40));
     AddPart(start, "verge_l", PLANE, palette::kGrass, Vec3(-30.3f, -0.12f, -20), Vec3(40, 1, 40));
     AddPart(start, "verge_back", PLANE, palette::kGrass, Vec3(0, -0.12f, -60), Vec3(100, 1, 40));
@@ -539,23 +541,27 @@ Node* BuildBackdrop(Node* parent, const char* name) {
                                    "peak_8", "peak_9", "peak_10", "peak_11", "peak_12", "peak_13", "peak_14", "peak_15"};
     static const char* kCaps[] = {"cap_0", "cap_1", "cap_2", "cap_3", "cap_4", "cap_5", "cap_6", "cap_7",
                                   "cap_8", "cap_9", "cap_10", "cap_11", "cap_12", "cap_13", "cap_14", "cap_15"};
+    // The peaks stand on their node's origin; the stage lifts and flattens that node to the
+    // horizon its camera sees (the tallest peak is kBackdropTallest high as built).
+    Node* mountains = backdrop->CreateChild("Mountains");
     for (int i = 0; i < 16; ++i) {
         const float a = glm::radians(22.5f * i + 7.0f * (i % 3));
         const float r = 230.0f + 25.0f * (i % 2);
-        const float h = 45.0f + 20.0f * ((i * 7) % 3);
+        const float h = kBackdropTallest - 10.0f * ((i * 7) % 3);
         const float w = 95.0f + 20.0f * ((i * 5) % 3);
-        const Vec3 p(r * std::sin(a), h * 0.5f - 8.0f, r * std::cos(a));
+        const Vec3 p(r * std::sin(a), h * 0.5f, r * std::cos(a));
         const float shade = 0.86f + 0.05f * (i % 3);
-        far(AddPart(backdrop, kPeaks[i], CONE, ColorRGBA(0.52f * shade, 0.64f * shade, 0.84f * shade, 1), p,
+        far(AddPart(mountains, kPeaks[i], CONE, ColorRGBA(0.52f * shade, 0.64f * shade, 0.84f * shade, 1), p,
                     Vec3(w, h, w * 0.8f), Vec3(0, 40.0f * i, 0)));
-        far(AddPart(backdrop, kCaps[i], CONE, ColorRGBA(0.94f, 0.96f, 1.0f, 1), p + Vec3(0, h * 0.34f, 0),
+        far(AddPart(mountains, kCaps[i], CONE, ColorRGBA(0.94f, 0.96f, 1.0f, 1), p + Vec3(0, h * 0.34f, 0),
                     Vec3(w * 0.32f, h * 0.32f, w * 0.26f), Vec3(0, 40.0f * i, 0)));
     }
+    Node* clouds = backdrop->CreateChild("Clouds");
     static const char* kClouds[] = {"cloud_0", "cloud_1", "cloud_2", "cloud_3", "cloud_4", "cloud_5", "cloud_6", "cloud_7"};
     for (int i = 0; i < 8; ++i) {
         const float a = glm::radians(45.0f * i + 20.0f);
         const Vec3 p(190.0f * std::sin(a), 70.0f + 12.0f * (i % 3), 190.0f * std::cos(a));
-        Node* cloud = AddJoint(backdrop, kClouds[i], p, Vec3(0, 45.0f * i + 110.0f, 0));
+        Node* cloud = AddJoint(clouds, kClouds[i], p, Vec3(0, 45.0f * i + 110.0f, 0));
         far(AddPart(cloud, "a", SPH, ColorRGBA(1, 1, 1, 1), Vec3(0), Vec3(44, 14, 20)));
         far(AddPart(cloud, "b", SPH, ColorRGBA(0.97f, 0.98f, 1, 1), Vec3(12, 5, 2), Vec3(26, 16, 18)));
         far(AddPart(cloud, "c", SPH, ColorRGBA(0.97f, 0.98f, 1, 1), Vec3(-13, 3, -1), Vec3(22, 12, 16)));

@@ -81,7 +81,9 @@ engine::Node* BuildBorderModel(engine::Node* parent, const char* name);
 engine::Node* BuildCourseMarker(engine::Node* parent, const char* name);
 
 // Mountains on the horizon all around and clouds above, drawn without fog so that they
-// stand out of it: the scenery beyond the fogged road. Centred on its node.
+// stand out of it: the scenery beyond the fogged road. Centred on its node; the peaks below its
+// child "Mountains" (standing on that node, kBackdropTallest high at most), the clouds below "Clouds".
+constexpr float kBackdropTallest = 50.0f;
 engine::Node* BuildBackdrop(engine::Node* parent, const char* name);
 
 // A primitive part: a child with a mesh renderer (the low-level block every model uses).

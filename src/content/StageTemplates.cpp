@@ -25,6 +25,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
+#include "presentation/HorizonBackdrop.h"
 #include "presentation/Billboard.h"
 #include "presentation/DebugMenu.h"
 #include "presentation/HalfLightParam.h"
@@ -214,10 +215,12 @@ void CenterTree(Node* root) {
     plus->AddComponent<engine::TextMesh3D>("+1", 0.75f, ColorRGBA(1.0f, 0.88f, 0.2f, 1))->b_on_top = true;
     sign->SetActive(false);
 
-    engine::MergeStaticMeshes(BuildBackdrop(center, "Backdrop"));
-    // The mountains' feet, below the fog's reach, fade into the fog colour.
-    engine::ShaderGlobals::SetFloat("horizon_haze_bottom", 2.0f);
-    engine::ShaderGlobals::SetFloat("horizon_haze_top", 30.0f);
+    Node* backdrop = BuildBackdrop(center, "Backdrop");
+    Node* mountains = backdrop->Find("Mountains");
+    engine::MergeStaticMeshes(mountains);
+    engine::MergeStaticMeshes(backdrop->Find("Clouds"));
+    // The mountains' feet fade into the fog colour where the fogged ground ends.
+    mountains->AddComponent<HorizonBackdrop>()->tallest = kBackdropTallest;
     Node* rig = center->CreateChild("Camera");
     Node* start = rig->CreateChild("start_camera");
     Pose(start, "Camera", Vec3(0.8f, 2.4f, 6.5f), Vec3(0, 2.2f, -2.0f));

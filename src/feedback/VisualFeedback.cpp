@@ -62,6 +62,7 @@ void VisualFeedback::ClearAll() {
     stuck_.Clear();
     fades_.Clear();
     shake_.Clear();
+    start_view_.Clear();
 }
 
 void VisualFeedback::LateUpdate() {
@@ -80,6 +81,10 @@ void VisualFeedback::LateUpdate() {
     stopped_.clear();
     WatchModels(*stage, !b_rebuilt);
     PoseBossStandIn(*stage);
+    if (const RoadSceneData* data = stage->roadSceneData.Get()) {
+        if (!camera_.Get() && data->center) camera_ = engine::Handle<engine::Node>(data->center->Find("Camera/t/r/ActiveCamera"));
+        start_view_.Update(*data, camera_.Get(), static_cast<STAGE>(phase) == STAGE::START, fades_);
+    }
 
     since_boss_flash_ += dt;
     flashes_.Update(dt);

@@ -18,6 +18,7 @@
 #include "feedback/CameraShake.h"
 #include "feedback/FadeIns.h"
 #include "feedback/HitFlashes.h"
+#include "feedback/StartViewClear.h"
 #include "feedback/StuckSpears.h"
 
 class RoadScene;
@@ -44,6 +45,7 @@ public:
     const StuckSpears& Stuck() const { return stuck_; }
     const FadeIns& Fades() const { return fades_; }
     const CameraShake& Shake() const { return shake_; }
+    const StartViewClear& StartView() const { return start_view_; }
 
 private:
     struct ACTOR_SEEN {
@@ -76,6 +78,8 @@ private:
     StuckSpears stuck_;
     FadeIns fades_;
     CameraShake shake_;
+    StartViewClear start_view_;
+    engine::Handle<engine::Node> camera_;
     std::vector<ACTOR_SEEN> enemies_;
     std::vector<ACTOR_SEEN> members_;
     std::vector<SPEAR_SEEN> spears_;
