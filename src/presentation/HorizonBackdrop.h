@@ -16,7 +16,6 @@ class HalfLightParam;
 
 class HorizonBackdrop : public engine::Cloneable<HorizonBackdrop> {
 public:
-    HorizonBackdrop() : Cloneable(engine::PHASE_LATE) {}
     void LateUpdate() override;
 
     float distance = 240.0f;      // the mountains' distance from the centre
