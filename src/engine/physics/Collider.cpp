@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Node.h"
@@ -144,17 +145,29 @@ bool SphereCollider::CastWorldShape(const CastRay& ray, float max_t, float& t, V
 // ---- capsule: a segment swept by a sphere
 
 Aabb CapsuleCollider::UpdateWorldShape(const Mat4& world) {
-    const float scale = MaxAxisScale(world);
-    Vec3 local_axis(0.0f);
-    local_axis[std::clamp(direction, 0, 2)] = 1.0f;
-    Vec3 axis = glm::mat3(world) * local_axis;
-    const float axis_length = glm::length(axis);
-    axis = axis_length > 0.0f ? axis / axis_length : Vec3(0.0f);
-    world_radius_ = std::fabs(radius) * scale;
-    const float half_segment = std::max(0.0f, std::fabs(height) * 0.5f * scale - world_radius_);
+    // The radius and the half axis follow from the linear part and the shape fields alone: a
+    // collider whose node only moved (the common case) keeps them as they were.
+    const glm::mat3 linear(world);
+    if (!b_linear_known_ || std::memcmp(&linear, &last_linear_, sizeof(linear)) != 0 || radius != last_radius_ ||
+        height != last_height_ || direction != last_direction_) {
+        const float scale = MaxAxisScale(world);
+        Vec3 local_axis(0.0f);
+        local_axis[std::clamp(direction, 0, 2)] = 1.0f;
+        Vec3 axis = linear * local_axis;
+        const float axis_length = glm::length(axis);
+        axis = axis_length > 0.0f ? axis / axis_length : Vec3(0.0f);
+        world_radius_ = std::fabs(radius) * scale;
+        const float half_segment = std::max(0.0f, std::fabs(height) * 0.5f * scale - world_radius_);
+        half_axis_ = axis * half_segment;
+        last_linear_ = linear;
+        last_radius_ = radius;
+        last_height_ = height;
+        last_direction_ = direction;
+        b_linear_known_ = true;
+    }
     const Vec3 c = Vec3(world * Vec4(center, 1.0f));
-    world_a_ = c - axis * half_segment;
-    world_b_ = c + axis * half_segment;
+    world_a_ = c - half_axis_;
+    world_b_ = c + half_axis_;
     return {glm::min(world_a_, world_b_) - Vec3(world_radius_), glm::max(world_a_, world_b_) + Vec3(world_radius_)};
 }
 

@@ -106,6 +106,13 @@ private:
     Vec3 world_a_{0.0f};   // ends of the inner segment
     Vec3 world_b_{0.0f};
     float world_radius_ = 0.5f;
+    // What the radius and half axis were worked out from, bit for bit (NaN fields never match).
+    Vec3 half_axis_{0.0f};
+    glm::mat3 last_linear_{1.0f};
+    float last_radius_ = 0.0f;
+    float last_height_ = 0.0f;
+    int last_direction_ = 0;
+    bool b_linear_known_ = false;
 };
 
 }  // namespace engine
