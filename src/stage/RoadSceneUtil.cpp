@@ -12,7 +12,7 @@ const engine::Vec3 RoadSceneUtil::v_up_10{0.0f, 10.0f, 0.0f};
 engine::Vec3 RoadSceneUtil::CalcGroundPos(engine::Scene& scene, const engine::Vec3& pos) {
     auto& physics = scene.Subsystem<engine::PhysicsWorld>();
     engine::RaycastHit hit;
-    if (physics.Raycast(pos + v_up_10, v_y, 20.0f, GROUND_MASK, hit)) return hit.point;
+    if (physics.RaycastPoint(pos + v_up_10, v_y, 20.0f, GROUND_MASK, hit)) return hit.point;
     return pos;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Node.h"
@@ -77,13 +78,13 @@ Aabb BoxCollider::UpdateWorldShape(const Mat4& world) {
     return {world_center - extent, world_center + extent};
 }
 
-bool BoxCollider::CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3& normal) const {
+bool BoxCollider::CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3* normal) const {
     if (b_degenerate_) return false;
     const Vec3 o = Vec3(to_local_ * Vec4(ray.origin, 1.0f)) - local_center_;
     const Vec3 d = glm::mat3(to_local_) * ray.direction;
     if (glm::all(glm::lessThanEqual(glm::abs(o), half_))) {
         t = 0.0f;
-        normal = -ray.direction;
+        if (normal) *normal = -ray.direction;
         return true;
     }
     float enter = 0.0f;
@@ -112,11 +113,12 @@ bool BoxCollider::CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3
         if (enter > leave) return false;
     }
     if (enter_axis < 0) return false;   // outside yet never entering: the box is behind
+    t = enter;
+    if (!normal) return true;
     Vec3 local_normal(0.0f);
     local_normal[enter_axis] = enter_sign;
     // Normals transform with the inverse transpose of the node's linear map.
-    normal = glm::normalize(glm::transpose(glm::mat3(to_local_)) * local_normal);
-    t = enter;
+    *normal = glm::normalize(glm::transpose(glm::mat3(to_local_)) * local_normal);
     return true;
 }
 
@@ -128,40 +130,52 @@ Aabb SphereCollider::UpdateWorldShape(const Mat4& world) {
     return {world_center_ - Vec3(world_radius_), world_center_ + Vec3(world_radius_)};
 }
 
-bool SphereCollider::CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3& normal) const {
+bool SphereCollider::CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3* normal) const {
     const Vec3 offset = ray.origin - world_center_;
     if (glm::dot(offset, offset) <= world_radius_ * world_radius_) {
         t = 0.0f;
-        normal = -ray.direction;
+        if (normal) *normal = -ray.direction;
         return true;
     }
     if (!CastSphere(ray, world_center_, world_radius_, t) || t > max_t) return false;
-    normal = glm::normalize(ray.origin + ray.direction * t - world_center_);
+    if (normal) *normal = glm::normalize(ray.origin + ray.direction * t - world_center_);
     return true;
 }
 
 // ---- capsule: a segment swept by a sphere
 
 Aabb CapsuleCollider::UpdateWorldShape(const Mat4& world) {
-    const float scale = MaxAxisScale(world);
-    Vec3 local_axis(0.0f);
-    local_axis[std::clamp(direction, 0, 2)] = 1.0f;
-    Vec3 axis = glm::mat3(world) * local_axis;
-    const float axis_length = glm::length(axis);
-    axis = axis_length > 0.0f ? axis / axis_length : Vec3(0.0f);
-    world_radius_ = std::fabs(radius) * scale;
-    const float half_segment = std::max(0.0f, std::fabs(height) * 0.5f * scale - world_radius_);
+    // The radius and the half axis follow from the linear part and the shape fields alone: a
+    // collider whose node only moved (the common case) keeps them as they were.
+    const glm::mat3 linear(world);
+    if (!b_linear_known_ || std::memcmp(&linear, &last_linear_, sizeof(linear)) != 0 || radius != last_radius_ ||
+        height != last_height_ || direction != last_direction_) {
+        const float scale = MaxAxisScale(world);
+        Vec3 local_axis(0.0f);
+        local_axis[std::clamp(direction, 0, 2)] = 1.0f;
+        Vec3 axis = linear * local_axis;
+        const float axis_length = glm::length(axis);
+        axis = axis_length > 0.0f ? axis / axis_length : Vec3(0.0f);
+        world_radius_ = std::fabs(radius) * scale;
+        const float half_segment = std::max(0.0f, std::fabs(height) * 0.5f * scale - world_radius_);
+        half_axis_ = axis * half_segment;
+        last_linear_ = linear;
+        last_radius_ = radius;
+        last_height_ = height;
+        last_direction_ = direction;
+        b_linear_known_ = true;
+    }
     const Vec3 c = Vec3(world * Vec4(center, 1.0f));
-    world_a_ = c - axis * half_segment;
-    world_b_ = c + axis * half_segment;
+    world_a_ = c - half_axis_;
+    world_b_ = c + half_axis_;
     return {glm::min(world_a_, world_b_) - Vec3(world_radius_), glm::max(world_a_, world_b_) + Vec3(world_radius_)};
 }
 
-bool CapsuleCollider::CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3& normal) const {
+bool CapsuleCollider::CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3* normal) const {
     const float r = world_radius_;
     if (SquaredDistanceToSegment(ray.origin, world_a_, world_b_) <= r * r) {
         t = 0.0f;
-        normal = -ray.direction;
+        if (normal) *normal = -ray.direction;
         return true;
     }
     // The capsule is the union of a side cylinder and two end spheres; the first hit of the
@@ -198,10 +212,11 @@ bool CapsuleCollider::CastWorldShape(const CastRay& ray, float max_t, float& t, 
     }
     if (!found) return false;
     t = best;
+    if (!normal) return true;
     const Vec3 p = ray.origin + ray.direction * t;
     const Vec3 ap = p - world_a_;
     const float s = baba > 0.0f ? std::clamp(glm::dot(ap, ba) / baba, 0.0f, 1.0f) : 0.0f;
-    normal = glm::normalize(p - (world_a_ + ba * s));
+    *normal = glm::normalize(p - (world_a_ + ba * s));
     return true;
 }
 

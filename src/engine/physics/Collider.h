@@ -42,7 +42,8 @@ private:
     // Caches the world-space shape from the node's world matrix; returns its world box.
     virtual Aabb UpdateWorldShape(const Mat4& world) = 0;
     // First hit of the cached world shape within [0, max_t]; an origin inside hits at 0.
-    virtual bool CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3& normal) const = 0;
+    // The normal at the hit is worked out only where one is asked for (non-null).
+    virtual bool CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3* normal) const = 0;
 
     PhysicsWorld* world_ = nullptr;
     int list_index_ = -1;
@@ -61,7 +62,7 @@ public:
 
 private:
     Aabb UpdateWorldShape(const Mat4& world) override;
-    bool CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3& normal) const override;
+    bool CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3* normal) const override;
 
     Mat4 to_local_{1.0f};   // world -> node space; its rows map node normals back to world
     Vec3 local_center_{0.0f};
@@ -79,7 +80,7 @@ public:
 
 private:
     Aabb UpdateWorldShape(const Mat4& world) override;
-    bool CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3& normal) const override;
+    bool CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3* normal) const override;
 
     Vec3 world_center_{0.0f};
     float world_radius_ = 0.5f;
@@ -100,11 +101,18 @@ public:
 
 private:
     Aabb UpdateWorldShape(const Mat4& world) override;
-    bool CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3& normal) const override;
+    bool CastWorldShape(const CastRay& ray, float max_t, float& t, Vec3* normal) const override;
 
     Vec3 world_a_{0.0f};   // ends of the inner segment
     Vec3 world_b_{0.0f};
     float world_radius_ = 0.5f;
+    // What the radius and half axis were worked out from, bit for bit (NaN fields never match).
+    Vec3 half_axis_{0.0f};
+    glm::mat3 last_linear_{1.0f};
+    float last_radius_ = 0.0f;
+    float last_height_ = 0.0f;
+    int last_direction_ = 0;
+    bool b_linear_known_ = false;
 };
 
 }  // namespace engine

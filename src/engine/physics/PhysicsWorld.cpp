@@ -95,6 +95,17 @@ void PhysicsWorld::Refresh() {
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                            std::uint32_t layer_mask, RaycastHit& hit) {
+    return Cast(origin, direction, max_distance, layer_mask, hit, true);
+}
+
+bool PhysicsWorld::RaycastPoint(const Vec3& origin, const Vec3& direction, float max_distance,
+                                std::uint32_t layer_mask, RaycastHit& hit) {
+    return Cast(origin, direction, max_distance, layer_mask, hit, false);
+}
+
+inline __attribute__((always_inline)) bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction,
+                                                              float max_distance, std::uint32_t layer_mask,
+                                                              RaycastHit& hit, bool b_normal) {
     hit = RaycastHit{};
     // A unit direction (the ground rays) is taken as it is: its squared length
     // of one has a root of exactly one, and dividing by it changes nothing.
@@ -111,7 +122,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_
         auto* collider = static_cast<Collider*>(user);
         float t = 0.0f;
         Vec3 normal(0.0f);
-        if (!collider->CastWorldShape(ray, max_t, t, normal) || t > max_t) return;
+        if (!collider->CastWorldShape(ray, max_t, t, b_normal ? &normal : nullptr) || t > max_t) return;
         // Equal distances keep the first one met, so ties do not depend on float noise.
         if (hit.collider && t >= hit.distance) return;
         max_t = t;

@@ -39,6 +39,10 @@ public:
     // reset to its defaults.
     bool Raycast(const Vec3& origin, const Vec3& direction, float max_distance, std::uint32_t layer_mask,
                  RaycastHit& hit);
+    // The same cast for a caller that needs no normal (the ground rays): the same point,
+    // distance and collider, with `hit.normal` left zero.
+    bool RaycastPoint(const Vec3& origin, const Vec3& direction, float max_distance, std::uint32_t layer_mask,
+                      RaycastHit& hit);
     // The segment from `from` to `to`, ends included; a zero-length segment never hits.
     bool Linecast(const Vec3& from, const Vec3& to, std::uint32_t layer_mask, RaycastHit& hit);
 
@@ -48,6 +52,8 @@ private:
     void Unregister(Collider* collider);
     void Queue(Collider* collider);
     void Refresh();
+    bool Cast(const Vec3& origin, const Vec3& direction, float max_distance, std::uint32_t layer_mask, RaycastHit& hit,
+              bool b_normal);
 
     static constexpr float FAT_MARGIN = 0.2f;   // world units a broadphase box is grown by
 

@@ -120,7 +120,8 @@ void SpatialGrid::TestProxy(const Proxy& p, const CastRay& ray, float& max_t, Vi
 }
 
 template <class Visit>
-void SpatialGrid::Cast(const CastRay& ray, std::uint32_t layer_mask, float& max_t, Visit&& visit) {
+inline __attribute__((always_inline)) void SpatialGrid::Cast(const CastRay& ray, std::uint32_t layer_mask, float& max_t,
+                                                             Visit&& visit) {
     cast_mask_ = layer_mask;
     if (++stamp_ == 0) {   // the stamp wrapped: forget old stamps
         for (Proxy& p : proxies_) p.stamp = 0;
@@ -140,7 +141,8 @@ inline __attribute__((always_inline)) void SpatialGrid::VisitColumn(int level, i
 }
 
 template <class Visit>
-void SpatialGrid::WalkLevel(int level, const CastRay& ray, float& max_t, Visit& visit) {
+inline __attribute__((always_inline)) void SpatialGrid::WalkLevel(int level, const CastRay& ray, float& max_t,
+                                                                  Visit& visit) {
     const Level& grid = levels_[level];
     float t = 0.0f, t_end = 0.0f;
     if (grid.entry_count == 0 || !(grid.layer_bits & cast_mask_)) return;

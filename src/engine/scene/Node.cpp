@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstring>
+
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -215,21 +217,34 @@ void Node::MarkTranslationDirty() {
     }
 }
 
+namespace {
+// The very same bits: a transform set to what it holds changes no matrix, so nothing below
+// it is marked and no collider is refreshed. Bit for bit, so -0 set over +0 still counts.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Node::SetLocalPosition(const Vec3& p) {
+    if (SameBits(p, local_position_)) return;
     local_position_ = p;
     MarkTranslationDirty();
 }
 void Node::SetLocalRotation(const Quat& q) {
+    if (SameBits(q, local_rotation_)) return;
     local_rotation_ = q;
     linear_dirty_ = true;
     MarkWorldDirty();
 }
 void Node::SetLocalScale(const Vec3& s) {
+    if (SameBits(s, local_scale_)) return;
     local_scale_ = s;
     linear_dirty_ = true;
     MarkWorldDirty();
 }
 void Node::SetLocalTransform(const Vec3& p, const Quat& q, const Vec3& s) {
+    if (SameBits(p, local_position_) && SameBits(q, local_rotation_) && SameBits(s, local_scale_)) return;
     local_position_ = p;
     local_rotation_ = q;
     local_scale_ = s;

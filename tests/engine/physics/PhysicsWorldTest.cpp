@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -278,6 +279,54 @@ TEST_F(PhysicsWorldTest, RotatedAndScaledCollidersFollowTheirNode) {
     capsule_node->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)));   // y axis -> -x
     EXPECT_EQ(Cast(Vec3(41.9f, 0, 0), Vec3(0, 0, 1)), capsule);
     EXPECT_EQ(Cast(Vec3(40, 1.1f, 0), Vec3(0, 0, 1)), nullptr);
+}
+
+// A capsule keeps its radius and axis while its node only moves; a turn, a scale or a changed
+// field after it was cast against is still followed.
+TEST_F(PhysicsWorldTest, CapsuleFollowsTurnsScalesAndFieldsAfterItWasCast) {
+    Node* n = At(Vec3(0, 0, 10));
+    auto* capsule = n->AddComponent<CapsuleCollider>(Vec3(0.0f), 0.5f, 4.0f, 1);   // upright, tips at y = +-2
+    EXPECT_EQ(Cast(Vec3(0, 1.8f, 0), Vec3(0, 0, 1)), capsule);
+    EXPECT_EQ(Cast(Vec3(1.8f, 0, 0), Vec3(0, 0, 1)), nullptr);
+    n->SetLocalPosition(Vec3(1, 0, 10));
+    EXPECT_EQ(Cast(Vec3(1, 1.8f, 0), Vec3(0, 0, 1)), capsule);
+    n->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)));   // lying along x
+    EXPECT_EQ(Cast(Vec3(1, 1.8f, 0), Vec3(0, 0, 1)), nullptr);
+    EXPECT_EQ(Cast(Vec3(2.8f, 0, 0), Vec3(0, 0, 1)), capsule);
+    n->SetLocalScale(Vec3(2));
+    EXPECT_EQ(Cast(Vec3(1, 0.9f, 0), Vec3(0, 0, 1)), capsule);
+    EXPECT_EQ(Cast(Vec3(4.8f, 0, 0), Vec3(0, 0, 1)), capsule);
+    capsule->radius = 0.25f;
+    capsule->ShapeChanged();
+    EXPECT_EQ(Cast(Vec3(1, 0.9f, 0), Vec3(0, 0, 1)), nullptr);
+    capsule->height = 2.0f;
+    capsule->ShapeChanged();
+    EXPECT_EQ(Cast(Vec3(4.8f, 0, 0), Vec3(0, 0, 1)), nullptr);
+    EXPECT_EQ(Cast(Vec3(2.8f, 0, 0), Vec3(0, 0, 1)), capsule);
+}
+
+// The cast without a normal finds the same point, distance and collider, bit for bit.
+TEST_F(PhysicsWorldTest, RaycastPointMatchesRaycastWithoutTheNormal) {
+    At(Vec3(0, -0.5f, 10), 8)->AddComponent<BoxCollider>(Vec3(0.0f), Vec3(6, 1, 6));
+    Node* turned = At(Vec3(10, 0, 10));
+    turned->SetLocalRotation(glm::angleAxis(glm::radians(30.0f), Vec3(1, 1, 0)));
+    turned->AddComponent<BoxCollider>(Vec3(0.0f), Vec3(2, 1, 3));
+    Sphere(Vec3(20, 0, 10), 1.0f);
+    At(Vec3(30, 0, 10))->AddComponent<CapsuleCollider>(Vec3(0.0f), 0.5f, 3.0f, 0);
+    const struct {
+        Vec3 origin, direction;
+    } rays[] = {{{1, 10, 11}, {0, -1, 0}},   {{10.3f, 0.2f, 0}, {0, 0, 1}}, {{20.4f, 5, 10}, {0, -1, 0}},
+                {{29, 0.3f, 0}, {0, 0, 1}}, {{0, 0, 10}, {1, 0, 0}},       {{0.5f, 0, 10}, {0, -1, 0}},
+                {{5, 5, 5}, {1, 0, 0}}};
+    for (const auto& ray : rays) {
+        PhysicsWorld::RaycastHit full, point;
+        const bool b_full = World().Raycast(ray.origin, ray.direction, 100, ALL, full);
+        EXPECT_EQ(World().RaycastPoint(ray.origin, ray.direction, 100, ALL, point), b_full);
+        EXPECT_EQ(point.collider, full.collider);
+        EXPECT_EQ(std::memcmp(&point.point, &full.point, sizeof(Vec3)), 0);
+        EXPECT_EQ(std::memcmp(&point.distance, &full.distance, sizeof(float)), 0);
+        EXPECT_EQ(point.normal, Vec3(0.0f));
+    }
 }
 
 TEST_F(PhysicsWorldTest, HugeGroundAndSmallCollidersShareTheRoad) {

@@ -206,3 +206,36 @@ TEST(NodeTest, GetComponentFindsByBaseAndByExactFinalType) {
     EXPECT_EQ(n->GetComponent<Other>(), nullptr);
     EXPECT_EQ(scene.CreateNode("empty")->GetComponent<Relay>(), nullptr);
 }
+
+// A transform set to the bits it holds tells no one (no moved colliders, no new world version);
+// a different bit pattern of an equal value (-0 over +0) still counts as a move.
+TEST(NodeTest, SettingTheSameTransformIsNoMoveButMinusZeroIs) {
+    struct Counter : NodeMoveListener {
+        int moves = 0;
+        void OnNodeMoved(Node&) override { ++moves; }
+    };
+    Scene scene;
+    Node* parent = scene.CreateNode("parent");
+    Node* child = scene.CreateNode("child", parent);
+    Counter told;
+    child->SetMoveListener(&told);
+    parent->SetLocalTransform(Vec3(1, 2, 3), Yaw(30), Vec3(2));
+    child->SetLocalPosition(Vec3(0, 1, 0));
+    (void)child->WorldMatrix();
+    const int moves = told.moves;
+    const auto version = child->WorldVersion();
+
+    parent->SetLocalTransform(Vec3(1, 2, 3), Yaw(30), Vec3(2));
+    parent->SetLocalPosition(Vec3(1, 2, 3));
+    parent->SetLocalRotation(Yaw(30));
+    parent->SetLocalScale(Vec3(2));
+    child->SetLocalPosition(Vec3(0, 1, 0));
+    EXPECT_EQ(told.moves, moves);
+    EXPECT_EQ(child->WorldVersion(), version);
+
+    child->SetLocalPosition(Vec3(-0.0f, 1, 0));
+    EXPECT_EQ(told.moves, moves + 1);
+    (void)child->WorldMatrix();
+    parent->SetLocalScale(Vec3(2, 2, -0.0f));   // reaches the child through its parent
+    EXPECT_EQ(told.moves, moves + 2);
+}
