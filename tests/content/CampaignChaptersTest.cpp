@@ -8,6 +8,8 @@
 #include "content/Campaign.h"
 #include "content/GameScene.h"
 #include "content/Themes.h"
+#include "session/ProgressStore.h"
+#include "session/StageResult.h"
 #include "core/ResourceManager.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/Assets.h"
@@ -19,6 +21,7 @@
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
 #include "stage/RoadSceneData.h"
+#include "../session/MemorySavedData.h"
 #include "startup/ScenePaths.h"
 
 namespace {
@@ -33,11 +36,13 @@ public:
 
 class CampaignChaptersTest : public ::testing::Test {
 protected:
-    void Start(int map_index, bool b_autoplay, std::uint64_t seed = 1) {
+    void Start(int map_index, bool b_autoplay, std::uint64_t seed = 1, bool b_keep_progress = false) {
         engine::SetLogSink([](std::string_view) {});
         engine::Random::Seed(seed);
         engine::Input::Reset();
         engine::Input::SetSource(b_autoplay ? static_cast<engine::PointerSource*>(&player) : &nobody);
+        if (b_keep_progress)
+            scene.Subsystem<content::ProgressStore>().Attach(std::make_unique<MemorySavedData>(&saved, &b_saved));
         content::GameSceneOptions options;
         options.map_index = map_index;
         options.b_visual_feedback = false;
@@ -76,6 +81,13 @@ protected:
     }
     int EnemiesPlaced() { return static_cast<int>(Stage()->GetNode()->GetComponent<RoadSceneData>()->enemies.size()); }
 
+    content::StageResult* Result() {
+        engine::Node* node = scene.Find(std::string(scene_path::kGame) + "/StageResult");
+        return node ? node->GetComponent<content::StageResult>() : nullptr;
+    }
+
+    std::string saved;
+    bool b_saved = false;
     NoPointer nobody;
     engine::Scene scene;
     autoplay::AutoPlayer player{scene};
@@ -105,6 +117,27 @@ TEST_F(CampaignChaptersTest, AWinOnAChaptersLastStageBuildsTheNextChapterInItsLo
     EXPECT_TRUE(EndsWith(MapDataFile(), "chapter03.json")) << MapDataFile();
     EXPECT_EQ(Sky(), content::FindTheme("autumn")->fog);
     EXPECT_GT(EnemiesPlaced(), 0);
+}
+
+// Stage 2 is the first chapter's last: its win shows its result, keeps its best, and builds
+// the second chapter's first map, still in the meadow look.
+TEST_F(CampaignChaptersTest, TheSecondStagesWinKeepsItsResultAndBuildsTheNextChapter) {
+    Start(1, true, 1, true);
+    ASSERT_TRUE(RunUntilStarted(1));
+    for (int i = 0; i < 6000 && Phase() != RoadScene::STATE::BOSS_BATTLE_WIN; ++i) loop.RunFrame(2, 1 / 30.f);
+    ASSERT_EQ(Phase(), RoadScene::STATE::BOSS_BATTLE_WIN) << "the built-in player wins stage 2 with seed 1";
+    for (int i = 0; i < 30; ++i) loop.RunFrame(2, 1 / 30.f);   // the stars pop in under the banner
+    ASSERT_NE(Result(), nullptr);
+    const int live = Result()->ShownLive(), stars = Result()->ShownStars();
+    EXPECT_GE(live, 6);
+    EXPECT_LE(live, 13);
+    EXPECT_GE(stars, 1);
+    ASSERT_TRUE(RunUntilStarted(2));
+    EXPECT_TRUE(EndsWith(MapDataFile(), "chapter02.json")) << MapDataFile();
+    EXPECT_EQ(Sky(), content::FindTheme("meadow")->fog);
+    EXPECT_NE(saved.find("\"bests\":[[0,0],[" + std::to_string(live) + "," + std::to_string(stars) + "]"), std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("\"map_index\":2"), std::string::npos) << saved;
 }
 
 // Nobody steering loses stage 4 with this seed: the same chapter's map is built again.
