@@ -1,6 +1,7 @@
 // Frames per second of two browser builds side by side in one run: the same headless Chromium
 // (software WebGL), the phone viewport, the built-in player, each site played in turns for
-// ROUNDS x SECONDS so that the machine's load falls on both alike.
+// ROUNDS x SECONDS so that the machine's load falls on both alike. CPU_SLOWDOWN=N slows the
+// page's own threads N times (DevTools' CPU throttling; the GPU process is not slowed).
 //   node web/compare_fps.mjs SITE BASELINE_SITE [SECONDS=10] [ROUNDS=3]
 import path from 'node:path';
 
@@ -14,12 +15,14 @@ if (!siteArg || !baseArg) {
 }
 const seconds = Number(secondsArg);
 const rounds = Number(roundsArg);
+const slowdown = Number(process.env.CPU_SLOWDOWN || '1');
 
 async function play(browser, url) {
   const context = await phoneContext(browser);
   const problems = [];
   const { page, failure } = await startPage(context, `${url}?autoplay`, problems);
   if (failure) throw new Error(`the page failed: ${failure}`);
+  if (slowdown > 1) await (await context.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate: slowdown });
   const m = await measurePlay(page, seconds);
   await context.close();
   return m;

@@ -68,6 +68,7 @@ void StartViewClear::Clear() {
 }
 
 void StartViewClear::Update(const RoadSceneData& data, const engine::Node* camera, bool b_starting, FadeIns& fades) {
+    if (!b_starting && count_ == 0) return;   // the run: nothing to hide and nothing hidden
     engine::Vec3 squad(0.0f);
     int runners = 0;
     for (const TeamMember* m : data.team_members) {

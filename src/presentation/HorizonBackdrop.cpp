@@ -32,9 +32,13 @@ HorizonBackdrop::FIT HorizonBackdrop::Fit(float camera_y, float ground_y, float 
 
 void HorizonBackdrop::LateUpdate() {
     engine::Node* node = GetNode();
-    engine::Node* centre = node->Parent();
-    while (centre && !centre->Find("HalfLightParam")) centre = centre->Parent();
-    if (!centre) return;
+    engine::Node* centre = centre_.Get();
+    if (!centre) {   // the nearest ancestor holding the stage's lights, found once
+        centre = node->Parent();
+        while (centre && !centre->Find("HalfLightParam")) centre = centre->Parent();
+        if (!centre) return;
+        centre_ = engine::Handle<engine::Node>(centre);
+    }
     if (!camera_.Get()) camera_ = engine::Handle<engine::Node>(centre->Find("Camera/t/r/ActiveCamera"));
     if (!light_.Get())
         if (engine::Node* l = centre->Find("HalfLightParam")) light_ = engine::Handle<HalfLightParam>(l->GetComponent<HalfLightParam>());

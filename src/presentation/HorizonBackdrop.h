@@ -32,6 +32,7 @@ public:
     FIT Fit(float camera_y, float ground_y, float pitch, float fov, float fog_far) const;
 
 private:
+    engine::Handle<engine::Node> centre_;
     engine::Handle<engine::Node> camera_;
     engine::Handle<HalfLightParam> light_;
 };
