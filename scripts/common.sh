@@ -149,7 +149,7 @@ build_in() {
   [ "${1:-}" = "--" ] && { shift; configure_args=("$@"); }
   [ -f "$dir/.configured" ] || say "building $what in $(basename "$dir")/ (the first build takes a few minutes)"
   configure_once "$dir" cmake -S "$TOP" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure_args[@]}"
-  quiet_build "$what" cmake --build "$dir" -j"$(nproc)" "${build_args[@]}"
+  quiet_build "$what" cmake --build "$dir" -j"${JOBS:-$(nproc)}" "${build_args[@]}"
 }
 
 # What the browser build and its tests need (web/build.sh runs this itself).
