@@ -21,6 +21,7 @@
 #include "session/ProgressStore.h"
 #include "devscenes/RenderTestScene.h"
 #include "devscenes/ScreensTestScene.h"
+#include "devscenes/SoundCheckScene.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/assets/Assets.h"
@@ -34,6 +35,7 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/SavedData.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "feedback/HapticFeedback.h"
@@ -138,8 +140,10 @@ struct SESSION {
     engine::AudioOutput audio_output;
     engine::AudioSystem audio;
     std::optional<SoundFeedback> sound_feedback;
-    SoundSet late_sounds{};
-    int late_next = 0;   // the next sound made after the first frame; -1: audio not opened yet
+    content::GameSoundBuilder late_sounds;   // the sounds made a slice a frame after the first frame
+    bool b_late_sounds = false;              // still making them
+    bool b_audio_opened = false;
+    std::uint64_t late_sounds_frame = 0;
     HapticFeedback haptic_feedback;
     std::unique_ptr<engine::Scene> scene;
     bool b_game = false;
@@ -162,13 +166,16 @@ int Fail(const std::string& error, int code) {
     return code;
 }
 
-// The browser shows its first frame first: opening the audio context and synthesising the
-// sounds take a few hundred milliseconds there, so they start after it, one sound a step.
+// The first frame comes first: opening the audio context (in the browser) and synthesising the
+// sounds (30 s of stereo music among them) would hold it back, so they start after it, a slice of
+// at most kSoundSliceSeconds a frame, effects first. A WAV recording makes them all before the
+// first step instead, so that the same run records the same file.
 #ifdef SPEAR_WEB
-constexpr bool kSoundAfterFirstFrame = true;
+constexpr bool kOpenAudioAfterFirstFrame = true;
 #else
-constexpr bool kSoundAfterFirstFrame = false;
+constexpr bool kOpenAudioAfterFirstFrame = false;
 #endif
+constexpr double kSoundSliceSeconds = 0.002;
 
 // The platform (seed, screen, language) and every file the run reads; 0 or the exit code.
 int OpenInputs(SESSION& s) {
@@ -216,13 +223,16 @@ int OpenOutputs(SESSION& s) {
         s.audio_output.kind = engine::AudioOutput::KIND::DEVICE;
     }
     s.audio.SetMuted(cmd.mute);
-    if (!kSoundAfterFirstFrame) {
+    if (!kOpenAudioAfterFirstFrame) {
         std::string error;
         if (!s.audio.Open(s.audio_output, error)) return Fail(error, 2);
+        s.b_audio_opened = true;
     }
     engine::Haptics::SetEnabled(!cmd.no_haptics);
-    s.sound_feedback.emplace(s.audio, content::BuildGameSounds(s.audio));
-    s.late_next = kSoundAfterFirstFrame ? -1 : static_cast<int>(SoundCue::COUNT);
+    const bool b_recording = s.audio_output.kind == engine::AudioOutput::KIND::WAVE;
+    s.sound_feedback.emplace(s.audio, b_recording ? content::BuildGameSounds(s.audio) : SoundSet{});
+    s.sound_feedback->SetMusic(!cmd.no_music);
+    s.b_late_sounds = !b_recording && s.audio_output.kind != engine::AudioOutput::KIND::NONE;
     return 0;
 }
 
@@ -265,6 +275,8 @@ int BuildSession(SESSION& s) {
         scene.Load([name = cmd.scene.substr(7)](engine::Scene& sc) { content::BuildModelsPreviewScene(sc, name); });
     } else if (cmd.scene == "render_test") {
         scene.Load(content::BuildRenderTestScene);
+    } else if (cmd.scene == "sound_check") {
+        scene.Load(content::BuildSoundCheckScene);
     } else {
         content::GameSceneOptions options;
         const auto& progress = scene.Subsystem<content::ProgressStore>().Progress();
@@ -282,17 +294,21 @@ int BuildSession(SESSION& s) {
     return 0;
 }
 
-// The sounds made one a step after the first frame (the browser).
+// The sounds made a slice a frame after the first frame (a device's output). A frame is one or
+// two steps: the slice is taken once per frame.
 void MakeLateSounds(SESSION& s) {
-    if (s.late_next >= static_cast<int>(SoundCue::COUNT) || s.loop->Frames() <= 1) return;
-    if (s.late_next < 0) {
+    if (!s.b_late_sounds || s.loop->Frames() <= 1) return;
+    if (s.loop->Frames() == s.late_sounds_frame) return;
+    s.late_sounds_frame = s.loop->Frames();
+    if (!s.b_audio_opened) {
         std::string error;
         if (!s.audio.Open(s.audio_output, error)) std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
-        s.late_next = 0;
-    } else if (!content::BuildNextGameSound(s.audio, s.late_sounds, s.late_next)) {
-        s.late_next = static_cast<int>(SoundCue::COUNT);
+        s.b_audio_opened = true;
+        return;
     }
-    s.sound_feedback->SetSounds(s.late_sounds);
+    const bool b_done = s.late_sounds.Build(s.audio, kSoundSliceSeconds);
+    if (b_done || s.late_sounds.Sounds().ids[0][0].Valid()) s.sound_feedback->SetSounds(s.late_sounds.Sounds());
+    s.b_late_sounds = !b_done;
 }
 
 // Stage builds (each leaves INIT for START within its step) and whether the map data stopped
@@ -327,7 +343,8 @@ void AttachObservers(SESSION& s) {
         const StageEventWatcher* events_from = StageEventWatcher::Find(*s.scene, s.watcher);
         const StageEventLog* events = events_from ? &events_from->Log() : nullptr;
         MakeLateSounds(s);
-        s.sound_feedback->Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
+        s.sound_feedback->Update(events, 1.0f / engine::Time::kFixedStepsPerSecond,
+                                 engine::Camera::Main(s.scene->Context()));
         s.haptic_feedback.Update(events);
         s.snapshot.step = engine::Time::FixedStepCount();
         s.stage_trace->Fill(s.snapshot);
