@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace engine::synth {
 
@@ -123,6 +126,8 @@ void SoundJob::Start(Recipe recipe) {
     b_peak_found_ = false;
     b_started_part_ = false;
     b_done_ = false;
+    cache_.clear();
+    FindTwins();
 }
 
 bool SoundJob::Step() {
@@ -135,12 +140,19 @@ bool SoundJob::Step() {
         return true;
     }
     if (pass_ < recipe_.passes.size()) {
-        if (StepPass(recipe_.passes[pass_])) {
-            ++pass_;
+        // Filters and saturation in a row go through the buffer together, noting its peak.
+        std::size_t run = 0;
+        while (pass_ + run < recipe_.passes.size() && run < kFusedPasses &&
+               recipe_.passes[pass_ + run].kind != Pass::KIND::NORMALIZE &&
+               recipe_.passes[pass_ + run].kind != Pass::KIND::FADE_EDGES)
+            ++run;
+        const bool b_finished = run > 0 ? StepFilters(run) : StepPass(recipe_.passes[pass_]);
+        if (b_finished) {
+            pass_ += run > 0 ? run : 1;
             at_ = 0;
             std::fill(std::begin(filter_), std::end(filter_), 0.0f);
-            b_peak_found_ = false;
-            peak_ = 0.0f;
+            b_peak_found_ = run > 0;   // a normalising pass next needs no search of its own
+            if (!b_peak_found_) peak_ = 0.0f;
         }
         return true;
     }
@@ -155,6 +167,70 @@ bool SoundJob::RunFor(double budget_seconds) {
     return true;
 }
 
+namespace {
+
+// What makes a part's sound, apart from when, how loud and where it plays.
+struct SOUND_KEY {
+    float values[10] = {};
+};
+SOUND_KEY KeyOf(const Part& p) {
+    SOUND_KEY k;
+    if (!p.b_noise) {
+        const Tone& t = p.tone;
+        k = SOUND_KEY{{0.0f, static_cast<float>(t.wave), t.length, t.f0, t.f1, t.attack, t.decay, t.vibrato_hz, t.vibrato}};
+    } else {
+        const Noise& n = p.noise;
+        k = SOUND_KEY{{1.0f, n.length, n.attack, n.decay, n.cutoff0, n.cutoff1, n.resonance, static_cast<float>(n.seed)}};
+    }
+    return k;
+}
+bool operator==(const SOUND_KEY& a, const SOUND_KEY& b) {
+    return std::equal(std::begin(a.values), std::end(a.values), std::begin(b.values));
+}
+
+}  // namespace
+
+void SoundJob::FindTwins() {
+    // Parts that sound the same (a drum hit, a repeated note) are synthesised once and mixed in
+    // at each of their starts.
+    const std::size_t n = recipe_.parts.size();
+    twin_of_.assign(n, -1);
+    cache_at_.assign(n, -1);
+    b_cached_.assign(n, false);
+    std::vector<std::pair<std::uint64_t, int>> hashes(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const SOUND_KEY k = KeyOf(recipe_.parts[i]);
+        std::uint64_t h = 1469598103934665603ull;
+        for (float v : k.values) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, 4);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+        hashes[i] = {h, static_cast<int>(i)};
+    }
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t i = 1; i < n; ++i) {
+        std::size_t first = i - 1;
+        while (first > 0 && hashes[first - 1].first == hashes[i].first) --first;
+        for (std::size_t j = first; j < i; ++j) {
+            const int a = hashes[j].second, b = hashes[i].second;
+            if (hashes[j].first != hashes[i].first || twin_of_[a] >= 0 ||
+                !(KeyOf(recipe_.parts[a]) == KeyOf(recipe_.parts[b])))
+                continue;
+            twin_of_[b] = a;
+            b_cached_[a] = true;
+            break;
+        }
+    }
+    std::size_t cached = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (b_cached_[i]) {
+            const Part& p = recipe_.parts[i];
+            cached += static_cast<std::size_t>(std::lround((p.b_noise ? p.noise.length : p.tone.length) * kRate));
+        }
+    cache_.reserve(cached);
+}
+
 bool SoundJob::StepPart(const Part& part) {
     const int channels = recipe_.channels;
     const long frames = static_cast<long>(samples_.size()) / channels;
@@ -165,24 +241,49 @@ bool SoundJob::StepPart(const Part& part) {
     const long count = std::lround(length * kRate);
     if (!b_started_part_) {
         state_ = PartState{};
-        state_.noise = 0x9E3779B9u ^ static_cast<std::uint32_t>(first * 2654435761u + count) ^
+        state_.noise = 0x9E3779B9u ^ static_cast<std::uint32_t>(count * 2654435761u) ^
                        (part.b_noise ? part.noise.seed * 0x85EBCA6Bu : 0u);
+        const int twin = twin_of_[part_];
+        if (twin >= 0) {
+            state_.voice_at = cache_at_[static_cast<std::size_t>(twin)];
+            state_.b_mixing = true;
+        } else if (b_cached_[part_]) {
+            state_.voice_at = static_cast<long>(cache_.size());
+            cache_.resize(cache_.size() + static_cast<std::size_t>(count), 0.0f);
+            cache_at_[part_] = state_.voice_at;
+        } else {
+            voice_.assign(static_cast<std::size_t>(count), 0.0f);
+            state_.voice_at = -1;
+        }
         b_started_part_ = true;
     }
-    float gl = 1.0f, gr = 1.0f;
-    PanGains(channels, part.b_noise ? part.noise.pan : part.tone.pan, gl, gr);
+    float* voice = state_.voice_at >= 0 ? cache_.data() + state_.voice_at : voice_.data();
     const long end = std::min(count, state_.k + kUnitFrames);
-    const float n = static_cast<float>(count);
-    auto put = [&](long k, float v) {
-        const long at = Place(frames, first + k, b_wrap);
-        if (at < 0) return;
-        if (channels == 1) {
-            samples_[static_cast<std::size_t>(at)] += v;
-        } else {
-            samples_[static_cast<std::size_t>(at) * 2] += v * gl;
-            samples_[static_cast<std::size_t>(at) * 2 + 1] += v * gr;
+    if (state_.b_mixing) {
+        // The part's sound at its gain, placed, at its start.
+        float gl = 1.0f, gr = 1.0f;
+        PanGains(channels, part.b_noise ? part.noise.pan : part.tone.pan, gl, gr);
+        const float gain = part.b_noise ? part.noise.gain : part.tone.gain;
+        gl *= gain;
+        gr *= gain;
+        long at = b_wrap ? Place(frames, first + state_.k, true) : first + state_.k;
+        float* out = samples_.data();
+        for (long k = state_.k; k < end; ++k) {
+            if (at >= 0 && at < frames) {
+                if (channels == 1) {
+                    out[at] += voice[k] * gl;
+                } else {
+                    out[at * 2] += voice[k] * gl;
+                    out[at * 2 + 1] += voice[k] * gr;
+                }
+            }
+            if (++at == frames && b_wrap) at = 0;
         }
-    };
+        state_.k = end;
+        return end >= count;
+    }
+    // The part's sound at unit gain, into its own buffer; mixed in once it is whole.
+    const float n = static_cast<float>(count);
     if (!part.b_noise) {
         const Tone& tone = part.tone;
         auto frequency = [&](long k) {
@@ -196,7 +297,7 @@ bool SoundJob::StepPart(const Part& part) {
             const float dt = At(state_.ramp0, k, count, frequency) / kRate;
             state_.phase += dt;
             while (state_.phase >= 1.0f) state_.phase -= 1.0f;
-            put(k, tone.gain * At(state_.ramp1, k, count, envelope) * Shape(tone.wave, state_.phase, dt));
+            voice[k] = At(state_.ramp1, k, count, envelope) * Shape(tone.wave, state_.phase, dt);
         }
     } else {
         const Noise& noise = part.noise;
@@ -215,11 +316,49 @@ bool SoundJob::StepPart(const Part& part) {
             state_.low += fc * state_.band;
             const float high = in - state_.low - q * state_.band;
             state_.band += fc * high;
-            put(k, noise.gain * At(state_.ramp1, k, count, envelope) * state_.low);
+            voice[k] = At(state_.ramp1, k, count, envelope) * state_.low;
         }
     }
     state_.k = end;
-    return end >= count;
+    if (end >= count) {
+        state_.k = 0;
+        state_.b_mixing = true;
+    }
+    return false;
+}
+
+bool SoundJob::StepFilters(std::size_t run) {
+    const int channels = recipe_.channels;
+    const long frames = static_cast<long>(samples_.size()) / channels;
+    const long end = std::min(frames, at_ + kUnitFrames);
+    using K = Pass::KIND;
+    K kinds[kFusedPasses];
+    float values[kFusedPasses];   // filter coefficient or drive
+    float norms[kFusedPasses] = {};
+    for (std::size_t p = 0; p < run; ++p) {
+        const Pass& pass = recipe_.passes[pass_ + p];
+        kinds[p] = pass.kind;
+        values[p] = pass.kind == K::SATURATE ? pass.value : 1.0f - std::exp(-kTwoPi * pass.value / kRate);
+        if (pass.kind == K::SATURATE) norms[p] = 1.0f / SoftClip(pass.value);
+    }
+    if (at_ == 0) peak_ = 0.0f;
+    float* s = samples_.data();
+    for (long i = at_; i < end; ++i)
+        for (int c = 0; c < channels; ++c) {
+            float v = s[i * channels + c];
+            for (std::size_t p = 0; p < run; ++p) {
+                float& y = filter_[p * 2 + static_cast<std::size_t>(c)];
+                switch (kinds[p]) {
+                    case K::LOW_PASS: v = y += values[p] * (v - y); break;
+                    case K::HIGH_PASS: y += values[p] * (v - y); v -= y; break;
+                    default: v = SoftClip(v * values[p]) * norms[p]; break;
+                }
+            }
+            s[i * channels + c] = v;
+            peak_ = std::max(peak_, std::fabs(v));
+        }
+    at_ = end;
+    return at_ >= frames;
 }
 
 bool SoundJob::StepPass(const Pass& pass) {

@@ -99,17 +99,27 @@ private:
         std::uint32_t noise = 0;
         float low = 0.0f, band = 0.0f;
         Ramp ramp0, ramp1;
+        bool b_mixing = false;   // its sound is made: adding it in
+        long voice_at = -1;      // where in cache_ its sound is; -1: in voice_
     };
+    void FindTwins();
     bool StepPart(const Part& part);
     bool StepPass(const Pass& pass);
+    bool StepFilters(std::size_t run);
+    static constexpr std::size_t kFusedPasses = 4;
 
     Recipe recipe_;
     std::vector<float> samples_;
+    std::vector<float> voice_;        // the sound of a part heard once
+    std::vector<float> cache_;        // the sounds of parts heard more than once
+    std::vector<long> cache_at_;      // by part: where its sound is in cache_, -1 none
+    std::vector<int> twin_of_;        // by part: the earlier part that sounds the same, or -1
+    std::vector<bool> b_cached_;      // by part: a later part sounds the same
     std::size_t part_ = 0;
     std::size_t pass_ = 0;
     long at_ = 0;              // frame reached within the current pass
     PartState state_;
-    float filter_[4] = {};     // pass state per channel (one-pole memories)
+    float filter_[kFusedPasses * 2] = {};   // filter memories by pass and channel
     float peak_ = 0.0f;
     bool b_peak_found_ = false;
     bool b_started_part_ = false;
