@@ -32,7 +32,7 @@ public:
             if (Now(T::kThrowVariants[i])) Cue(*watcher, *camera, K::THROW, 0.5f);
             if (Now(T::kBossHitVariants[i])) Cue(*watcher, *camera, K::BOSS_HIT, 0.5f);
         }
-        if (Now(T::kMusic)) {
+        if (At(T::kMusic)) {
             StageEvent e;
             e.kind = K::PHASE;
             e.value = static_cast<std::int32_t>(RoadScene::STATE::RUN);
@@ -43,6 +43,11 @@ public:
 
 private:
     bool Now(float seconds) const {
+        for (int round = 0; round < SoundCheckTimes::kRounds; ++round)
+            if (At(seconds + round * SoundCheckTimes::kRound)) return true;
+        return false;
+    }
+    bool At(float seconds) const {
         return step_ == static_cast<std::uint64_t>(std::lround(seconds * engine::Time::kFixedStepsPerSecond));
     }
     // An event at `fraction` of the screen's width, ten units in front of the camera.

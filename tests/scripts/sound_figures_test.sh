@@ -23,7 +23,7 @@ check() {
 "$GAME" --headless --autoplay --seed 1 --map-data "$MAP" --frames 1342 --audio "wave:$tmp/win.wav" >/dev/null &
 "$GAME" --headless --autoplay --seed 1 --map-data "$MAP" --frames 1342 --no-music --audio "wave:$tmp/win_fx.wav" >/dev/null &
 "$GAME" --headless --seed 3 --map-index 1 --map-data "$MAP" --frames 1692 --audio "wave:$tmp/loss.wav" >/dev/null &
-"$GAME" --headless --frames 2400 --scene sound_check --audio "wave:$tmp/check.wav" >/dev/null &
+"$GAME" --headless --frames 2700 --scene sound_check --audio "wave:$tmp/check.wav" >/dev/null &
 wait
 
 for stage in win loss; do
@@ -38,6 +38,6 @@ check "$r" 'r["true_peak_dbfs"] <= -1.0' "effects' peak"
 r="$(report "$tmp/check.wav" --to 6.4 --placed 0.5,1.0,1.5,2.0,2.5,3.0)"
 check "$r" 'all(v >= 6 for k, v in r["placed_lr_db"].items() if k in ("0.5", "1.5", "2.5"))' "cues at 10 %"
 check "$r" 'all(v <= -6 for k, v in r["placed_lr_db"].items() if k in ("1.0", "2.0", "3.0"))' "cues at 90 %"
-r="$(report "$tmp/check.wav" --from 7 --loop)"
+r="$(report "$tmp/check.wav" --from 22.5 --loop)"
 check "$r" 'r["loop_seconds"] is not None and r["loop_seconds"][0] >= 30' "road music loop"
 echo "sound_figures_test: passed"

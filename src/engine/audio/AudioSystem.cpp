@@ -168,6 +168,9 @@ bool AudioSystem::Open(const AudioOutput& output, std::string& error) {
         alSourcef(v.source, AL_ROLLOFF_FACTOR, 0.0f);
     }
     for (MusicTrack& m : music_) alSourcei(m.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    // Facing -z, up +y: the page's OpenAL starts with no orientation, and places nothing then.
+    const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
+    alListenerfv(AL_ORIENTATION, orientation);
     duck_ = duck_to_ = 1.0f;
     duck_until_ = -1.0;
     buffers_.reserve(64);
