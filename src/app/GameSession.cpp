@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -69,6 +70,7 @@ const char* DesktopOnlyRequest(const CommandLine& cmd) {
     if (kDesktop) return nullptr;
     if (!cmd.save_file.empty()) return "--save";
     if (!cmd.input_file.empty()) return "--input";
+    if (!cmd.haptics_log_file.empty()) return "--haptics-log";
     if (!cmd.screenshot_file.empty()) return "--screenshot";
     if (cmd.scene.rfind("screens:", 0) == 0 || cmd.scene.rfind("models:", 0) == 0) return "--scene screens: and models:";
     return nullptr;
@@ -145,7 +147,12 @@ struct SESSION {
     bool b_late_sounds = false;              // still making them
     bool b_audio_opened = false;
     std::uint64_t late_sounds_frame = 0;
+    double late_sounds_ms = 0.0, late_sounds_longest_ms = 0.0;   // spent making them, all and in one slice
+    int late_sounds_slices = 0;
     HapticFeedback haptic_feedback;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> haptics_log{nullptr, std::fclose};
+    std::uint64_t haptic_requests = 0;   // as last seen
+    bool b_haptics_log_failed = false;
     std::unique_ptr<engine::Scene> scene;
     bool b_game = false;
     std::unique_ptr<autoplay::AutoPlayer> autoplayer;
@@ -215,6 +222,10 @@ int OpenOutputs(SESSION& s) {
     if (!cmd.trace_file.empty()) {
         s.trace.reset(std::fopen(cmd.trace_file.c_str(), "wb"));
         if (!s.trace) return Fail("cannot write trace file " + cmd.trace_file, 2);
+    }
+    if (kDesktop && !cmd.haptics_log_file.empty()) {
+        s.haptics_log.reset(std::fopen(cmd.haptics_log_file.c_str(), "wb"));
+        if (!s.haptics_log) return Fail("cannot write haptics log " + cmd.haptics_log_file, 2);
     }
     // Sound: the device in a window, nothing headless unless asked for.
     if (!cmd.audio.empty()) {
@@ -307,9 +318,19 @@ void MakeLateSounds(SESSION& s) {
         s.b_audio_opened = true;
         return;
     }
+    const auto started = std::chrono::steady_clock::now();
     const bool b_done = s.late_sounds.Build(s.audio, kSoundSliceSeconds);
-    if (b_done || s.late_sounds.Sounds().ids[0][0].Valid()) s.sound_feedback->SetSounds(s.late_sounds.Sounds());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    s.late_sounds_ms += ms;
+    s.late_sounds_longest_ms = std::max(s.late_sounds_longest_ms, ms);
+    ++s.late_sounds_slices;
+    s.sound_feedback->SetSounds(s.late_sounds.Sounds());
     s.b_late_sounds = !b_done;
+    // The page's console tells when the sound is whole (the slow-phone report reads it).
+    if (b_done && !kDesktop)
+        std::printf("sound ready at frame %llu: %.0f ms of synthesis in %d slices, the longest %.1f ms\n",
+                    static_cast<unsigned long long>(s.loop->Frames()), s.late_sounds_ms, s.late_sounds_slices,
+                    s.late_sounds_longest_ms);
 }
 
 // Stage builds (each leaves INIT for START within its step) and whether the map data stopped
@@ -336,6 +357,22 @@ void WatchStage(SESSION& s) {
                      static_cast<unsigned long long>(s.loop->Frames()));
 }
 
+// A vibration asked for in this step: its step and pattern, on a line of the haptics log.
+void LogHaptics(SESSION& s) {
+    if (!kDesktop || !s.haptics_log || s.b_haptics_log_failed || engine::Haptics::Requests() == s.haptic_requests)
+        return;
+    s.haptic_requests = engine::Haptics::Requests();
+    int ms[16];
+    const int n = std::min(engine::Haptics::LastPattern(ms, 16), 16);
+    char line[160];
+    int at = std::snprintf(line, sizeof line, "step %llu:", static_cast<unsigned long long>(engine::Time::FixedStepCount()));
+    for (int i = 0; i < n && at < static_cast<int>(sizeof line) - 12; ++i)
+        at += std::snprintf(line + at, sizeof line - static_cast<std::size_t>(at), " %d", ms[i]);
+    line[at++] = '\n';
+    if (std::fwrite(line, 1, static_cast<std::size_t>(at), s.haptics_log.get()) != static_cast<std::size_t>(at))
+        s.b_haptics_log_failed = true;
+}
+
 // After every fixed step: sound, vibration, the run's hash and the trace line.
 void AttachObservers(SESSION& s) {
     s.loop = std::make_unique<engine::FrameLoop>(*s.scene);
@@ -347,6 +384,7 @@ void AttachObservers(SESSION& s) {
         s.sound_feedback->Update(events, 1.0f / engine::Time::kFixedStepsPerSecond,
                                  engine::Camera::Main(s.scene->Context()));
         s.haptic_feedback.Update(events);
+        LogHaptics(s);
         s.snapshot.step = engine::Time::FixedStepCount();
         s.stage_trace->Fill(s.snapshot);
         s.hash.Add(s.snapshot);
@@ -408,6 +446,9 @@ int Report(SESSION& s, int code) {
                      errno ? std::strerror(errno) : "write error");
         code = std::max(code, 1);
     }
+    if (s.haptics_log && (std::fflush(s.haptics_log.get()) != 0 || std::fclose(s.haptics_log.release()) != 0))
+        s.b_haptics_log_failed = true;
+    if (s.b_haptics_log_failed) code = std::max(code, Fail("cannot write haptics log " + cmd.haptics_log_file, 1));
     if (std::string error; !s.audio.Close(error)) code = std::max(code, Fail(error, 1));
     if (s.b_content_stopped) code = std::max(code, 1);   // its line was logged when it was built
     // A save that could not be written was one line when it failed; the run says so too.

@@ -3,64 +3,15 @@
 // at 90 % of the screen's width; each is at least 6 dB louder on its own side, nothing passes
 // -1 dBFS, and the audio runs at 44.1 kHz. SOUND_CAPTURE=FILE.wav keeps the capture.
 //   node web/tests/sound_test.mjs SITE_DIR
-import fs from 'node:fs';
 import path from 'node:path';
 
 import { canvasBox, checker, phoneContext, runTest, startPage, watchProblems, withServedBrowser } from './support/browser.mjs';
+import { captured, instrument, writeWav } from './support/capture.mjs';
 
 const site = path.resolve(process.argv[2] ?? '../build-web/site');
 const checks = checker();
 const { check } = checks;
 const kSeconds = 22;   // three rounds of the check's cues
-
-// Before the page's scripts: whatever reaches an audio context's destination is also copied
-// into window.__capture, 4096 frames at a time.
-function instrument() {
-  window.__capture = { rate: 0, left: [], right: [] };
-  const connect = AudioNode.prototype.connect;
-  const taps = new WeakMap();
-  AudioNode.prototype.connect = function (target, ...rest) {
-    if (target instanceof AudioDestinationNode && !this.__tap) {
-      const ctx = this.context;
-      let tap = taps.get(ctx);
-      if (!tap) {
-        tap = ctx.createScriptProcessor(4096, 2, 2);
-        tap.__tap = true;
-        const mute = ctx.createGain();
-        mute.gain.value = 0;
-        mute.__tap = true;
-        tap.onaudioprocess = (e) => {
-          window.__capture.rate = ctx.sampleRate;
-          window.__capture.left.push(new Float32Array(e.inputBuffer.getChannelData(0)));
-          window.__capture.right.push(new Float32Array(e.inputBuffer.getChannelData(1)));
-        };
-        connect.call(tap, mute);
-        connect.call(mute, ctx.destination);
-        taps.set(ctx, tap);
-      }
-      connect.call(this, tap);
-    }
-    return connect.call(this, target, ...rest);
-  };
-}
-
-function joined(chunks) {
-  const out = new Float32Array(chunks.reduce((n, c) => n + c.length, 0));
-  let at = 0;
-  for (const c of chunks) { out.set(c, at); at += c.length; }
-  return out;
-}
-
-function writeWav(file, rate, left, right) {
-  const frames = left.length;
-  const b = Buffer.alloc(44 + frames * 8);
-  b.write('RIFF', 0); b.writeUInt32LE(36 + frames * 8, 4); b.write('WAVE', 8); b.write('fmt ', 12);
-  b.writeUInt32LE(16, 16); b.writeUInt16LE(3, 20); b.writeUInt16LE(2, 22); b.writeUInt32LE(rate, 24);
-  b.writeUInt32LE(rate * 8, 28); b.writeUInt16LE(8, 32); b.writeUInt16LE(32, 34); b.write('data', 36);
-  b.writeUInt32LE(frames * 8, 40);
-  for (let i = 0; i < frames; ++i) { b.writeFloatLE(left[i], 44 + i * 8); b.writeFloatLE(right[i], 48 + i * 8); }
-  fs.writeFileSync(file, b);
-}
 
 // Sounds that rise out of silence: their start and L/R level difference over 150 ms.
 function bursts(rate, left, right) {
@@ -93,13 +44,8 @@ async function main() {
     const box = await canvasBox(page);
     await page.mouse.click(box.left + box.width / 2, box.top + box.height / 2);   // lets the audio start
     await page.waitForTimeout(kSeconds * 1000);
-    const capture = await page.evaluate(() => ({
-      rate: window.__capture.rate,
-      left: window.__capture.left.map((c) => Array.from(c)),
-      right: window.__capture.right.map((c) => Array.from(c)),
-    }));
-    const left = joined(capture.left.map((c) => Float32Array.from(c)));
-    const right = joined(capture.right.map((c) => Float32Array.from(c)));
+    const capture = await captured(page);
+    const { left, right } = capture;
     if (process.env.SOUND_CAPTURE) writeWav(process.env.SOUND_CAPTURE, capture.rate, left, right);
     check('the audio runs at 44.1 kHz', capture.rate === 44100, `rate ${capture.rate}`);
     check('the output was captured', left.length > capture.rate * 5, `${(left.length / (capture.rate || 1)).toFixed(1)} s`);

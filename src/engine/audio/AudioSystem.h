@@ -48,7 +48,7 @@ public:
     static constexpr float kDuckAttackSeconds = 0.04f;
     static constexpr float kDuckReleaseSeconds = 0.45f;
     static constexpr int kOutputRate = 44100;
-    static constexpr float kCeiling = 0.87f;   // -1.2 dBFS
+    static constexpr float kCeiling = 0.84f;   // -1.5 dBFS: room for the peaks between samples
 
     AudioSystem();
     ~AudioSystem();

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <utility>
 
 namespace engine::synth {
 
@@ -112,6 +111,10 @@ double CpuSeconds() {
 
 }  // namespace
 
+void Recipe::Add(const Tone& t) { parts.push_back(Part{false, t, {}}); }
+void Recipe::Add(const Noise& n) { parts.push_back(Part{true, {}, n}); }
+void Recipe::Then(Pass::KIND kind, float value) { passes.push_back(Pass{kind, value}); }
+
 void SoundJob::Start(Recipe recipe) {
     recipe_ = std::move(recipe);
     recipe_.channels = std::clamp(recipe_.channels, 1, 2);
@@ -197,29 +200,27 @@ void SoundJob::FindTwins() {
     twin_of_.assign(n, -1);
     cache_at_.assign(n, -1);
     b_cached_.assign(n, false);
-    std::vector<std::pair<std::uint64_t, int>> hashes(n);
+    // An open-addressing table of the parts seen so far, by the hash of their sound.
+    std::vector<int> table(n * 2 + 1, -1);
     for (std::size_t i = 0; i < n; ++i) {
         const SOUND_KEY k = KeyOf(recipe_.parts[i]);
-        std::uint64_t h = 1469598103934665603ull;
+        std::uint32_t h = 2166136261u;
         for (float v : k.values) {
             std::uint32_t bits;
             std::memcpy(&bits, &v, 4);
-            h = (h ^ bits) * 1099511628211ull;
+            h = (h ^ bits) * 16777619u;
         }
-        hashes[i] = {h, static_cast<int>(i)};
-    }
-    std::sort(hashes.begin(), hashes.end());
-    for (std::size_t i = 1; i < n; ++i) {
-        std::size_t first = i - 1;
-        while (first > 0 && hashes[first - 1].first == hashes[i].first) --first;
-        for (std::size_t j = first; j < i; ++j) {
-            const int a = hashes[j].second, b = hashes[i].second;
-            if (hashes[j].first != hashes[i].first || twin_of_[a] >= 0 ||
-                !(KeyOf(recipe_.parts[a]) == KeyOf(recipe_.parts[b])))
-                continue;
-            twin_of_[b] = a;
-            b_cached_[a] = true;
-            break;
+        for (std::size_t slot = h % table.size();; slot = (slot + 1) % table.size()) {
+            const int seen = table[slot];
+            if (seen < 0) {
+                table[slot] = static_cast<int>(i);
+                break;
+            }
+            if (KeyOf(recipe_.parts[static_cast<std::size_t>(seen)]) == k) {
+                twin_of_[i] = seen;
+                b_cached_[static_cast<std::size_t>(seen)] = true;
+                break;
+            }
         }
     }
     std::size_t cached = 0;

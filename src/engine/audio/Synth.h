@@ -61,9 +61,9 @@ class Recipe {
 public:
     Recipe() = default;
     Recipe(float length_seconds, int channel_count = 1) : seconds(length_seconds), channels(channel_count) {}
-    void Add(const Tone& t) { parts.push_back(Part{false, t, {}}); }
-    void Add(const Noise& n) { parts.push_back(Part{true, {}, n}); }
-    void Then(Pass::KIND kind, float value) { passes.push_back(Pass{kind, value}); }
+    void Add(const Tone& t);
+    void Add(const Noise& n);
+    void Then(Pass::KIND kind, float value);
 
     float seconds = 0.0f;
     int channels = 1;   // 1 or 2 (interleaved)
