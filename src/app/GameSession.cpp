@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +25,7 @@
 #include "devscenes/SoundCheckScene.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/Synth.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/TextFile.h"
 #include "engine/app/WindowDriver.h"
@@ -147,7 +147,7 @@ struct SESSION {
     bool b_late_sounds = false;              // still making them
     bool b_audio_opened = false;
     std::uint64_t late_sounds_frame = 0;
-    double late_sounds_ms = 0.0, late_sounds_longest_ms = 0.0;   // spent making them, all and in one slice
+    int late_sounds_us = 0, late_sounds_longest_us = 0;   // spent making them, all and in one slice
     int late_sounds_slices = 0;
     HapticFeedback haptic_feedback;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> haptics_log{nullptr, std::fclose};
@@ -318,19 +318,19 @@ void MakeLateSounds(SESSION& s) {
         s.b_audio_opened = true;
         return;
     }
-    const auto started = std::chrono::steady_clock::now();
+    const double started = engine::synth::SecondsNow();
     const bool b_done = s.late_sounds.Build(s.audio, kSoundSliceSeconds);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    s.late_sounds_ms += ms;
-    s.late_sounds_longest_ms = std::max(s.late_sounds_longest_ms, ms);
+    const int us = static_cast<int>((engine::synth::SecondsNow() - started) * 1e6);
+    s.late_sounds_us += us;
+    s.late_sounds_longest_us = std::max(s.late_sounds_longest_us, us);
     ++s.late_sounds_slices;
     s.sound_feedback->SetSounds(s.late_sounds.Sounds());
     s.b_late_sounds = !b_done;
     // The page's console tells when the sound is whole (the slow-phone report reads it).
     if (b_done && !kDesktop)
-        std::printf("sound ready at frame %llu: %.0f ms of synthesis in %d slices, the longest %.1f ms\n",
-                    static_cast<unsigned long long>(s.loop->Frames()), s.late_sounds_ms, s.late_sounds_slices,
-                    s.late_sounds_longest_ms);
+        std::printf("sound ready at frame %d: %d us of synthesis in %d slices, the longest %d us\n",
+                    static_cast<int>(s.loop->Frames()), s.late_sounds_us, s.late_sounds_slices,
+                    s.late_sounds_longest_us);
 }
 
 // Stage builds (each leaves INIT for START within its step) and whether the map data stopped

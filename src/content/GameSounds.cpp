@@ -1,6 +1,6 @@
 #include "content/GameSounds.h"
 
-#include <chrono>
+#include <algorithm>
 #include <limits>
 
 #include "engine/audio/AudioSystem.h"
@@ -354,9 +354,10 @@ Recipe SoundRecipe(SoundCue cue, int variant) {
 std::vector<float> SynthesizeSound(SoundCue cue, int variant) { return engine::synth::Render(SoundRecipe(cue, variant)); }
 
 bool GameSoundBuilder::Build(engine::AudioSystem& audio, double budget_seconds) {
+    constexpr std::size_t kUploadFrames = engine::synth::kRate;
     constexpr int kSlots = static_cast<int>(SoundCue::COUNT) * kMaxSoundVariants;
     if (b_done_ || !audio.IsOpen()) return true;
-    double left = budget_seconds;
+    const double until = engine::synth::SecondsNow() + budget_seconds;
     while (next_ < kSlots) {
         const auto cue = static_cast<SoundCue>(next_ / kMaxSoundVariants);
         const int variant = next_ % kMaxSoundVariants;
@@ -368,15 +369,24 @@ bool GameSoundBuilder::Build(engine::AudioSystem& audio, double budget_seconds) 
             job_.Start(SoundRecipe(cue, variant));
             b_working_ = true;
         }
-        const auto started = std::chrono::steady_clock::now();
-        const bool b_finished = job_.RunFor(left);
-        left -= std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (!b_finished) return false;
-        set_.ids[static_cast<int>(cue)][variant] =
-            audio.CreateSound(job_.Samples(), engine::synth::kRate, job_.Channels());
+        if (!job_.RunUntil(until)) return false;
+        // Handed over a second of sound at a time: a 30 s loop in one piece would hold a frame
+        // up for its whole conversion (the page's OpenAL copies it into a WebAudio buffer).
+        if (!uploading_.Valid()) uploading_ = audio.BeginSound(engine::synth::kRate, job_.Channels());
+        const std::size_t frames = job_.Samples().size() / static_cast<std::size_t>(job_.Channels());
+        while (uploaded_ < frames) {
+            const std::size_t part = std::min<std::size_t>(kUploadFrames, frames - uploaded_);
+            audio.AddToSound(uploading_, job_.Samples().data() + uploaded_ * static_cast<std::size_t>(job_.Channels()),
+                             part);
+            uploaded_ += part;
+            if (uploaded_ < frames && engine::synth::SecondsNow() >= until) return false;
+        }
+        set_.ids[static_cast<int>(cue)][variant] = uploading_;
+        uploading_ = {};
+        uploaded_ = 0;
         b_working_ = false;
         ++next_;
-        if (left <= 0.0) break;
+        if (engine::synth::SecondsNow() >= until) break;
     }
     b_done_ = next_ >= kSlots;
     return b_done_;

@@ -32,6 +32,8 @@ private:
     SoundSet set_{};
     int next_ = 0;   // cue * kMaxSoundVariants + variant
     bool b_working_ = false;
+    engine::SoundId uploading_;   // made, being handed to the audio system a part at a time
+    std::size_t uploaded_ = 0;    // frames of it handed over
     bool b_done_ = false;
 };
 

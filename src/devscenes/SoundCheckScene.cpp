@@ -50,13 +50,15 @@ private:
     bool At(float seconds) const {
         return step_ == static_cast<std::uint64_t>(std::lround(seconds * engine::Time::kFixedStepsPerSecond));
     }
-    // An event at `fraction` of the screen's width, ten units in front of the camera.
+    // An event at `fraction` of the screen's width, ten units in front of the camera (at a fixed
+    // depth the screen's x is linear in the world's: two points give the world x wanted).
     void Cue(StageEventWatcher& watcher, const engine::Camera& camera, StageEventKind kind, float fraction) const {
         const auto w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
-        const engine::Ray ray = camera.ScreenPointToRay(engine::Vec2(fraction * w, 0.5f * h), w, h);
+        const float x0 = camera.WorldToScreenPoint(engine::Vec3(0.0f, 0.0f, 10.0f), w, h).x;
+        const float x1 = camera.WorldToScreenPoint(engine::Vec3(1.0f, 0.0f, 10.0f), w, h).x;
         StageEvent e;
         e.kind = kind;
-        e.position = ray.origin + ray.direction * 10.0f;
+        e.position = engine::Vec3((fraction * w - x0) / (x1 - x0), 0.0f, 10.0f);
         e.step = step_;
         watcher.Report(e);
     }

@@ -261,7 +261,7 @@ bool AudioSystem::Close(std::string& error) {
     }
     if (!buffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
     buffers_.clear();
-    seconds_.clear();
+    sounds_.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(Context(context_));
     alcCloseDevice(Device(device_));
@@ -272,26 +272,44 @@ bool AudioSystem::Close(std::string& error) {
 }
 
 SoundId AudioSystem::CreateSound(const std::vector<float>& samples, int sample_rate, int channels) {
-    if (!context_ || samples.empty() || sample_rate <= 0 || channels < 1 || channels > 2) return {};
-    scratch_.resize(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        scratch_[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    const SoundId id = BeginSound(sample_rate, channels);
+    if (!AddToSound(id, samples.data(), samples.size() / static_cast<std::size_t>(std::max(1, channels)))) return {};
+    return id;
+}
+
+SoundId AudioSystem::BeginSound(int sample_rate, int channels) {
+    if (!context_ || sample_rate <= 0 || channels < 1 || channels > 2) return {};
+    sounds_.push_back(SoundParts{static_cast<int>(buffers_.size()), 0, channels, sample_rate, 0.0f});
+    return SoundId{static_cast<std::int32_t>(sounds_.size() - 1)};
+}
+
+bool AudioSystem::AddToSound(SoundId id, const float* samples, std::size_t frames) {
+    if (!context_ || !id.Valid() || id.index + 1 != static_cast<int>(sounds_.size()) || frames == 0) return false;
+    SoundParts& sound = sounds_[static_cast<std::size_t>(id.index)];
+    const std::size_t n = frames * static_cast<std::size_t>(sound.channels);
+    scratch_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float v = std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f;
+        scratch_[i] = static_cast<std::int16_t>(v < 0.0f ? v - 0.5f : v + 0.5f);
+    }
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, scratch_.data(),
-                 static_cast<ALsizei>(scratch_.size() * 2), sample_rate);
+    alBufferData(buffer, sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, scratch_.data(),
+                 static_cast<ALsizei>(n * 2), sound.rate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
-        return {};
+        return false;
     }
     buffers_.push_back(buffer);
-    seconds_.push_back(static_cast<float>(samples.size() / static_cast<std::size_t>(channels)) /
-                       static_cast<float>(sample_rate));
-    return SoundId{static_cast<std::int32_t>(buffers_.size() - 1)};
+    ++sound.count;
+    sound.seconds += static_cast<float>(frames) / static_cast<float>(sound.rate);
+    return true;
 }
 
 void AudioSystem::Play(SoundId sound, float volume, float pitch, int priority, float pan) {
-    if (!context_ || !sound.Valid() || sound.index >= static_cast<int>(buffers_.size()) || volume <= 0.0f) return;
+    if (!context_ || !sound.Valid() || sound.index >= static_cast<int>(sounds_.size()) || volume <= 0.0f ||
+        sounds_[static_cast<std::size_t>(sound.index)].count == 0)
+        return;
     // The same sound just started: its voice gets louder (as two unrelated sounds sum, up to
     // the cap), which keeps a volley of throws to one voice that does not drown the rest.
     for (Voice& v : voices_) {
@@ -330,8 +348,9 @@ void AudioSystem::Play(SoundId sound, float volume, float pitch, int priority, f
     free->first_volume = free->volume;
     free->started = clock_;
     const float played_pitch = std::clamp(pitch, 0.25f, 4.0f);
-    free->ends = clock_ + seconds_[sound.index] / played_pitch;
-    alSourcei(free->source, AL_BUFFER, static_cast<ALint>(buffers_[sound.index]));
+    const SoundParts& parts = sounds_[static_cast<std::size_t>(sound.index)];
+    free->ends = clock_ + parts.seconds / played_pitch;
+    alSourcei(free->source, AL_BUFFER, static_cast<ALint>(buffers_[static_cast<std::size_t>(parts.first)]));
     alSourcef(free->source, AL_PITCH, played_pitch);
     ApplyVoiceGain(*free);
     alSourcePlay(free->source);
@@ -339,7 +358,9 @@ void AudioSystem::Play(SoundId sound, float volume, float pitch, int priority, f
 }
 
 void AudioSystem::PlayMusic(SoundId track, float volume) {
-    if (!context_ || !track.Valid() || track.index >= static_cast<int>(buffers_.size())) return;
+    if (!context_ || !track.Valid() || track.index >= static_cast<int>(sounds_.size()) ||
+        sounds_[static_cast<std::size_t>(track.index)].count == 0)
+        return;
     MusicTrack& current = music_[music_current_];
     if (current.track == track && current.fade_to > 0.0f) {
         current.volume = volume;
@@ -354,7 +375,10 @@ void AudioSystem::PlayMusic(SoundId track, float volume) {
     next.volume = volume;
     next.fade = 0.0f;
     next.fade_to = 1.0f;
-    alSourcei(next.source, AL_BUFFER, static_cast<ALint>(buffers_[track.index]));
+    // Its parts queued in order; a looping source loops the whole queue.
+    const SoundParts& parts = sounds_[static_cast<std::size_t>(track.index)];
+    alSourcei(next.source, AL_BUFFER, 0);
+    alSourceQueueBuffers(next.source, parts.count, buffers_.data() + parts.first);
     ApplyMusicGain(next);
     alSourcePlay(next.source);
 }

@@ -66,6 +66,11 @@ public:
 
     // Samples in -1..1 at `sample_rate`, 1 or 2 channels interleaved; an invalid id while closed.
     SoundId CreateSound(const std::vector<float>& samples, int sample_rate, int channels = 1);
+    // The same in parts, so that a long sound is handed over a part a frame: BeginSound, then
+    // AddToSound for each part in order (only to the newest sound; false otherwise or on an
+    // error). Effects play their first part; music queues them all.
+    SoundId BeginSound(int sample_rate, int channels);
+    bool AddToSound(SoundId sound, const float* samples, std::size_t frames);
 
     // `pan` -1 (left) .. 1 (right) places a mono sound.
     void Play(SoundId sound, float volume = 1.0f, float pitch = 1.0f, int priority = 0, float pan = 0.0f);
@@ -128,8 +133,15 @@ private:
 
     void* device_ = nullptr;    // ALCdevice
     void* context_ = nullptr;   // ALCcontext
-    std::vector<std::uint32_t> buffers_;   // by SoundId
-    std::vector<float> seconds_;           // each sound's length, by SoundId
+    struct SoundParts {
+        int first = 0;   // its first buffer in buffers_
+        int count = 0;
+        int channels = 1;
+        int rate = 0;
+        float seconds = 0.0f;
+    };
+    std::vector<std::uint32_t> buffers_;   // every sound's parts, in order
+    std::vector<SoundParts> sounds_;       // by SoundId
     float duck_ = 1.0f;                    // the music's gain under the ducking
     float duck_to_ = 1.0f;
     double duck_until_ = -1.0;

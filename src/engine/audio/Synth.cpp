@@ -105,10 +105,6 @@ void PanGains(int channels, float pan, float& left, float& right) {
     right = std::sin(angle) * 1.41421356f;
 }
 
-double CpuSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 void Recipe::Add(const Tone& t) { parts.push_back(Part{false, t, {}}); }
@@ -163,11 +159,14 @@ bool SoundJob::Step() {
     return false;
 }
 
-bool SoundJob::RunFor(double budget_seconds) {
-    const double until = CpuSeconds() + budget_seconds;
+bool SoundJob::RunUntil(double until) {
     while (Step())
-        if (CpuSeconds() >= until) return b_done_;
+        if (SecondsNow() >= until) return b_done_;
     return true;
+}
+
+double SecondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 namespace {
@@ -199,7 +198,6 @@ void SoundJob::FindTwins() {
     const std::size_t n = recipe_.parts.size();
     twin_of_.assign(n, -1);
     cache_at_.assign(n, -1);
-    b_cached_.assign(n, false);
     // An open-addressing table of the parts seen so far, by the hash of their sound.
     std::vector<int> table(n * 2 + 1, -1);
     for (std::size_t i = 0; i < n; ++i) {
@@ -218,14 +216,14 @@ void SoundJob::FindTwins() {
             }
             if (KeyOf(recipe_.parts[static_cast<std::size_t>(seen)]) == k) {
                 twin_of_[i] = seen;
-                b_cached_[static_cast<std::size_t>(seen)] = true;
+                cache_at_[static_cast<std::size_t>(seen)] = kToCache;
                 break;
             }
         }
     }
     std::size_t cached = 0;
     for (std::size_t i = 0; i < n; ++i)
-        if (b_cached_[i]) {
+        if (cache_at_[i] == kToCache) {
             const Part& p = recipe_.parts[i];
             cached += static_cast<std::size_t>(std::lround((p.b_noise ? p.noise.length : p.tone.length) * kRate));
         }
@@ -248,8 +246,8 @@ bool SoundJob::StepPart(const Part& part) {
         if (twin >= 0) {
             state_.voice_at = cache_at_[static_cast<std::size_t>(twin)];
             state_.b_mixing = true;
-        } else if (b_cached_[part_]) {
-            state_.voice_at = static_cast<long>(cache_.size());
+        } else if (cache_at_[part_] == kToCache) {
+            state_.voice_at = static_cast<int>(cache_.size());
             cache_.resize(cache_.size() + static_cast<std::size_t>(count), 0.0f);
             cache_at_[part_] = state_.voice_at;
         } else {
@@ -362,30 +360,13 @@ bool SoundJob::StepFilters(std::size_t run) {
     return at_ >= frames;
 }
 
-bool SoundJob::StepPass(const Pass& pass) {
+bool SoundJob::StepPass(const Pass& pass) {   // NORMALIZE or FADE_EDGES (StepFilters does the rest)
     const int channels = recipe_.channels;
     const long frames = static_cast<long>(samples_.size()) / channels;
     const long end = std::min(frames, at_ + kUnitFrames);
     float* s = samples_.data();
     using K = Pass::KIND;
     switch (pass.kind) {
-        case K::LOW_PASS:
-        case K::HIGH_PASS: {
-            const float a = 1.0f - std::exp(-kTwoPi * pass.value / kRate);
-            for (long i = at_; i < end; ++i)
-                for (int c = 0; c < channels; ++c) {
-                    float& v = s[i * channels + c];
-                    float& y = filter_[c];
-                    y += a * (v - y);
-                    v = pass.kind == K::LOW_PASS ? y : v - y;
-                }
-            break;
-        }
-        case K::SATURATE: {
-            const float norm = SoftClip(pass.value);
-            for (long i = at_ * channels; i < end * channels; ++i) s[i] = SoftClip(s[i] * pass.value) / norm;
-            break;
-        }
         case K::NORMALIZE:
             if (!b_peak_found_) {
                 for (long i = at_ * channels; i < end * channels; ++i) peak_ = std::max(peak_, std::fabs(s[i]));
@@ -412,6 +393,7 @@ bool SoundJob::StepPass(const Pass& pass) {
             }
             return true;
         }
+        default: break;
     }
     at_ = end;
     return at_ >= frames;

@@ -77,9 +77,9 @@ public:
     void Start(Recipe recipe);
     // One unit of work; false once the sound is finished (then Samples() holds it).
     bool Step();
-    // Steps until finished or until `budget_seconds` of the process's CPU-clock have passed
-    // (checked between units); true when finished.
-    bool RunFor(double budget_seconds);
+    // Steps until finished or until SecondsNow() reaches `until` (checked between units); true
+    // when finished.
+    bool RunUntil(double until);
     bool Done() const { return b_done_; }
     int Channels() const { return recipe_.channels; }
     std::vector<float>& Samples() { return samples_; }
@@ -100,7 +100,7 @@ private:
         float low = 0.0f, band = 0.0f;
         Ramp ramp0, ramp1;
         bool b_mixing = false;   // its sound is made: adding it in
-        long voice_at = -1;      // where in cache_ its sound is; -1: in voice_
+        int voice_at = -1;       // where in cache_ its sound is; -1: in voice_
     };
     void FindTwins();
     bool StepPart(const Part& part);
@@ -112,9 +112,9 @@ private:
     std::vector<float> samples_;
     std::vector<float> voice_;        // the sound of a part heard once
     std::vector<float> cache_;        // the sounds of parts heard more than once
-    std::vector<long> cache_at_;      // by part: where its sound is in cache_, -1 none
+    std::vector<int> cache_at_;       // by part: where its sound is in cache_; -1 none, kToCache to come
     std::vector<int> twin_of_;        // by part: the earlier part that sounds the same, or -1
-    std::vector<bool> b_cached_;      // by part: a later part sounds the same
+    static constexpr int kToCache = -2;   // a later part sounds the same
     std::size_t part_ = 0;
     std::size_t pass_ = 0;
     long at_ = 0;              // frame reached within the current pass
@@ -125,6 +125,9 @@ private:
     bool b_started_part_ = false;
     bool b_done_ = true;
 };
+
+// A steady clock in seconds (for budgets of synthesis work).
+double SecondsNow();
 
 // The whole recipe at once (tests, tools).
 std::vector<float> Render(const Recipe& recipe);

@@ -32,7 +32,7 @@ TEST(SynthTest, SlicedJobGivesTheSamplesOfOneRun) {
     job.Step();
     job.Start(Loop());
     int slices = 0;
-    while (!job.RunFor(0.0)) ++slices;   // one unit a call
+    while (!job.RunUntil(0.0)) ++slices;   // one unit a call
     EXPECT_GT(slices, 20);
     ASSERT_EQ(job.Samples().size(), whole.size());
     EXPECT_TRUE(job.Samples() == whole);
