@@ -354,7 +354,7 @@ Recipe SoundRecipe(SoundCue cue, int variant) {
 std::vector<float> SynthesizeSound(SoundCue cue, int variant) { return engine::synth::Render(SoundRecipe(cue, variant)); }
 
 bool GameSoundBuilder::Build(engine::AudioSystem& audio, double budget_seconds) {
-    constexpr std::size_t kUploadFrames = engine::synth::kRate;
+    constexpr std::size_t kUploadFrames = engine::synth::kRate / 4;
     constexpr int kSlots = static_cast<int>(SoundCue::COUNT) * kMaxSoundVariants;
     if (b_done_ || !audio.IsOpen()) return true;
     const double until = engine::synth::SecondsNow() + budget_seconds;
@@ -370,7 +370,7 @@ bool GameSoundBuilder::Build(engine::AudioSystem& audio, double budget_seconds) 
             b_working_ = true;
         }
         if (!job_.RunUntil(until)) return false;
-        // Handed over a second of sound at a time: a 30 s loop in one piece would hold a frame
+        // Handed over a quarter of a second at a time: a 30 s loop in one piece would hold a frame
         // up for its whole conversion (the page's OpenAL copies it into a WebAudio buffer).
         if (!uploading_.Valid()) uploading_ = audio.BeginSound(engine::synth::kRate, job_.Channels());
         const std::size_t frames = job_.Samples().size() / static_cast<std::size_t>(job_.Channels());

@@ -114,9 +114,11 @@ void Recipe::Then(Pass::KIND kind, float value) { passes.push_back(Pass{kind, va
 void SoundJob::Start(Recipe recipe) {
     recipe_ = std::move(recipe);
     recipe_.channels = std::clamp(recipe_.channels, 1, 2);
-    samples_.assign(static_cast<std::size_t>(std::max(0.0f, recipe_.seconds) * kRate) *
-                        static_cast<std::size_t>(recipe_.channels),
-                    0.0f);
+    // Room for the whole sound now, cleared a unit at a time by Step (a 30 s stereo loop is
+    // 10 MB: clearing it at once would hold a frame up).
+    samples_.clear();
+    size_ = static_cast<std::size_t>(std::max(0.0f, recipe_.seconds) * kRate) * static_cast<std::size_t>(recipe_.channels);
+    samples_.reserve(size_);
     part_ = pass_ = 0;
     at_ = 0;
     state_ = PartState{};
@@ -131,6 +133,10 @@ void SoundJob::Start(Recipe recipe) {
 
 bool SoundJob::Step() {
     if (b_done_) return false;
+    if (samples_.size() < size_) {
+        samples_.resize(std::min(size_, samples_.size() + static_cast<std::size_t>(kUnitFrames * 8)));
+        return true;
+    }
     if (part_ < recipe_.parts.size()) {
         if (StepPart(recipe_.parts[part_])) {
             ++part_;

@@ -110,6 +110,7 @@ private:
 
     Recipe recipe_;
     std::vector<float> samples_;
+    std::size_t size_ = 0;            // of the whole sound, in samples
     std::vector<float> voice_;        // the sound of a part heard once
     std::vector<float> cache_;        // the sounds of parts heard more than once
     std::vector<int> cache_at_;       // by part: where its sound is in cache_; -1 none, kToCache to come
