@@ -79,7 +79,7 @@ void Enemy::CheckAction(const std::vector<TeamMember*>& team_members, const Memb
 }
 
 void Enemy::CheckAction(const std::vector<TeamMember*>& team_members) {
-    CheckAction(team_members, MemberBox::Around(team_members));
+    CheckAction(team_members, MemberBox(team_members));
 }
 
 bool Enemy::OnHit(const std::string& /*cmd*/) {

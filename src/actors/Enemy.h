@@ -18,7 +18,7 @@ class TextMesh3D;
 
 class EnemyAI;
 class TeamMember;
-struct MemberBox;
+class MemberBox;
 
 class Enemy : public engine::Cloneable<Enemy> {
 public:
@@ -37,7 +37,7 @@ public:
 
     void InitParam();
     void UpdateOne();
-    // The box is MemberBox::Around(team_members); the stage makes it once for all its enemies.
+    // The box is of team_members; the stage shares one between all its enemies.
     void CheckAction(const std::vector<TeamMember*>& team_members, const MemberBox& member_box);
     void CheckAction(const std::vector<TeamMember*>& team_members);
     bool OnHit(const std::string& cmd);

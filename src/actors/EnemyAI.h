@@ -39,7 +39,7 @@ public:
     virtual void InitParam() {}
     virtual void UpdateOne() {}
     virtual void OnHitSpear() {}
-    // `member_box` is MemberBox::Around(team_members), made once for all enemies of a step.
+    // `member_box` is the box of team_members, shared by all enemies of a step.
     virtual void CheckAction(const std::vector<TeamMember*>& /*team_members*/, const MemberBox& /*member_box*/) {}
     virtual bool IsEnableDamage() { return true; }
     // Name of the current state for traces and debugging; empty when there is none.

@@ -10,20 +10,22 @@
 #include "actors/TeamMember.h"
 #include "engine/scene/Node.h"
 
-MemberBox MemberBox::Around(const std::vector<TeamMember*>& members) {
+void MemberBox::Measure() const {
     constexpr float INF = std::numeric_limits<float>::infinity();
-    MemberBox box{engine::Vec3(INF), engine::Vec3(-INF)};
-    for (const TeamMember* m : members) {
+    lo_ = engine::Vec3(INF);
+    hi_ = engine::Vec3(-INF);
+    for (const TeamMember* m : members_) {
         if (!m) continue;
         const engine::Vec3 p = m->GetNode()->Position();
-        box.lo = glm::min(box.lo, p);   // a NaN coordinate widens nothing: such a member is never in reach
-        box.hi = glm::max(box.hi, p);
+        lo_ = glm::min(lo_, p);   // a NaN coordinate widens nothing: such a member is never in reach
+        hi_ = glm::max(hi_, p);
     }
-    return box;
+    b_measured_ = true;
 }
 
 bool MemberBox::OutOfReach(const engine::Vec3& p, float range) const {
-    const engine::Vec3 gap = glm::max(glm::max(lo - p, p - hi), engine::Vec3(0.0f));
+    if (!b_measured_) Measure();
+    const engine::Vec3 gap = glm::max(glm::max(lo_ - p, p - hi_), engine::Vec3(0.0f));
     // Far more than the float rounding of the differences, squares and roots near p; a NaN
     // anywhere compares false and leaves the search to decide.
     const float magnitude = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});

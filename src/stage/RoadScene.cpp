@@ -297,7 +297,7 @@ void RoadScene::Update_RUN() {
     }
     roadSceneData->UpdateTeamMembers(center_t);
     // The members stand still while the enemies look at them: one box for all.
-    const MemberBox member_box = MemberBox::Around(roadSceneData->team_members);
+    const MemberBox member_box(roadSceneData->team_members);
     for (Enemy* enemy : roadSceneData->enemies)
         if (enemy && enemy->hit_point > 0) enemy->CheckAction(roadSceneData->team_members, member_box);
     const std::int32_t live = CountRunLive();

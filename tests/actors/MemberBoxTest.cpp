@@ -48,7 +48,8 @@ TEST(MemberBoxTest, OnlyAPointClearlyBeyondTheRangeOfEveryMemberIsOutOfReach) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EnemyFixture f;
-        const MemberBox box = MemberBox::Around(MembersAt(f, c.members));
+        const std::vector<TeamMember*> members = MembersAt(f, c.members);
+        const MemberBox box(members);
         EXPECT_EQ(box.OutOfReach(c.point, c.range), c.out_of_reach);
     }
 }
@@ -65,7 +66,7 @@ TEST(MemberBoxTest, NoMemberOfABoxOutOfReachMeasuresWithinTheRange) {
             std::vector<Vec3> positions;
             for (int i = 0; i < 12; ++i) positions.push_back(Vec3(3 * unit(random), 0.2f * unit(random), base + 6 * unit(random)));
             const std::vector<TeamMember*> members = MembersAt(f, positions);
-            const MemberBox box = MemberBox::Around(members);
+            const MemberBox box(members);
             for (int i = 0; i < 4000; ++i) {
                 // A point at about the range from one member (every other one farther off),
                 // off in any direction.
