@@ -6,8 +6,11 @@
 # and the balance report of 20 seeds. Prints each check and exits 1 on the first difference.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-old="$1"
+old="${1:-}"
 new="${2:-$top/build/spearsquad}"
+for bin in "$old" "$new"; do
+  [ -x "$bin" ] || { echo "same_traces.sh: no game binary at '$bin' (usage: bench/same_traces.sh OLD_BINARY [NEW_BINARY])" >&2; exit 2; }
+done
 maps="$top/tests/data/mapdata-frozen.json"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

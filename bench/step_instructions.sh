@@ -8,9 +8,13 @@
 #   bench/step_instructions.sh [BENCH_STAGE ...]   (default build/bench_stage)
 # Prints one count a binary, and each one's ratio to the first. Keeps the profiles with
 # KEEP=DIR (callgrind.N.out there, for callgrind_annotate).
-set -euo pipefail
-top="$(cd "$(dirname "$0")/.." && pwd)"
+source "$(dirname "$0")/../scripts/common.sh"
+ensure_packages valgrind
+top="$TOP"
 [ $# -gt 0 ] || set -- "$top/build/bench_stage"
+for bin in "$@"; do
+  [ -x "$bin" ] || { echo "step_instructions.sh: no bench_stage at '$bin'" >&2; exit 2; }
+done
 work="${KEEP:-$(mktemp -d)}"
 mkdir -p "$work"
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
