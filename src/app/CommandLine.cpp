@@ -142,6 +142,9 @@ constexpr FLAG kFlags[] = {
     {"--save", "FILE", FLAG_HELP("keep the progress in FILE (headless, --frames runs keep none without it)"),
      RUN_GAME, 0, FILE_ROLE::INPUT_OUTPUT, [](C& c, S& v, E&) { c.save_file = v; return true; },
      [](const C& c) { return c.save_file; }},
+    {"--reduced-motion", nullptr,
+     FLAG_HELP("as a system asking for reduced motion: no view shake, softened flashes unless chosen in the settings"),
+     RUN_GAME, 0, FILE_ROLE::NONE, [](C& c, S&, E&) { return c.reduced_motion = true; }, kNoFile},
     {"--reset-progress", nullptr, FLAG_HELP("forget the saved progress, start at stage 1"), RUN_GAME, 0,
      FILE_ROLE::NONE, [](C& c, S&, E&) { return c.reset_progress = true; }, kNoFile},
     // ---- tools: each is a run of its own

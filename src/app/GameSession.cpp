@@ -233,21 +233,28 @@ int AttachProgress(SESSION& s) {
     std::unique_ptr<engine::SavedData> saved = OpenProgress(cmd);
     if (cmd.reset_progress && !saved) return Fail("--reset-progress: this run keeps no progress (give --save FILE)", 2);
     auto& store = scene.Subsystem<content::ProgressStore>();
+    store.SetPrefersReducedMotion(cmd.reduced_motion);
     store.Attach(std::move(saved), !cmd.reset_progress);
     if (cmd.reset_progress && !store.Reset()) return 1;
-    const content::GameSettings& settings = store.Progress().settings;
+    const content::GameSettings settings = store.Settings();
     if (cmd.lang.empty() && settings.b_language_chosen) engine::Language::Set(settings.language);
     // --mute and --no-haptics hold whatever the pause screen says.
-    auto apply = [&audio = s.audio, &cmd](const content::GameSettings& settings_now) {
-        audio.SetMuted(cmd.mute || !settings_now.b_sound);
+    auto& outlet = scene.Subsystem<content::SettingsOutlet>();
+    auto apply = [&audio = s.audio, &cmd, &outlet](const content::GameSettings& settings_now) {
+        audio.SetMuted(cmd.mute);
+        outlet.music_gain = content::VolumeGain(settings_now.music_volume);
+        audio.SetVolume(engine::AudioBus::MUSIC, outlet.music_gain * (outlet.b_paused ? kPausedMusicVolume : 1.0f));
+        audio.SetVolume(engine::AudioBus::EFFECTS, content::VolumeGain(settings_now.effects_volume));
         engine::Haptics::SetEnabled(!cmd.no_haptics && settings_now.b_haptics);
     };
     apply(settings);
-    scene.Subsystem<content::SettingsOutlet>().apply = apply;
+    outlet.apply = apply;
     // Under the pause screen the music goes on, quietly.
-    scene.Subsystem<content::SettingsOutlet>().paused = [&audio = s.audio](bool b_paused) {
-        audio.SetVolume(engine::AudioBus::MUSIC, b_paused ? kPausedMusicVolume : 1.0f);
+    outlet.paused = [&audio = s.audio, &outlet](bool b_paused) {
+        outlet.b_paused = b_paused;
+        audio.SetVolume(engine::AudioBus::MUSIC, outlet.music_gain * (b_paused ? kPausedMusicVolume : 1.0f));
     };
+    outlet.b_offer_reset = !kDesktop;   // the desktop has --reset-progress
     return 0;
 }
 

@@ -18,6 +18,7 @@ struct SETTING_FIELD {
     std::string (*write)(const GameSettings& settings);
     bool (*same)(const GameSettings& a, const GameSettings& b);
     void (*copy)(const GameSettings& from, GameSettings& to);
+    bool b_optional;   // added after version 3: a save without it keeps the default
 };
 
 bool ReadBool(const JsonValue& v, bool& out) {
@@ -27,19 +28,45 @@ bool ReadBool(const JsonValue& v, bool& out) {
 }
 std::string WriteBool(bool b) { return b ? "true" : "false"; }
 
+template <bool GameSettings::*kMember>
+constexpr SETTING_FIELD BoolField(const char* name, std::int64_t SETTING_TIMES::*changed, bool b_optional) {
+    return {name,
+            changed,
+            [](const JsonValue& v, GameSettings& s) { return ReadBool(v, s.*kMember); },
+            [](const GameSettings& s) { return WriteBool(s.*kMember); },
+            [](const GameSettings& a, const GameSettings& b) { return a.*kMember == b.*kMember; },
+            [](const GameSettings& from, GameSettings& to) { to.*kMember = from.*kMember; },
+            b_optional};
+}
+
+template <int GameSettings::*kMember>
+constexpr SETTING_FIELD VolumeField(const char* name, std::int64_t SETTING_TIMES::*changed) {
+    return {name,
+            changed,
+            [](const JsonValue& v, GameSettings& s) {
+                if (v.GetKind() != JsonValue::Kind::INT || v.Int() < GameSettings::kVolumeOff ||
+                    v.Int() > GameSettings::kVolumeFull)
+                    return false;
+                s.*kMember = static_cast<int>(v.Int());
+                return true;
+            },
+            [](const GameSettings& s) { return std::to_string(s.*kMember); },
+            [](const GameSettings& a, const GameSettings& b) { return a.*kMember == b.*kMember; },
+            [](const GameSettings& from, GameSettings& to) { to.*kMember = from.*kMember; },
+            true};
+}
+
 const char* LanguageName(const GameSettings& s) {
     return !s.b_language_chosen ? "" : s.language == engine::SystemLanguage::JAPANESE ? "ja" : "en";
 }
 
 const SETTING_FIELD kSettingFields[] = {
-    {"sound", &SETTING_TIMES::sound, [](const JsonValue& v, GameSettings& s) { return ReadBool(v, s.b_sound); },
-     [](const GameSettings& s) { return WriteBool(s.b_sound); },
-     [](const GameSettings& a, const GameSettings& b) { return a.b_sound == b.b_sound; },
-     [](const GameSettings& from, GameSettings& to) { to.b_sound = from.b_sound; }},
-    {"haptics", &SETTING_TIMES::haptics, [](const JsonValue& v, GameSettings& s) { return ReadBool(v, s.b_haptics); },
-     [](const GameSettings& s) { return WriteBool(s.b_haptics); },
-     [](const GameSettings& a, const GameSettings& b) { return a.b_haptics == b.b_haptics; },
-     [](const GameSettings& from, GameSettings& to) { to.b_haptics = from.b_haptics; }},
+    VolumeField<&GameSettings::music_volume>("music", &SETTING_TIMES::music),
+    VolumeField<&GameSettings::effects_volume>("effects", &SETTING_TIMES::effects),
+    BoolField<&GameSettings::b_shake>("shake", &SETTING_TIMES::shake, true),
+    BoolField<&GameSettings::b_flashes>("flashes", &SETTING_TIMES::flashes, true),
+    BoolField<&GameSettings::b_large_text>("large_text", &SETTING_TIMES::large_text, true),
+    BoolField<&GameSettings::b_haptics>("haptics", &SETTING_TIMES::haptics, false),
     {"language", &SETTING_TIMES::language,
      [](const JsonValue& v, GameSettings& s) {
          if (v.GetKind() != JsonValue::Kind::STRING) return false;
@@ -58,8 +85,38 @@ const SETTING_FIELD kSettingFields[] = {
      [](const GameSettings& from, GameSettings& to) {
          to.b_language_chosen = from.b_language_chosen;
          to.language = from.language;
-     }},
+     },
+     false},
 };
+
+// A change time of `changed` (absent: never changed); false when it is no time.
+bool ReadTime(const JsonValue* changed, const char* name, std::int64_t& out, std::string& why) {
+    const JsonValue* time = changed ? changed->Find(name) : nullptr;
+    if (!time) return true;   // never changed (and every setting of a version 1 save)
+    if (time->GetKind() != JsonValue::Kind::INT || time->Int() < 0) {
+        why = std::string("settings_changed.") + name + " is not a time";
+        return false;
+    }
+    out = time->Int();
+    return true;
+}
+
+// Saves before version 4 had one "sound" switch for music and effects together.
+bool ReadOldSound(const JsonValue& object, const JsonValue* changed, SavedProgress& out, std::string& why) {
+    const JsonValue* sound = object.Find("sound");
+    if (!sound) return true;
+    bool b_sound = true;
+    std::int64_t time = 0;
+    if (!ReadBool(*sound, b_sound)) {
+        why = "settings.sound is not a value it can have";
+        return false;
+    }
+    if (!ReadTime(changed, "sound", time, why)) return false;
+    const int volume = b_sound ? GameSettings::kVolumeFull : GameSettings::kVolumeOff;
+    out.settings.music_volume = out.settings.effects_volume = volume;
+    out.settings_changed.music = out.settings_changed.effects = time;
+    return true;
+}
 
 bool ReadSettings(const JsonValue* object, const JsonValue* changed, SavedProgress& out, std::string& why) {
     if (!object || object->GetKind() != JsonValue::Kind::OBJECT) {
@@ -70,19 +127,15 @@ bool ReadSettings(const JsonValue* object, const JsonValue* changed, SavedProgre
         why = "settings_changed is not an object";
         return false;
     }
+    if (!ReadOldSound(*object, changed, out, why)) return false;
     for (const SETTING_FIELD& field : kSettingFields) {
         const JsonValue* value = object->Find(field.name);
+        if (!value && field.b_optional) continue;
         if (!value || !field.read(*value, out.settings)) {
             why = std::string("settings.") + field.name + " is not a value it can have";
             return false;
         }
-        const JsonValue* time = changed ? changed->Find(field.name) : nullptr;
-        if (!time) continue;   // never changed (and every setting of a version 1 save)
-        if (time->GetKind() != JsonValue::Kind::INT || time->Int() < 0) {
-            why = std::string("settings_changed.") + field.name + " is not a time";
-            return false;
-        }
-        out.settings_changed.*field.changed = time->Int();
+        if (!ReadTime(changed, field.name, out.settings_changed.*field.changed, why)) return false;
     }
     return true;
 }

@@ -69,6 +69,7 @@ TEST(CommandLineTest, RefusalsAreOneLineEach) {
         {"--balance-plot b.png", "--balance-plot needs --balance N"},
         {"--check-map a.json --balance-plot b.png", "--balance-plot needs --balance N"},
         {"--reset-progress --scene render_test --frames 3", "--reset-progress does not apply to --scene render_test"},
+        {"--reduced-motion --scene render_test --frames 3", "--reduced-motion does not apply to --scene render_test"},
         {"--save s.json --scene screens:BOSS --frames 3", "--save does not apply to --scene screens:BOSS"},
         {"--map-data m.json --scene render_test --frames 3", "--map-data does not apply to --scene render_test"},
         // contradictions within a game run
@@ -108,6 +109,7 @@ TEST(CommandLineTest, WhatCanBeHonouredTogetherIsAccepted) {
         "--frames 40 --scene screens:READY_START --size 720x1280 --screenshot s.png",
         "--headless --frames 5 --scene render_test --trace t.jsonl",
         "--frames 3 --reset-progress --save s.json --lang en --mute --no-haptics --audio wave:a.wav",
+        "--headless --reduced-motion --seed 3 --trace t.jsonl",
         "--balance 2 --headless --map-data m.json --balance-plot b.png",
         "--map-preview p.png --map-data m.json --map-index 1 --seed 3 --size 540x960 --headless",
         "--check-map a.json",

@@ -62,6 +62,7 @@ bool Overlaps(const UiBox& a, const UiBox& b) {
 
 struct DrawVisitor {
     UiDrawList& out;
+    float text_scale;
 
     bool operator()(Node* node, const UiSpace& space, const UiBox& clip, bool /*b_target*/) {
         if (clip.Empty()) return false;
@@ -96,7 +97,7 @@ struct DrawVisitor {
         if (text.color.a <= 0.0f || text.text.empty()) return;
         const float sx = std::fabs(space.scale.x);
         const float sy = std::fabs(space.scale.y);
-        const float pixel_size = text.font_size * sy;
+        const float pixel_size = text.font_size * sy * text_scale;
         if (!(pixel_size > 0.0f)) return;
         text.Prepare(pixel_size);
         if (text.Glyphs().empty()) return;
@@ -192,7 +193,7 @@ void UiCanvasSystem::SortCanvases() {
 void UiCanvasSystem::BuildDrawList(UiDrawList& out) {
     out.quads.clear();
     SortCanvases();
-    DrawVisitor visit{out};
+    DrawVisitor visit{out, text_scale};
     for (UiCanvas* c : sorted_) WalkNode(c->GetNode(), nullptr, UiBox{}, visit);
 }
 
