@@ -36,6 +36,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "feedback/FeedbackStyle.h"
 #include "feedback/HapticFeedback.h"
 #include "hud/CourseProgress.h"
 #include "feedback/SoundFeedback.h"
@@ -116,6 +117,7 @@ std::string GameState(const engine::Scene& scene) {
     const engine::Node* button = scene.Find("PauseMenu/Canvas/Area/ButtonPause");
     const engine::Node* title = scene.Find("PauseMenu/Canvas/Area/Panel/Title/Title-JP");
     const engine::Node* hud = scene.Find(scene_path::kHudCanvas);
+    const FeedbackStyle* style = scene.FindSubsystem<FeedbackStyle>();
     std::string label = text ? text->text : "";
     for (char& c : label)
         if (c == '"' || c == '\\') c = ' ';
@@ -123,7 +125,9 @@ std::string GameState(const engine::Scene& scene) {
            (hud && hud->ActiveInHierarchy() ? "true" : "false") + ",\"map_index\":" + std::to_string(builder ? builder->map_index : -1) +
            ",\"panel\":" + (panel && panel->ActiveInHierarchy() ? "true" : "false") +
            ",\"pause_button\":" + (button && button->ActiveInHierarchy() ? "true" : "false") +
-           ",\"japanese\":" + (title && title->ActiveSelf() ? "true" : "false") + "}";
+           ",\"japanese\":" + (title && title->ActiveSelf() ? "true" : "false") +
+           ",\"shake\":" + (!style || style->b_shake ? "true" : "false") +
+           ",\"flashes\":" + (!style || style->b_flashes ? "true" : "false") + "}";
 }
 
 
