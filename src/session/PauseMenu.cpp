@@ -107,6 +107,7 @@ Node* BuildPage(Node* area, const char* name, float height, const char* en, cons
 }
 
 constexpr float kRowPitch = 170;   // a settings button and the gap below it
+constexpr int kSettingsRows = 6;   // above Back; the last is Reset
 constexpr float kSettingsLabel = 54;
 const ColorRGBA kResetColor{0.8f, 0.22f, 0.2f, 0.97f};
 
@@ -114,7 +115,8 @@ const ColorRGBA kResetColor{0.8f, 0.22f, 0.2f, 0.97f};
 Node* BuildSettingsPage(Node* area) {
     constexpr const char* kRows[] = {"ButtonMusic", "ButtonEffects", "ButtonShake", "ButtonFlashes", "ButtonLargeText",
                                      "ButtonReset"};
-    constexpr int kRowCount = sizeof(kRows) / sizeof(kRows[0]);
+    constexpr int kRowCount = kSettingsRows;
+    static_assert(sizeof(kRows) / sizeof(kRows[0]) == kRowCount);
     Node* page = BuildPage(area, "Settings", 200 + (kRowCount + 1) * kRowPitch + 40, "SETTINGS", "設定");
     for (int i = 0; i < kRowCount; ++i) {
         const bool b_reset = i == kRowCount - 1;
@@ -354,7 +356,12 @@ void PauseMenu::Refresh() {
     ShowSwitch(page->Find("ButtonFlashes"), "FLASHES", "点滅", settings_.b_flashes);
     ShowSwitch(page->Find("ButtonLargeText"), "LARGER TEXT", "大きい文字", settings_.b_large_text);
     const SettingsOutlet* outlet = GetScene()->FindSubsystem<SettingsOutlet>();
-    if (Node* reset = page->Find("ButtonReset")) reset->SetActive(outlet && outlet->b_offer_reset);
+    const bool b_reset = outlet && outlet->b_offer_reset;
+    if (Node* reset = page->Find("ButtonReset")) reset->SetActive(b_reset);
+    // Back takes the place of a Reset not offered.
+    if (Node* back = page->Find("ButtonBack"))
+        if (auto* rect = back->GetComponent<engine::RectLayout>())
+            rect->SetAnchoredPosition(engine::Vec2(0, -(200 + (b_reset ? kSettingsRows : kSettingsRows - 1) * kRowPitch)));
 }
 
 Node* BuildPauseMenu(engine::Scene& scene) {

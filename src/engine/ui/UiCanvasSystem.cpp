@@ -97,13 +97,23 @@ struct DrawVisitor {
         if (text.color.a <= 0.0f || text.text.empty()) return;
         const float sx = std::fabs(space.scale.x);
         const float sy = std::fabs(space.scale.y);
-        const float pixel_size = text.font_size * sy * text_scale;
-        if (!(pixel_size > 0.0f)) return;
-        text.Prepare(pixel_size);
-        if (text.Glyphs().empty()) return;
+        const float base_size = text.font_size * sy;
+        if (!(base_size > 0.0f)) return;
         const float kx = sx / sy;   // non-uniform scale stretches the glyphs sideways
         const UiBox box = space.RectOnScreen();
         const Vec2 size = box.max - box.min;
+        float pixel_size = base_size * text_scale;
+        if (text_scale > 1.0f) {
+            // Larger, but no wider than the rect (and never below the text's own size): widths
+            // grow with the size, so the last layout tells without laying out twice a frame.
+            text.Prepare(text.LaidSize() > 0.0f ? text.LaidSize() : pixel_size);
+            float widest = 0.0f;
+            for (const UiText::LINE& line : text.Lines()) widest = std::max(widest, line.width);
+            const float at_scale = widest * kx * pixel_size / text.LaidSize();
+            if (at_scale > size.x && at_scale > 0.0f) pixel_size = std::max(base_size, pixel_size * size.x / at_scale);
+        }
+        text.Prepare(pixel_size);
+        if (text.Glyphs().empty()) return;
         float y0 = box.min.y;
         if (text.v_align == UiText::VAlign::MIDDLE) y0 += 0.5f * (size.y - text.BlockHeight());
         if (text.v_align == UiText::VAlign::BOTTOM) y0 += size.y - text.BlockHeight();
