@@ -46,6 +46,7 @@ public:
     // flashes. Set before the settings are first read.
     void SetPrefersReducedMotion(bool b_reduced) { b_reduced_motion_ = b_reduced; }
     int Writes() const { return writes_; }   // successful writes so far
+    bool WriteFailed() const { return b_write_failed_; }   // a write this run could not make
 
     // Forgets the saved progress: the defaults, under a new generation (the settings too unless
     // `b_keep_settings`). False with one log line.
@@ -63,6 +64,7 @@ private:
     bool b_keep_nothing_ = false;
     bool b_superseded_ = false;   // another run reset the progress after this one read it
     bool b_reduced_motion_ = false;
+    bool b_write_failed_ = false;
     int writes_ = 0;
     std::string last_report_;
 };
