@@ -98,10 +98,12 @@ void ProgressStore::SetSettings(const GameSettings& wanted) {
 bool ProgressStore::Reset(bool b_keep_settings) {
     const std::int64_t now = now_ms ? now_ms() : WallClockMs();
     SavedProgress writer = progress_;
-    // What the reset leaves, stamped now: the defaults as this run shows them, or its settings.
+    const GameSettings shown = Settings();
+    // What the reset leaves, stamped now: the defaults as this run shows them, or the settings
+    // as shown (a default of reduced motion stays what it was).
     auto leave_settings = [&](SavedProgress& reset) {
         if (b_keep_settings) {
-            reset.settings = writer.settings;
+            reset.settings = shown;
         } else if (b_reduced_motion_) {
             reset.settings.b_shake = reset.settings.b_flashes = false;
         }

@@ -137,6 +137,7 @@ TEST_F(ProgressStoreTest, ReducedMotionIsTheDefaultAndAChoiceWins) {
     EXPECT_EQ(again.Progress().map_index, 0);
     EXPECT_TRUE(again.Settings().b_large_text) << "a reset that keeps the settings";
     EXPECT_TRUE(again.Settings().b_shake);
+    EXPECT_FALSE(again.Settings().b_flashes) << "the default it showed stays";
     ASSERT_TRUE(again.Reset());
     EXPECT_FALSE(again.Settings().b_shake) << "a full reset leaves the defaults this run shows";
     EXPECT_FALSE(again.Settings().b_large_text);
