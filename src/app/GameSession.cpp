@@ -27,6 +27,7 @@
 #include "engine/assets/TextFile.h"
 #include "engine/app/WindowDriver.h"
 #include "engine/input/Input.h"
+#include "engine/input/TapSteerPointer.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Language.h"
@@ -148,6 +149,7 @@ struct SESSION {
     std::unique_ptr<engine::Scene> scene;
     bool b_game = false;
     std::unique_ptr<autoplay::AutoPlayer> autoplayer;
+    engine::TapSteerPointer tap_steer;   // the device's pointer, when the player steers by holding a half
     std::unique_ptr<engine::FrameLoop> loop;
     std::unique_ptr<StageTrace> stage_trace;
     RunHash hash;
@@ -244,7 +246,8 @@ int AttachProgress(SESSION& s) {
     if (cmd.lang.empty() && settings.b_language_chosen) engine::Language::Set(settings.language);
     // --mute and --no-haptics hold whatever the pause screen says.
     auto& outlet = scene.Subsystem<content::SettingsOutlet>();
-    auto apply = [&audio = s.audio, &cmd, &outlet](const content::GameSettings& settings_now) {
+    auto apply = [&audio = s.audio, &cmd, &outlet, &tap = s.tap_steer](const content::GameSettings& settings_now) {
+        tap.enabled = settings_now.b_tap_steer;
         audio.SetMuted(cmd.mute);
         outlet.music_gain = content::VolumeGain(settings_now.music_volume);
         audio.SetVolume(engine::AudioBus::MUSIC, outlet.music_gain * (outlet.b_paused ? kPausedMusicVolume : 1.0f));
@@ -285,6 +288,9 @@ int BuildSession(SESSION& s) {
         options.b_campaign = cmd.map_data_file.empty();
         scene.Load([options](engine::Scene& sc) { content::BuildGameScene(sc, options); });
     }
+    // A script or the built-in player is the pointer itself; only the device's is turned by
+    // tap to steer.
+    if (!s.script && !cmd.autoplay) engine::Input::SetSource(&s.tap_steer);
     // The built-in player takes the pointer over.
     if (cmd.autoplay) {
         s.autoplayer = std::make_unique<autoplay::AutoPlayer>(scene);

@@ -15,6 +15,7 @@ struct GameSettings {
     bool b_shake = true;        // the view shakes when a member is seized or bitten
     bool b_flashes = true;      // full hit flashes and bursts (off: softened)
     bool b_large_text = false;  // every UI text drawn larger
+    bool b_tap_steer = false;   // a touch held on a screen half steers that way
     bool b_haptics = true;
     bool b_language_chosen = false;   // false: the system's language
     engine::SystemLanguage language = engine::SystemLanguage::ENGLISH;   // when chosen

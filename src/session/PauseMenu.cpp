@@ -107,14 +107,14 @@ Node* BuildPage(Node* area, const char* name, float height, const char* en, cons
 }
 
 constexpr float kRowPitch = 170;   // a settings button and the gap below it
-constexpr int kSettingsRows = 6;   // above Back; the last is Reset
+constexpr int kSettingsRows = 7;   // above Back; the last is Reset
 constexpr float kSettingsLabel = 54;
 const ColorRGBA kResetColor{0.8f, 0.22f, 0.2f, 0.97f};
 
 // The settings page: one button a row (labels set by Refresh), then Back.
 Node* BuildSettingsPage(Node* area) {
     constexpr const char* kRows[] = {"ButtonMusic", "ButtonEffects", "ButtonShake", "ButtonFlashes", "ButtonLargeText",
-                                     "ButtonReset"};
+                                     "ButtonTapSteer", "ButtonReset"};
     constexpr int kRowCount = kSettingsRows;
     static_assert(sizeof(kRows) / sizeof(kRows[0]) == kRowCount);
     Node* page = BuildPage(area, "Settings", 200 + (kRowCount + 1) * kRowPitch + 40, "SETTINGS", "設定");
@@ -154,6 +154,7 @@ void PauseMenu::OnStart() {
     Bind("Canvas/Area/Settings/ButtonShake", &PauseMenu::ToggleShake);
     Bind("Canvas/Area/Settings/ButtonFlashes", &PauseMenu::ToggleFlashes);
     Bind("Canvas/Area/Settings/ButtonLargeText", &PauseMenu::ToggleLargeText);
+    Bind("Canvas/Area/Settings/ButtonTapSteer", &PauseMenu::ToggleTapSteer);
     Bind("Canvas/Area/Settings/ButtonReset", &PauseMenu::AskReset);
     Bind("Canvas/Area/Settings/ButtonBack", &PauseMenu::Back);
     Bind("Canvas/Area/ConfirmReset/ButtonConfirm", &PauseMenu::ConfirmReset);
@@ -286,6 +287,7 @@ void PauseMenu::CycleEffects() { Change([](GameSettings& s) { s.effects_volume =
 void PauseMenu::ToggleShake() { Change([](GameSettings& s) { s.b_shake = !s.b_shake; }); }
 void PauseMenu::ToggleFlashes() { Change([](GameSettings& s) { s.b_flashes = !s.b_flashes; }); }
 void PauseMenu::ToggleLargeText() { Change([](GameSettings& s) { s.b_large_text = !s.b_large_text; }); }
+void PauseMenu::ToggleTapSteer() { Change([](GameSettings& s) { s.b_tap_steer = !s.b_tap_steer; }); }
 void PauseMenu::ToggleHaptics() { Change([](GameSettings& s) { s.b_haptics = !s.b_haptics; }); }
 
 void PauseMenu::OpenSettings() { OpenPage(kPageSettings); }
@@ -355,6 +357,7 @@ void PauseMenu::Refresh() {
     ShowSwitch(page->Find("ButtonShake"), "SCREEN SHAKE", "画面ゆれ", settings_.b_shake);
     ShowSwitch(page->Find("ButtonFlashes"), "FLASHES", "点滅", settings_.b_flashes);
     ShowSwitch(page->Find("ButtonLargeText"), "LARGER TEXT", "大きい文字", settings_.b_large_text);
+    ShowSwitch(page->Find("ButtonTapSteer"), "TAP TO STEER", "タップで移動", settings_.b_tap_steer);
     const SettingsOutlet* outlet = GetScene()->FindSubsystem<SettingsOutlet>();
     const bool b_reset = outlet && outlet->b_offer_reset;
     if (Node* reset = page->Find("ButtonReset")) reset->SetActive(b_reset);

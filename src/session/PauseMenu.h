@@ -13,7 +13,7 @@
 //                                stars), ButtonBack
 //       Area/Settings            the settings page: title, ButtonMusic, ButtonEffects (off, low,
 //                                full in turn), ButtonShake, ButtonFlashes, ButtonLargeText,
-//                                ButtonReset (where the app offers it), ButtonBack
+//                                ButtonTapSteer, ButtonReset (where the app offers it), ButtonBack
 //       Area/ConfirmReset        "Reset progress?": ButtonConfirm, ButtonBack
 //
 // The button pauses the scene (so does the window driver when the page is hidden or the
@@ -67,6 +67,7 @@ private:
     void ToggleShake();
     void ToggleFlashes();
     void ToggleLargeText();
+    void ToggleTapSteer();
     void ToggleHaptics();
     void OpenSettings();
     void AskReset();

@@ -66,6 +66,7 @@ const SETTING_FIELD kSettingFields[] = {
     BoolField<&GameSettings::b_shake>("shake", &SETTING_TIMES::shake, true),
     BoolField<&GameSettings::b_flashes>("flashes", &SETTING_TIMES::flashes, true),
     BoolField<&GameSettings::b_large_text>("large_text", &SETTING_TIMES::large_text, true),
+    BoolField<&GameSettings::b_tap_steer>("tap_steer", &SETTING_TIMES::tap_steer, true),
     BoolField<&GameSettings::b_haptics>("haptics", &SETTING_TIMES::haptics, false),
     {"language", &SETTING_TIMES::language,
      [](const JsonValue& v, GameSettings& s) {

@@ -4,7 +4,7 @@
 //
 //   {"version":4,"generation":0,"map_index":1,"stage":2,
 //    "settings":{"music":2,"effects":1,"shake":true,"flashes":true,"large_text":false,
-//                "haptics":true,"language":"ja"},
+//                "tap_steer":false,"haptics":true,"language":"ja"},
 //    "settings_changed":{"music":0,"effects":1767323000000,...,"language":1767323000000},
 //    "bests":[[9,2],[0,0],...]}
 //
@@ -39,6 +39,7 @@ struct SETTING_TIMES {
     std::int64_t shake = 0;
     std::int64_t flashes = 0;
     std::int64_t large_text = 0;
+    std::int64_t tap_steer = 0;
     std::int64_t haptics = 0;
     std::int64_t language = 0;
 

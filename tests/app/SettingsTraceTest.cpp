@@ -4,6 +4,7 @@
 // control. With shake off the drawn view never moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
+#include "engine/input/TapSteerPointer.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
@@ -117,6 +119,69 @@ TEST(SettingsTraceTest, EverySettingPlaysTheSameStageAndShakeOffKeepsTheViewStil
         }
     }
     std::remove(steer.c_str());
+}
+
+// Tap to steer steers by design: a hold on the left half of the screen takes the squad to the
+// left, and the stage is exactly the one the pointer it made gives as a script.
+TEST(SettingsTraceTest, TapToSteerPlaysAsThePointerItMakes) {
+    struct OUTCOME {
+        std::uint64_t hash = 0;
+        float lowest_steer_x = 0;
+    };
+    const std::string made = (std::filesystem::temp_directory_path() / "settings_trace_tap.txt").string();
+    // b_tap: the device held at (100, 700) from frame 70 to 400 through tap to steer, the pointer
+    // it makes written to `made`; else `made` played as a script.
+    auto play = [&](bool b_tap) {
+        engine::SetLogSink([](std::string_view) {});
+        engine::GameContext context;
+        engine::GameContext::Scope scope(context);
+        engine::Random::Seed(3);
+        engine::Screen::SetSize(540, 960);
+        engine::Scene scene;
+        engine::TapSteerPointer tap;
+        tap.enabled = true;
+        engine::ScriptedPointer script;
+        std::string error;
+        if (b_tap) {
+            engine::Input::SetSource(&tap);
+        } else {
+            EXPECT_TRUE(script.LoadFile(made, error)) << error;
+            engine::Input::SetSource(&script);
+        }
+        scene.Load([](engine::Scene& s) { content::BuildGameScene(s, content::GameSceneOptions{}); });
+        engine::FrameLoop loop(scene);
+        StageTrace trace(scene);
+        TraceSnapshot snapshot;
+        RunHash hash;
+        OUTCOME out;
+        loop.SetStepObserver([&] {
+            snapshot.step = engine::Time::FixedStepCount();
+            trace.Fill(snapshot);
+            hash.Add(snapshot);
+            out.lowest_steer_x = std::min(out.lowest_steer_x, snapshot.steer_x);
+        });
+        std::ofstream lines;
+        if (b_tap) lines.open(made);
+        for (int frame = 0; frame < 600; ++frame) {
+            engine::PointerState device;
+            device.held = frame >= 70 && frame < 400;
+            device.position = engine::Vec2(100, 700);
+            engine::Input::SetDeviceState(device);
+            loop.RunFrame(2, 1 / 30.f);
+            const engine::PointerState& read = engine::Input::Current();
+            if (b_tap) lines << frame << ' ' << (read.held ? 1 : 0) << ' ' << read.position.x << ' ' << read.position.y << '\n';
+            if (b_tap && frame == 0) lines.flush();
+        }
+        engine::Input::SetSource(nullptr);
+        engine::SetLogSink(nullptr);
+        out.hash = hash.Value();
+        return out;
+    };
+    const OUTCOME tapped = play(true);
+    const OUTCOME scripted = play(false);
+    EXPECT_EQ(tapped.hash, scripted.hash);
+    EXPECT_LT(tapped.lowest_steer_x, -3.0f) << "holding the left half took the squad left";
+    std::remove(made.c_str());
 }
 
 }  // namespace
