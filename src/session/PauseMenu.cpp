@@ -30,6 +30,7 @@ using hud::Text;
 namespace {
 
 constexpr float kButtonMargin = 28;       // from the area's top right corner
+constexpr float kPauseSize = 150;         // 50 CSS px on a 360 px wide screen
 constexpr float kButtonHeight = 150;      // 50 px on a 360 x 640 screen, above the 48 a finger needs
 constexpr int kGridColumns = 5;
 constexpr float kStageCell = 176, kStageGap = 16;
@@ -377,7 +378,7 @@ Node* BuildPauseMenu(engine::Scene& scene) {
 
     // Two bars on a dark rounded-looking square: the usual pause sign.
     Node* pause = area->CreateChild("ButtonPause");
-    Layout(pause, {1, 1}, {1, 1}, {1, 1}, {-kButtonMargin, -kButtonMargin}, {128, 128});
+    Layout(pause, {1, 1}, {1, 1}, {1, 1}, {-kButtonMargin, -kButtonMargin}, {kPauseSize, kPauseSize});
     pause->AddComponent<engine::UiImage>(ColorRGBA(0.05f, 0.1f, 0.25f, 0.55f));
     pause->AddComponent<engine::UiButton>();
     for (float x : {-20.0f, 20.0f}) {

@@ -104,13 +104,15 @@ struct DrawVisitor {
         const Vec2 size = box.max - box.min;
         float pixel_size = base_size * text_scale;
         if (text_scale > 1.0f) {
-            // Larger, but no wider than the rect (and never below the text's own size): widths
-            // grow with the size, so the last layout tells without laying out twice a frame.
+            // Larger, but no wider or taller than the rect (and never below the text's own size):
+            // the extent grows with the size, so the last layout tells without laying out twice.
             text.Prepare(text.LaidSize() > 0.0f ? text.LaidSize() : pixel_size);
             float widest = 0.0f;
             for (const UiText::LINE& line : text.Lines()) widest = std::max(widest, line.width);
-            const float at_scale = widest * kx * pixel_size / text.LaidSize();
-            if (at_scale > size.x && at_scale > 0.0f) pixel_size = std::max(base_size, pixel_size * size.x / at_scale);
+            const float grow = pixel_size / text.LaidSize();
+            const float fit = std::min(widest > 0.0f ? size.x / (widest * kx * grow) : 1.0f,
+                                       text.BlockHeight() > 0.0f ? size.y / (text.BlockHeight() * grow) : 1.0f);
+            if (fit < 1.0f) pixel_size = std::max(base_size, pixel_size * fit);
         }
         text.Prepare(pixel_size);
         if (text.Glyphs().empty()) return;
