@@ -377,6 +377,7 @@ int Drive(SESSION& s) {
     options.height = cmd.height;
     options.frames = cmd.frames;
     options.screenshot_file = cmd.screenshot_file;
+    options.luminance_file = cmd.luminance_file;
     options.fixed_time = cmd.frames.has_value();
     // Resuming takes the player's own pointer: not while a script or the built-in player has it.
     options.auto_pause = s.b_game && !options.fixed_time && !s.script && !s.autoplayer;

@@ -69,6 +69,7 @@ TEST(CommandLineTest, RefusalsAreOneLineEach) {
         {"--balance-plot b.png", "--balance-plot needs --balance N"},
         {"--check-map a.json --balance-plot b.png", "--balance-plot needs --balance N"},
         {"--reset-progress --scene render_test --frames 3", "--reset-progress does not apply to --scene render_test"},
+        {"--headless --frames 5 --luminance l.txt", "--luminance needs a window (GL)"},
         {"--reduced-motion --scene render_test --frames 3", "--reduced-motion does not apply to --scene render_test"},
         {"--save s.json --scene screens:BOSS --frames 3", "--save does not apply to --scene screens:BOSS"},
         {"--map-data m.json --scene render_test --frames 3", "--map-data does not apply to --scene render_test"},
