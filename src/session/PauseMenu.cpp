@@ -133,7 +133,7 @@ Node* BuildSettingsPage(Node* area) {
 
 // Asks before forgetting the stages reached and their stars.
 Node* BuildConfirmResetPage(Node* area) {
-    Node* page = BuildPage(area, "ConfirmReset", 760, "RESET PROGRESS?", "リセット？");
+    Node* page = BuildPage(area, "ConfirmReset", 760, "RESET PROGRESS?", "リセット");
     Node* note = page->CreateChild("Note");
     Layout(note, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -200}, {780, 170});
     Text(note, "Label-EN", "Every stage reached and its\nstars are forgotten.", 50, ColorRGBA(0.85f, 0.9f, 1, 1));
@@ -355,7 +355,7 @@ void PauseMenu::Refresh() {
     if (!page) return;
     ShowVolume(page->Find("ButtonMusic"), "MUSIC", "BGM", settings_.music_volume);
     ShowVolume(page->Find("ButtonEffects"), "EFFECTS", "SE", settings_.effects_volume);
-    ShowSwitch(page->Find("ButtonShake"), "SCREEN SHAKE", "画面ゆれ", settings_.b_shake);
+    ShowSwitch(page->Find("ButtonShake"), "SCREEN SHAKE", "ゆれ", settings_.b_shake);
     ShowSwitch(page->Find("ButtonFlashes"), "FLASHES", "点滅", settings_.b_flashes);
     ShowSwitch(page->Find("ButtonLargeText"), "LARGER TEXT", "大きい文字", settings_.b_large_text);
     ShowSwitch(page->Find("ButtonTapSteer"), "TAP TO STEER", "タップで移動", settings_.b_tap_steer);

@@ -9,16 +9,19 @@ namespace {
 
 using engine::JsonValue;
 
-// One setting as the save keeps it: its JSON value, how two settings compare and copy it, and
-// its change time. Parsing, writing and merging walk this list, so a new setting is one entry.
+// One setting as the save keeps it: a switch, a volume level or (the language) its own
+// functions, and its change time. Parsing, writing and merging walk this list, so a new
+// setting is one entry.
 struct SETTING_FIELD {
     const char* name;
     std::int64_t SETTING_TIMES::*changed;
-    bool (*read)(const JsonValue& value, GameSettings& out);   // false: not a value of this field
-    std::string (*write)(const GameSettings& settings);
-    bool (*same)(const GameSettings& a, const GameSettings& b);
-    void (*copy)(const GameSettings& from, GameSettings& to);
-    bool b_optional;   // added after version 3: a save without it keeps the default
+    bool b_optional;                            // added after version 3: a save without it keeps the default
+    bool GameSettings::*flag = nullptr;         // an on/off setting
+    int GameSettings::*level = nullptr;         // a volume, kVolumeOff..kVolumeFull
+    bool (*read)(const JsonValue& value, GameSettings& out) = nullptr;   // false: not a value of this field
+    std::string (*write)(const GameSettings& settings) = nullptr;
+    bool (*same)(const GameSettings& a, const GameSettings& b) = nullptr;
+    void (*copy)(const GameSettings& from, GameSettings& to) = nullptr;
 };
 
 bool ReadBool(const JsonValue& v, bool& out) {
@@ -28,32 +31,27 @@ bool ReadBool(const JsonValue& v, bool& out) {
 }
 std::string WriteBool(bool b) { return b ? "true" : "false"; }
 
-template <bool GameSettings::*kMember>
-constexpr SETTING_FIELD BoolField(const char* name, std::int64_t SETTING_TIMES::*changed, bool b_optional) {
-    return {name,
-            changed,
-            [](const JsonValue& v, GameSettings& s) { return ReadBool(v, s.*kMember); },
-            [](const GameSettings& s) { return WriteBool(s.*kMember); },
-            [](const GameSettings& a, const GameSettings& b) { return a.*kMember == b.*kMember; },
-            [](const GameSettings& from, GameSettings& to) { to.*kMember = from.*kMember; },
-            b_optional};
+bool ReadField(const SETTING_FIELD& f, const JsonValue& v, GameSettings& s) {
+    if (f.flag) return ReadBool(v, s.*f.flag);
+    if (!f.level) return f.read(v, s);
+    if (v.GetKind() != JsonValue::Kind::INT || v.Int() < GameSettings::kVolumeOff || v.Int() > GameSettings::kVolumeFull)
+        return false;
+    s.*f.level = static_cast<int>(v.Int());
+    return true;
 }
-
-template <int GameSettings::*kMember>
-constexpr SETTING_FIELD VolumeField(const char* name, std::int64_t SETTING_TIMES::*changed) {
-    return {name,
-            changed,
-            [](const JsonValue& v, GameSettings& s) {
-                if (v.GetKind() != JsonValue::Kind::INT || v.Int() < GameSettings::kVolumeOff ||
-                    v.Int() > GameSettings::kVolumeFull)
-                    return false;
-                s.*kMember = static_cast<int>(v.Int());
-                return true;
-            },
-            [](const GameSettings& s) { return std::to_string(s.*kMember); },
-            [](const GameSettings& a, const GameSettings& b) { return a.*kMember == b.*kMember; },
-            [](const GameSettings& from, GameSettings& to) { to.*kMember = from.*kMember; },
-            true};
+std::string WriteField(const SETTING_FIELD& f, const GameSettings& s) {
+    return f.flag ? WriteBool(s.*f.flag) : f.level ? std::to_string(s.*f.level) : f.write(s);
+}
+bool SameField(const SETTING_FIELD& f, const GameSettings& a, const GameSettings& b) {
+    return f.flag ? a.*f.flag == b.*f.flag : f.level ? a.*f.level == b.*f.level : f.same(a, b);
+}
+void CopyField(const SETTING_FIELD& f, const GameSettings& from, GameSettings& to) {
+    if (f.flag)
+        to.*f.flag = from.*f.flag;
+    else if (f.level)
+        to.*f.level = from.*f.level;
+    else
+        f.copy(from, to);
 }
 
 const char* LanguageName(const GameSettings& s) {
@@ -61,14 +59,14 @@ const char* LanguageName(const GameSettings& s) {
 }
 
 const SETTING_FIELD kSettingFields[] = {
-    VolumeField<&GameSettings::music_volume>("music", &SETTING_TIMES::music),
-    VolumeField<&GameSettings::effects_volume>("effects", &SETTING_TIMES::effects),
-    BoolField<&GameSettings::b_shake>("shake", &SETTING_TIMES::shake, true),
-    BoolField<&GameSettings::b_flashes>("flashes", &SETTING_TIMES::flashes, true),
-    BoolField<&GameSettings::b_large_text>("large_text", &SETTING_TIMES::large_text, true),
-    BoolField<&GameSettings::b_tap_steer>("tap_steer", &SETTING_TIMES::tap_steer, true),
-    BoolField<&GameSettings::b_haptics>("haptics", &SETTING_TIMES::haptics, false),
-    {"language", &SETTING_TIMES::language,
+    {"music", &SETTING_TIMES::music, true, nullptr, &GameSettings::music_volume},
+    {"effects", &SETTING_TIMES::effects, true, nullptr, &GameSettings::effects_volume},
+    {"shake", &SETTING_TIMES::shake, true, &GameSettings::b_shake},
+    {"flashes", &SETTING_TIMES::flashes, true, &GameSettings::b_flashes},
+    {"large_text", &SETTING_TIMES::large_text, true, &GameSettings::b_large_text},
+    {"tap_steer", &SETTING_TIMES::tap_steer, true, &GameSettings::b_tap_steer},
+    {"haptics", &SETTING_TIMES::haptics, false, &GameSettings::b_haptics},
+    {"language", &SETTING_TIMES::language, false, nullptr, nullptr,
      [](const JsonValue& v, GameSettings& s) {
          if (v.GetKind() != JsonValue::Kind::STRING) return false;
          const std::string& name = v.String();
@@ -86,8 +84,7 @@ const SETTING_FIELD kSettingFields[] = {
      [](const GameSettings& from, GameSettings& to) {
          to.b_language_chosen = from.b_language_chosen;
          to.language = from.language;
-     },
-     false},
+     }},
 };
 
 // A change time of `changed` (absent: never changed); false when it is no time.
@@ -132,7 +129,7 @@ bool ReadSettings(const JsonValue* object, const JsonValue* changed, SavedProgre
     for (const SETTING_FIELD& field : kSettingFields) {
         const JsonValue* value = object->Find(field.name);
         if (!value && field.b_optional) continue;
-        if (!value || !field.read(*value, out.settings)) {
+        if (!value || !ReadField(field, *value, out.settings)) {
             why = std::string("settings.") + field.name + " is not a value it can have";
             return false;
         }
@@ -214,7 +211,7 @@ std::string FormatSavedProgress(const SavedProgress& p) {
     std::string settings, changed;
     for (const SETTING_FIELD& field : kSettingFields) {
         const std::string sep = settings.empty() ? "" : ",";
-        settings += sep + "\"" + field.name + "\":" + field.write(p.settings);
+        settings += sep + "\"" + field.name + "\":" + WriteField(field, p.settings);
         changed += sep + "\"" + field.name + "\":" + std::to_string(p.settings_changed.*field.changed);
     }
     std::string bests;
@@ -227,8 +224,8 @@ std::string FormatSavedProgress(const SavedProgress& p) {
 
 void ChangeSettings(SavedProgress& progress, const GameSettings& settings, std::int64_t now_ms) {
     for (const SETTING_FIELD& field : kSettingFields) {
-        if (field.same(progress.settings, settings)) continue;
-        field.copy(settings, progress.settings);
+        if (SameField(field, progress.settings, settings)) continue;
+        CopyField(field, settings, progress.settings);
         std::int64_t& changed = progress.settings_changed.*field.changed;
         changed = std::max(now_ms, changed + 1);
     }
@@ -251,7 +248,7 @@ SavedProgress MergeSavedProgress(const SavedProgress* saved, const SavedProgress
     for (const SETTING_FIELD& field : kSettingFields) {
         const std::int64_t mine = writer.settings_changed.*field.changed;
         if (mine < saved->settings_changed.*field.changed) continue;
-        field.copy(writer.settings, merged.settings);
+        CopyField(field, writer.settings, merged.settings);
         merged.settings_changed.*field.changed = mine;
     }
     return merged;
