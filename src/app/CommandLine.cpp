@@ -5,6 +5,7 @@
 #include "devscenes/ModelsPreviewScene.h"
 #include "devscenes/ScreensTestScene.h"
 #include "engine/audio/AudioSystem.h"
+#include "session/DailyStage.h"
 #include "stage/RoadSceneBuilder.h"
 
 // The browser has no --help: its download keeps none of the usage text.
@@ -82,6 +83,12 @@ constexpr FLAG kFlags[] = {
              return Refuse(e, "--map-index wants a map number from 0 to " +
                                   std::to_string(RoadSceneBuilder::kMaxMapIndex) + ", not '" + v + "'");
          return c.map_index_given = true;
+     },
+     kNoFile},
+    {"--daily", "DATE", FLAG_HELP("play that UTC day's daily stage (YYYY-MM-DD)"), RUN_GAME, 0, FILE_ROLE::NONE,
+     [](C& c, S& v, E& e) {
+         if (content::ParseDailyDate(v, c.daily_day)) return true;
+         return Refuse(e, "--daily wants a date YYYY-MM-DD from 1970-01-01 to 9999-12-31, not '" + v + "'");
      },
      kNoFile},
     {"--input", "FILE",
@@ -228,6 +235,10 @@ bool CheckCombination(const std::vector<const FLAG*>& given, const CommandLine& 
         return Refuse(error, "--map-to-sheets wants FILE and one folder DIR for the CSV files");
     if (!cmd.screenshot_file.empty() && cmd.headless)
         return Refuse(error, "--screenshot needs a window (GL); it cannot be taken with --headless");
+    if (cmd.daily_day >= 0 && !cmd.map_data_file.empty())
+        return Refuse(error, "--daily plays the campaign's stage of its day: it cannot be combined with --map-data");
+    if (cmd.daily_day >= 0 && cmd.map_index_given)
+        return Refuse(error, "--daily chooses the stage itself: it cannot be combined with --map-index");
     if (cmd.autoplay && !cmd.input_file.empty())
         return Refuse(error, "--autoplay and --input both steer: give one of them");
     if (run == RUN_OTHER_SCENE && cmd.PlaysOneStage())

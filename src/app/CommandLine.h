@@ -41,6 +41,7 @@ struct CommandLine {
     bool map_index_given = false;    // --map-index wins over the saved progress
     std::string save_file;           // --save: the progress file (headless runs use none without it)
     bool reset_progress = false;     // --reset-progress: forget the saved progress first
+    int daily_day = -1;              // --daily DATE: that day's daily stage (days since 1970), -1 none
 
     // A headless run without --frames plays one stage: up to the step of the next stage's
     // build (a win, a loss or a road failure), at most this many frames.

@@ -273,6 +273,10 @@ int BuildSession(SESSION& s) {
         options.b_debug_menu = cmd.debug_menu;
         options.b_visual_feedback = !cmd.headless;
         options.b_campaign = cmd.map_data_file.empty();
+        if (cmd.daily_day >= 0) {   // the day's stage, then back to the campaign's
+            options.daily = content::DailyStageOn(cmd.daily_day);
+            options.return_map_index = options.map_index;
+        }
         scene.Load([options](engine::Scene& sc) { content::BuildGameScene(sc, options); });
     }
     // The built-in player takes the pointer over.

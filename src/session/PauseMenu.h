@@ -10,7 +10,7 @@
 //                                ButtonHaptics, ButtonJapanese, ButtonEnglish; labels in "-EN"
 //                                and "-JP"
 //       Area/Stages              the Stages page: title, Grid/Stage1..Stage20 (number and
-//                                stars), ButtonBack
+//                                stars), ButtonDaily (today's daily stage), ButtonBack
 //
 // The button pauses the scene (so does the window driver when the page is hidden or the
 // window loses focus); while the scene is paused the screen shows one page and its buttons
@@ -51,6 +51,8 @@ public:
     int Page() const { return page_stack_.empty() ? kPageMain : page_stack_.back(); }
     // Loads the scene again on stage `map_index` (a reached one), unpaused.
     void ChooseStage(int map_index);
+    // Loads the scene again on today's daily stage (StageChoice::daily), unpaused.
+    void ChooseDaily();
     int StagesListed() const { return stages_listed_; }
 
 private:

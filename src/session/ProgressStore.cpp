@@ -70,6 +70,14 @@ bool ProgressStore::RecordWin(int map_index, int live, int stars) {
     return b_new_best;
 }
 
+bool ProgressStore::RecordDailyWin(int day, int live) {
+    DAILY_BEST& best = progress_.daily;
+    if (day < best.day || (day == best.day && live <= best.live)) return false;
+    best = {day, live};
+    Write();
+    return true;
+}
+
 void ProgressStore::SetSettings(const GameSettings& settings) {
     if (settings == progress_.settings) return;
     ChangeSettings(progress_, settings, now_ms ? now_ms() : WallClockMs());

@@ -76,6 +76,13 @@ TEST(CommandLineTest, RefusalsAreOneLineEach) {
         {"--autoplay --input steer.txt", "--autoplay and --input both steer: give one of them"},
         {"--headless --scene render_test", "--headless without --frames plays one stage, and --scene render_test"},
         {"--headless --frames 3 --reset-progress", "--reset-progress: this run keeps no progress (give --save FILE)"},
+        {"--daily 2027-02-29", "--daily wants a date YYYY-MM-DD from 1970-01-01 to 9999-12-31, not '2027-02-29'"},
+        {"--daily 27-01-02", "--daily wants a date YYYY-MM-DD"},
+        {"--daily 2027-1-2", "--daily wants a date YYYY-MM-DD"},
+        {"--daily 1969-12-31", "--daily wants a date YYYY-MM-DD"},
+        {"--daily 2027-01-02 --map-data m.json", "--daily plays the campaign's stage of its day: it cannot be combined with --map-data"},
+        {"--daily 2027-01-02 --map-index 3", "--daily chooses the stage itself: it cannot be combined with --map-index"},
+        {"--balance 2 --daily 2027-01-02", "--daily does not apply to --balance"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

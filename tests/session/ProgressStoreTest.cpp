@@ -45,6 +45,7 @@ SavedProgress Sample() {
     p.settings.language = engine::SystemLanguage::JAPANESE;
     p.bests[0] = {14, 3};
     p.bests[19] = {6, 1};
+    p.daily = {20820, 9};
     return p;
 }
 
@@ -67,18 +68,22 @@ TEST_F(ProgressStoreTest, ASaveIsReadAndAFirstRunStartsQuietlyAtTheDefaults) {
     EXPECT_TRUE(log_.empty());
 }
 
-// Saves written before the merge (version 1) and before the bests (version 2) load as they
-// are, with no stage won yet, and are written back in today's version.
-TEST_F(ProgressStoreTest, VersionOneAndTwoSavesLoad) {
+// Saves written before the merge (version 1), before the bests (version 2) and before the
+// daily best (version 3) load as they are, with no stage won yet, and are written back in
+// today's version.
+TEST_F(ProgressStoreTest, OlderVersionsLoad) {
     SavedProgress want = Sample();
     want.bests = {};
+    want.daily = {};
     for (const char* old : {R"({"version":1,"map_index":4,"stage":5,"settings":{"sound":false,"haptics":true,"language":"ja"}})",
-                            R"({"version":2,"generation":0,"map_index":4,"stage":5,"settings":{"sound":false,"haptics":true,"language":"ja"},"settings_changed":{"sound":0,"haptics":0,"language":0}})"}) {
+                            R"({"version":2,"generation":0,"map_index":4,"stage":5,"settings":{"sound":false,"haptics":true,"language":"ja"},"settings_changed":{"sound":0,"haptics":0,"language":0}})",
+                            R"({"version":3,"generation":0,"map_index":4,"stage":5,"settings":{"sound":false,"haptics":true,"language":"ja"},"settings_changed":{"sound":0,"haptics":0,"language":0},"bests":[]})"}) {
         ProgressStore& store = Attach(std::string(old) + "\n");
         EXPECT_EQ(store.Progress(), want) << old;
         EXPECT_TRUE(log_.empty());
         store.SetMapIndex(5);
-        EXPECT_NE(text_.find("\"version\":3"), std::string::npos) << text_;
+        EXPECT_NE(text_.find("\"version\":4"), std::string::npos) << text_;
+        EXPECT_NE(text_.find("\"daily\":[0,0]"), std::string::npos) << text_;
         EXPECT_NE(text_.find("\"map_index\":5"), std::string::npos) << text_;
         EXPECT_NE(text_.find("\"bests\":[[0,0],"), std::string::npos) << text_;
     }
@@ -98,6 +103,15 @@ TEST_F(ProgressStoreTest, WinsKeepTheBestAndReplaysNeverLowerTheStageReached) {
     EXPECT_EQ(back.bests[2], (STAGE_BEST{10, 3}));
     EXPECT_EQ(back.map_index, 6);
     EXPECT_EQ(store.Progress().map_index, 6);
+
+    // The daily stage's best: per day, never a step back to an earlier day.
+    EXPECT_TRUE(store.RecordDailyWin(20820, 7)) << "the day's first win";
+    EXPECT_FALSE(store.RecordDailyWin(20820, 7));
+    EXPECT_TRUE(store.RecordDailyWin(20820, 8));
+    EXPECT_TRUE(store.RecordDailyWin(20821, 2)) << "a new day starts afresh";
+    EXPECT_FALSE(store.RecordDailyWin(20820, 30)) << "yesterday's stage played late";
+    EXPECT_EQ(Attach(text_).Progress().daily, (DAILY_BEST{20821, 2}));
+    EXPECT_EQ(Attach(text_).Progress().bests[2], (STAGE_BEST{10, 3})) << "the stages' bests untouched";
 }
 
 TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplaced) {
@@ -124,6 +138,9 @@ TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplac
         {"a best not a pair", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[9]]})"},
         {"four stars", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[9,4]]})"},
         {"negative members", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[-1,1]]})"},
+        {"daily not a pair", R"({"version":4,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"daily":[20820]})"},
+        {"daily beyond the calendar", R"({"version":4,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"daily":[2932897,3]})"},
+        {"daily negative members", R"({"version":4,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"daily":[20820,-2]})"},
         {"more stages than a cycle", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0]]})"},
     };
     std::vector<std::pair<std::string, std::string>> texts;
@@ -147,7 +164,7 @@ TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplac
 // A version this game cannot read is not its save: whatever else the file holds, it is left
 // byte for byte, the run saves nothing, and a reset refuses too.
 TEST_F(ProgressStoreTest, ASaveOfAVersionWeCannotReadIsLeftUntouched) {
-    const char* const versions[] = {"4", "0", "-1", "2.0", "1.0", "18446744073709551616", "1e2", "\"2\"", "true"};
+    const char* const versions[] = {"5", "0", "-1", "2.0", "1.0", "18446744073709551616", "1e2", "\"2\"", "true"};
     for (const char* version : versions) {
         const std::string other = std::string(R"({"version":)") + version + R"(,"map_index":7,"stage":8,"new_field":[1]})";
         log_.clear();
