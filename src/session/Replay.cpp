@@ -202,6 +202,9 @@ bool DecodeFrames(std::string_view body, std::size_t count, std::vector<REPLAY_F
 }
 
 constexpr std::uint8_t kPressAtInitFlag = 1u << 4;
+constexpr std::uint8_t kHeldBeforeFlag = 1u << 5;
+constexpr std::uint8_t kTouchBeforeFlag = 1u << 6;
+constexpr std::uint64_t kKnownFlags = 0x7F;
 
 }  // namespace
 
@@ -218,8 +221,10 @@ bool CheckReplay(const Replay& r, std::string& error) {
         return false;
     }
     if (r.map_index < 0) return error = "the replay names no stage (map index " + std::to_string(r.map_index) + ")", false;
-    if (static_cast<std::uint8_t>(r.language) > 2 || r.text_size > 3)
-        return error = "the replay's language or text size is of no meaning", false;
+    if (static_cast<std::uint8_t>(r.language) > 2 || r.text_size > 3 || (r.b_touch_before && !r.b_held_before))
+        return error = "the replay's language, text size or pointer before it is of no meaning", false;
+    if (r.b_press_at_init && !std::isfinite(r.press_x_at_init))
+        return error = "the replay's steering press is of no meaning", false;
     if (r.frames.size() > Replay::kMaxFrames)
         return error = "the replay has " + std::to_string(r.frames.size()) + " frames, at most " +
                        std::to_string(Replay::kMaxFrames),
@@ -234,6 +239,9 @@ bool CheckReplay(const Replay& r, std::string& error) {
                    false;
         if (i > 0 && (s.frame <= r.screens[i - 1].frame || s.frame >= r.frames.size()))
             return error = "the replay's screen sizes are out of order", false;
+        if (s.b_safe_area && !(std::isfinite(s.safe_x) && std::isfinite(s.safe_y) && std::isfinite(s.safe_width) &&
+                               std::isfinite(s.safe_height)))
+            return error = "the replay's safe area is of no meaning", false;
     }
     for (std::size_t i = 0; i < r.frames.size(); ++i) {
         const REPLAY_FRAME& f = r.frames[i];
@@ -249,16 +257,20 @@ std::string EncodeReplay(const Replay& r) {
     PutFixed(out, r.map_data_hash, 8);
     PutVarint(out, static_cast<std::uint32_t>(r.map_index));
     for (const std::uint32_t word : r.random_state) PutFixed(out, word, 4);
-    const auto flags = static_cast<std::uint8_t>(static_cast<std::uint8_t>(r.language) | (r.text_size << 2) |
-                                                 (r.b_press_at_init ? kPressAtInitFlag : 0));
+    const auto flags = static_cast<std::uint8_t>(
+        static_cast<std::uint8_t>(r.language) | (r.text_size << 2) | (r.b_press_at_init ? kPressAtInitFlag : 0) |
+        (r.b_held_before ? kHeldBeforeFlag : 0) | (r.b_touch_before ? kTouchBeforeFlag : 0));
     out.push_back(static_cast<char>(flags));
+    if (r.b_press_at_init) PutFixed(out, FloatBits(r.press_x_at_init), 4);
     PutVarint(out, r.screens.size());
     std::uint32_t previous = 0;
     for (const REPLAY_SCREEN& s : r.screens) {
         PutVarint(out, s.frame - previous);
         previous = s.frame;
-        PutVarint(out, s.width);
+        PutVarint(out, std::uint64_t(s.width) << 1 | (s.b_safe_area ? 1 : 0));
         PutVarint(out, s.height);
+        if (s.b_safe_area)
+            for (const float v : {s.safe_x, s.safe_y, s.safe_width, s.safe_height}) PutFixed(out, FloatBits(v), 4);
     }
     PutVarint(out, r.frames.size());
     PutFixed(out, r.stage_hash, 8);
@@ -302,11 +314,17 @@ bool DecodeReplay(std::string_view bytes, Replay& r, std::string& error) {
         word = static_cast<std::uint32_t>(value);
     }
     if (!in.Fixed(value, 1)) return truncated();
-    if ((value & 3) > 2 || (value & ~std::uint64_t(0x1F)) != 0)
+    if ((value & 3) > 2 || (value & ~kKnownFlags) != 0 || ((value & kTouchBeforeFlag) && !(value & kHeldBeforeFlag)))
         return error = "the replay is corrupt (its settings are of no meaning)", false;
     r.language = static_cast<Replay::LANGUAGE>(value & 3);
     r.text_size = static_cast<std::uint8_t>((value >> 2) & 3);
     r.b_press_at_init = (value & kPressAtInitFlag) != 0;
+    r.b_held_before = (value & kHeldBeforeFlag) != 0;
+    r.b_touch_before = (value & kTouchBeforeFlag) != 0;
+    if (r.b_press_at_init) {
+        if (!in.Fixed(value, 4)) return truncated();
+        r.press_x_at_init = BitsFloat(static_cast<std::uint32_t>(value));
+    }
 
     std::uint64_t screens = 0;
     if (!in.Varint(screens)) return truncated();
@@ -317,10 +335,21 @@ bool DecodeReplay(std::string_view bytes, Replay& r, std::string& error) {
         std::uint64_t delta = 0, w = 0, h = 0;
         if (!in.Varint(delta) || !in.Varint(w) || !in.Varint(h)) return truncated();
         frame += delta;
+        const bool b_safe_area = w & 1;
+        w >>= 1;
         if (frame > Replay::kMaxFrames || w > Replay::kMaxScreenSide || h > Replay::kMaxScreenSide)
             return error = "the replay is corrupt (a screen size of no meaning)", false;
-        r.screens.push_back({static_cast<std::uint32_t>(frame), static_cast<std::uint16_t>(w),
-                             static_cast<std::uint16_t>(h)});
+        REPLAY_SCREEN s;
+        s.frame = static_cast<std::uint32_t>(frame);
+        s.width = static_cast<std::uint16_t>(w);
+        s.height = static_cast<std::uint16_t>(h);
+        s.b_safe_area = b_safe_area;
+        if (b_safe_area)
+            for (float* v : {&s.safe_x, &s.safe_y, &s.safe_width, &s.safe_height}) {
+                if (!in.Fixed(value, 4)) return truncated();
+                *v = BitsFloat(static_cast<std::uint32_t>(value));
+            }
+        r.screens.push_back(s);
     }
     std::uint64_t frames = 0;
     if (!in.Varint(frames)) return truncated();

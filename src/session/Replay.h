@@ -13,9 +13,11 @@
 // The file (all numbers little-endian; varints 7 bits a byte, low first):
 //   "SR"  varint version  ... version-specific ...  u32 FNV-1a of every byte before it
 // Version 1 between: u64 map-data hash, varint map index, 4 x u32 random state, u8 flags
-// (bits 0-1 language, 2-3 text size, 4 steering press held at INIT), varint screen sizes
-// (each: varint frame delta, varint width, varint height), varint frames, u64 stage hash, then
-// the frames through an adaptive binary range coder (RangeCoder.h).
+// (bits 0-1 language, 2-3 text size, 4 steering press held at INIT, 5 pointer held in the
+// frame before, 6 by a touch), with bit 4 the press's x (f32), varint screen sizes (each:
+// varint frame delta, varint width * 2 + has a safe area, varint height, the safe area's
+// x, y, width, height as f32), varint frames, u64 stage hash, then the frames through an
+// adaptive binary range coder (RangeCoder.h).
 //
 // The text form (links) is the file in base64url without padding.
 #include <cstddef>
@@ -38,6 +40,8 @@ struct REPLAY_FRAME {
 struct REPLAY_SCREEN {
     std::uint32_t frame = 0;   // from this frame on (the first is frame 0)
     std::uint16_t width = 0, height = 0;
+    bool b_safe_area = false;   // false: the whole screen is safe
+    float safe_x = 0.0f, safe_y = 0.0f, safe_width = 0.0f, safe_height = 0.0f;   // pixels, origin lower left
 };
 
 struct Replay {
@@ -57,6 +61,9 @@ struct Replay {
     LANGUAGE language = LANGUAGE::ENGLISH;
     std::uint8_t text_size = 0;           // 0 normal, 1 larger (up to 3)
     bool b_press_at_init = false;         // the stage's steering press carried across its INIT
+    float press_x_at_init = 0.0f;         // ... and where it was pressed (screen pixels)
+    bool b_held_before = false;           // the pointer was held in the frame before the first
+    bool b_touch_before = false;          // ... by a touch
     std::vector<REPLAY_SCREEN> screens;   // at least one, frames increasing
     std::vector<REPLAY_FRAME> frames;
     std::uint64_t stage_hash = 0;

@@ -60,8 +60,11 @@ Replay EveryKindOfFrame() {
     r.language = Replay::LANGUAGE::JAPANESE;
     r.text_size = 1;
     r.b_press_at_init = true;
+    r.press_x_at_init = 123.25f;
+    r.b_held_before = true;
+    r.b_touch_before = true;
     r.stage_hash = 0xfedcba9876543210ull;
-    r.screens = {{0, 540, 960}, {100, 960, 540}, {101, 1170, 2532}};
+    r.screens = {{0, 540, 960}, {100, 960, 540}, {101, 1170, 2532, true, 0.0f, 102.5f, 1170.0f, 2300.0f}};
     const float positions[][2] = {{0, 0}, {12.5f, 3.25f}, {-4, 70000}, {65535, 1e-30f}, {-0.0f, 1}};
     for (std::size_t i = 0; i < r.frames.size(); i += 7) {
         REPLAY_FRAME& f = r.frames[i];
@@ -101,12 +104,18 @@ TEST(ReplayTest, WhatIsWrittenIsReadBackBitForBit) {
     EXPECT_EQ(back.language, r.language);
     EXPECT_EQ(back.text_size, r.text_size);
     EXPECT_EQ(back.b_press_at_init, r.b_press_at_init);
+    EXPECT_EQ(back.press_x_at_init, r.press_x_at_init);
+    EXPECT_EQ(back.b_held_before, r.b_held_before);
+    EXPECT_EQ(back.b_touch_before, r.b_touch_before);
     EXPECT_EQ(back.stage_hash, r.stage_hash);
     ASSERT_EQ(back.screens.size(), r.screens.size());
     for (std::size_t i = 0; i < r.screens.size(); ++i) {
         EXPECT_EQ(back.screens[i].frame, r.screens[i].frame);
         EXPECT_EQ(back.screens[i].width, r.screens[i].width);
         EXPECT_EQ(back.screens[i].height, r.screens[i].height);
+        EXPECT_EQ(back.screens[i].b_safe_area, r.screens[i].b_safe_area);
+        EXPECT_EQ(back.screens[i].safe_y, r.screens[i].safe_y);
+        EXPECT_EQ(back.screens[i].safe_height, r.screens[i].safe_height);
     }
     EXPECT_TRUE(SameFrames(back, r));
     EXPECT_EQ(back.Steps(), r.Steps());
