@@ -495,6 +495,8 @@ int Report(SESSION& s, int code) {
     }
     if (std::string error; !s.audio.Close(error)) code = std::max(code, Fail(error, 1));
     if (s.b_content_stopped) code = std::max(code, 1);   // its line was logged when it was built
+    // A save that could not be written was one line when it failed; the run says so too.
+    if (s.b_game && s.scene->Subsystem<content::ProgressStore>().WriteFailed()) code = std::max(code, 1);
     int nodes = 0;
     for (int i = 0; i < s.scene->RootCount(); ++i) nodes += CountNodes(s.scene->Root(i));
     std::printf("spearsquad: %llu frames, %llu steps, seed %llu, %d nodes, run %016llx\n",
