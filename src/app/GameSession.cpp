@@ -79,13 +79,14 @@ const char* DesktopOnlyRequest(const CommandLine& cmd) {
     return nullptr;
 }
 
-// A missing folder for the screenshot is found before the run, not after it.
-bool CheckScreenshotFolder(const CommandLine& cmd, std::string& error) {
-    if (!kDesktop || cmd.screenshot_file.empty()) return true;
+// A missing folder for a file written at the end (a screenshot, a replay) is found before the
+// run, not after it.
+bool CheckOutputFolder(const std::string& file, const char* what, std::string& error) {
+    if (!kDesktop || file.empty()) return true;
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::path(cmd.screenshot_file).parent_path();
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-        error = "cannot write screenshot " + cmd.screenshot_file + ": no folder " + folder.string();
+        error = std::string("cannot write ") + what + " " + file + ": no folder " + folder.string();
         return false;
     }
     return true;
@@ -232,7 +233,9 @@ int OpenInputs(SESSION& s) {
             return Fail(error, 2);
         MapDataReader::UseFile(cmd.map_data_file);
     }
-    if (!CheckScreenshotFolder(cmd, error)) return Fail(error, 2);
+    if (!CheckOutputFolder(cmd.screenshot_file, "screenshot", error) ||
+        !CheckOutputFolder(cmd.record_file, "replay", error))
+        return Fail(error, 2);
     return 0;
 }
 

@@ -35,6 +35,15 @@ void PutFixed(std::string& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+// Small numbers of either sign in few bytes.
+std::uint32_t ZigZag(std::int32_t value) {
+    return (static_cast<std::uint32_t>(value) << 1) ^ static_cast<std::uint32_t>(value >> 31);
+}
+
+std::int32_t UnZigZag(std::uint32_t value) {
+    return static_cast<std::int32_t>((value >> 1) ^ (0u - (value & 1u)));
+}
+
 class FieldReader {
 public:
     explicit FieldReader(std::string_view in) : in_(in) {}
@@ -201,6 +210,13 @@ bool DecodeFrames(std::string_view body, std::size_t count, std::vector<REPLAY_F
     return true;
 }
 
+std::array<std::int32_t, 5> CarriedCounts(const REPLAY_CARRY& c) {
+    return {c.boss_hp, c.boss_hp_max, c.boss_step, c.boss_step_sub, c.wineff_next_cnt};
+}
+std::array<std::int32_t*, 5> CarriedCounts(REPLAY_CARRY& c) {
+    return {&c.boss_hp, &c.boss_hp_max, &c.boss_step, &c.boss_step_sub, &c.wineff_next_cnt};
+}
+
 constexpr std::uint8_t kPressAtInitFlag = 1u << 4;
 constexpr std::uint8_t kHeldBeforeFlag = 1u << 5;
 constexpr std::uint8_t kTouchBeforeFlag = 1u << 6;
@@ -223,6 +239,9 @@ bool CheckReplay(const Replay& r, std::string& error) {
     if (r.map_index < 0) return error = "the replay names no stage (map index " + std::to_string(r.map_index) + ")", false;
     if (static_cast<std::uint8_t>(r.language) > 2 || r.text_size > 3 || (r.b_touch_before && !r.b_held_before))
         return error = "the replay's language, text size or pointer before it is of no meaning", false;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(r.carry.points[i]) || !std::isfinite(r.carry.camera[i]))
+            return error = "the replay's carried stage position is of no meaning", false;
     if (r.b_press_at_init && !std::isfinite(r.press_x_at_init))
         return error = "the replay's steering press is of no meaning", false;
     if (r.frames.size() > Replay::kMaxFrames)
@@ -272,6 +291,9 @@ std::string EncodeReplay(const Replay& r) {
         if (s.b_safe_area)
             for (const float v : {s.safe_x, s.safe_y, s.safe_width, s.safe_height}) PutFixed(out, FloatBits(v), 4);
     }
+    for (const float v : r.carry.points) PutFixed(out, FloatBits(v), 4);
+    for (const float v : r.carry.camera) PutFixed(out, FloatBits(v), 4);
+    for (const std::int32_t v : CarriedCounts(r.carry)) PutVarint(out, ZigZag(v));
     PutVarint(out, r.frames.size());
     PutFixed(out, r.stage_hash, 8);
     EncodeFrames(r.frames, out);
@@ -350,6 +372,16 @@ bool DecodeReplay(std::string_view bytes, Replay& r, std::string& error) {
                 *v = BitsFloat(static_cast<std::uint32_t>(value));
             }
         r.screens.push_back(s);
+    }
+    for (float* v : {&r.carry.points[0], &r.carry.points[1], &r.carry.points[2], &r.carry.camera[0],
+                     &r.carry.camera[1], &r.carry.camera[2]}) {
+        if (!in.Fixed(value, 4)) return truncated();
+        *v = BitsFloat(static_cast<std::uint32_t>(value));
+    }
+    for (std::int32_t* v : CarriedCounts(r.carry)) {
+        if (!in.Varint(value)) return truncated();
+        if (value > 0xFFFFFFFFu) return error = "the replay is corrupt (a carried count of no meaning)", false;
+        *v = UnZigZag(static_cast<std::uint32_t>(value));
     }
     std::uint64_t frames = 0;
     if (!in.Varint(frames)) return truncated();

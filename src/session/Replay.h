@@ -16,8 +16,9 @@
 // (bits 0-1 language, 2-3 text size, 4 steering press held at INIT, 5 pointer held in the
 // frame before, 6 by a touch), with bit 4 the press's x (f32), varint screen sizes (each:
 // varint frame delta, varint width * 2 + has a safe area, varint height, the safe area's
-// x, y, width, height as f32), varint frames, u64 stage hash, then the frames through an
-// adaptive binary range coder (RangeCoder.h).
+// x, y, width, height as f32), the carried stage state (6 x f32, 5 zigzag varints, in
+// REPLAY_CARRY's order), varint frames, u64 stage hash, then the frames through an adaptive
+// binary range coder (RangeCoder.h).
 //
 // The text form (links) is the file in base64url without padding.
 #include <cstddef>
@@ -44,6 +45,13 @@ struct REPLAY_SCREEN {
     float safe_x = 0.0f, safe_y = 0.0f, safe_width = 0.0f, safe_height = 0.0f;   // pixels, origin lower left
 };
 
+// What a stage takes over from the stage before it: its INIT leaves these as they were.
+struct REPLAY_CARRY {
+    float points[3] = {};   // the steered point's local position ("Center/Points")
+    float camera[3] = {};   // the camera rig easing after it ("Center/Camera")
+    std::int32_t boss_hp = 100, boss_hp_max = 100, boss_step = 0, boss_step_sub = 0, wineff_next_cnt = 0;
+};
+
 struct Replay {
     static constexpr std::uint32_t kVersion = 1;
     static constexpr int kMaxStepsPerFrame = 8;
@@ -64,6 +72,7 @@ struct Replay {
     float press_x_at_init = 0.0f;         // ... and where it was pressed (screen pixels)
     bool b_held_before = false;           // the pointer was held in the frame before the first
     bool b_touch_before = false;          // ... by a touch
+    REPLAY_CARRY carry;
     std::vector<REPLAY_SCREEN> screens;   // at least one, frames increasing
     std::vector<REPLAY_FRAME> frames;
     std::uint64_t stage_hash = 0;

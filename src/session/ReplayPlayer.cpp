@@ -5,6 +5,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Scene.h"
+#include "session/ReplayRecorder.h"
 #include "session/StageMapHash.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
@@ -50,6 +51,7 @@ void ReplayPlayer::Start(RoadScene& stage) {
     stage_ = &stage;
     std::copy(std::begin(replay_.random_state), std::end(replay_.random_state), scene_.Context().random_state);
     // What the stage carries across its INIT from the stage before.
+    RestoreCarriedState(replay_.carry, stage);
     stage.b_tap = replay_.b_press_at_init;
     if (replay_.b_press_at_init) stage.tap_start_pos.x = replay_.press_x_at_init;
     ApplyScreen(replay_.screens.front());

@@ -13,6 +13,7 @@
 #include "session/StageMapHash.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
+#include "stage/RoadSceneData.h"
 
 namespace session {
 namespace {
@@ -47,6 +48,36 @@ bool SameScreen(const REPLAY_SCREEN& a, const REPLAY_SCREEN& b) {
 engine::Vec2 SteeringPoint(const engine::PointerState& p) { return p.touch_count > 0 ? p.first_touch : p.position; }
 
 }  // namespace
+
+REPLAY_CARRY CarriedState(const RoadScene& stage) {
+    REPLAY_CARRY c;
+    const RoadSceneData* data = stage.roadSceneData.Get();
+    const engine::Node* points = data ? data->center_points : nullptr;
+    const engine::Node* camera = data ? data->center_camera : nullptr;
+    for (int i = 0; i < 3; ++i) {
+        if (points) c.points[i] = points->LocalPosition()[i];
+        if (camera) c.camera[i] = camera->LocalPosition()[i];
+    }
+    c.boss_hp = stage.boss_hp;
+    c.boss_hp_max = stage.boss_hp_max;
+    c.boss_step = static_cast<std::int32_t>(stage.boss_step);
+    c.boss_step_sub = stage.boss_step_sub;
+    c.wineff_next_cnt = stage.wineff_next_cnt;
+    return c;
+}
+
+void RestoreCarriedState(const REPLAY_CARRY& c, RoadScene& stage) {
+    RoadSceneData* data = stage.roadSceneData.Get();
+    if (engine::Node* points = data ? data->center_points : nullptr)
+        points->SetLocalPosition(engine::Vec3(c.points[0], c.points[1], c.points[2]));
+    if (engine::Node* camera = data ? data->center_camera : nullptr)
+        camera->SetLocalPosition(engine::Vec3(c.camera[0], c.camera[1], c.camera[2]));
+    stage.boss_hp = c.boss_hp;
+    stage.boss_hp_max = c.boss_hp_max;
+    stage.boss_step = static_cast<RoadScene::BOSS_STEP>(c.boss_step);
+    stage.boss_step_sub = c.boss_step_sub;
+    stage.wineff_next_cnt = c.wineff_next_cnt;
+}
 
 ReplayRecorder::ReplayRecorder(engine::Scene& scene, int stage) : scene_(scene), stage_to_record_(stage) {}
 
@@ -93,6 +124,7 @@ void ReplayRecorder::Start(RoadScene& stage) {
     replay_.language = shown == engine::SystemLanguage::JAPANESE ? Replay::LANGUAGE::JAPANESE
                                                                  : Replay::LANGUAGE::ENGLISH;
     replay_.screens.push_back(ScreenNow(0));
+    replay_.carry = CarriedState(stage);
     replay_.b_press_at_init = stage.b_tap;
     replay_.press_x_at_init = stage.b_tap ? stage.tap_start_pos.x : 0.0f;
     const engine::PointerState& pointer = engine::Input::Current();

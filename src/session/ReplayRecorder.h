@@ -28,6 +28,10 @@ class Scene;
 
 namespace session {
 
+// What the stage carries across its INIT, read at the INIT and restored there by the player.
+REPLAY_CARRY CarriedState(const RoadScene& stage);
+void RestoreCarriedState(const REPLAY_CARRY& carry, RoadScene& stage);
+
 class ReplayRecorder final : public engine::FrameObserver {
 public:
     // `stage` names which stage of the run to record: 1 the first.

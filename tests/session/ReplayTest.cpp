@@ -64,6 +64,7 @@ Replay EveryKindOfFrame() {
     r.b_held_before = true;
     r.b_touch_before = true;
     r.stage_hash = 0xfedcba9876543210ull;
+    r.carry = {{5.8667f, 0, -1e-3f}, {5.5f, 1, 2}, 0, 2400, 3, -7, 2147483647};
     r.screens = {{0, 540, 960}, {100, 960, 540}, {101, 1170, 2532, true, 0.0f, 102.5f, 1170.0f, 2300.0f}};
     const float positions[][2] = {{0, 0}, {12.5f, 3.25f}, {-4, 70000}, {65535, 1e-30f}, {-0.0f, 1}};
     for (std::size_t i = 0; i < r.frames.size(); i += 7) {
@@ -108,6 +109,7 @@ TEST(ReplayTest, WhatIsWrittenIsReadBackBitForBit) {
     EXPECT_EQ(back.b_held_before, r.b_held_before);
     EXPECT_EQ(back.b_touch_before, r.b_touch_before);
     EXPECT_EQ(back.stage_hash, r.stage_hash);
+    EXPECT_EQ(0, std::memcmp(&back.carry, &r.carry, sizeof r.carry));
     ASSERT_EQ(back.screens.size(), r.screens.size());
     for (std::size_t i = 0; i < r.screens.size(); ++i) {
         EXPECT_EQ(back.screens[i].frame, r.screens[i].frame);
@@ -210,6 +212,7 @@ TEST(ReplayTest, InvalidReplaysAreNotWritten) {
         {"too many steps", [](Replay& r) { r.frames[3].steps = 9; }},
         {"a side while up", [](Replay& r) { r.frames[3] = REPLAY_FRAME{.steps = 2, .side = 1}; }},
         {"negative stage", [](Replay& r) { r.map_index = -1; }},
+        {"carried position not a number", [](Replay& r) { r.carry.camera[1] = std::nanf(""); }},
         {"other version", [](Replay& r) { r.version = 7; }},
     };
     for (const CASE& c : cases) {
