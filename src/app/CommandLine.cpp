@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <string_view>
 
 #include "devscenes/ModelsPreviewScene.h"
 #include "devscenes/ScreensTestScene.h"
@@ -151,6 +152,20 @@ constexpr FLAG kFlags[] = {
      [](const C& c) { return c.save_file; }},
     {"--reset-progress", nullptr, FLAG_HELP("forget the saved progress, start at stage 1"), RUN_GAME, 0,
      FILE_ROLE::NONE, [](C& c, S&, E&) { return c.reset_progress = true; }, kNoFile},
+    {"--record", "FILE", FLAG_HELP("write the replay of the first stage played; prints its stage hash"), RUN_GAME, 0,
+     FILE_ROLE::OUTPUT, [](C& c, S& v, E&) { c.record_file = v; return true; },
+     [](const C& c) { return c.record_file; }},
+    {"--record-stage", "N", FLAG_HELP("with --record: record the Nth stage of the run instead (1 the first)"),
+     RUN_GAME, 0, FILE_ROLE::NONE,
+     [](C& c, S& v, E& e) {
+         if (!ParseNumber(v, c.record_stage) || c.record_stage < 1 || c.record_stage > 1000)
+             return Refuse(e, "--record-stage wants a stage of the run from 1 to 1000, not '" + v + "'");
+         return true;
+     },
+     kNoFile},
+    {"--replay", "FILE", FLAG_HELP("play a replay (headless: the summary with its stage hash); keeps no progress"),
+     RUN_GAME, 0, FILE_ROLE::INPUT, [](C& c, S& v, E&) { c.replay_file = v; return true; },
+     [](const C& c) { return c.replay_file; }},
     // ---- tools: each is a run of its own
     {"--check-map", "FILE", FLAG_HELP("check a map-data document: every problem with its sheet and cell"),
      RUN_CHECK_MAP, RUN_CHECK_MAP, FILE_ROLE::INPUT, [](C& c, S& v, E&) { c.check_map_file = v; return true; },
@@ -216,6 +231,26 @@ std::string NotInThisRun(const FLAG& flag, RUN_KIND run, const CommandLine& cmd)
     return name + " does not apply to " + (selector ? selector->name : "this run");
 }
 
+// What a replay holds itself, so that a flag giving it again cannot be honoured.
+struct REPLAY_CLASH {
+    const char* flag;
+    const char* why;
+};
+constexpr REPLAY_CLASH kReplayClashes[] = {
+    {"--input", "the replay holds its own input"},
+    {"--autoplay", "the replay holds its own input"},
+    {"--seed", "the replay holds its own random state"},
+    {"--map-data", "the replay names its own stage and map data"},
+    {"--map-index", "the replay names its own stage and map data"},
+    {"--daily", "the replay names its own stage and map data"},
+    {"--record", "a replay plays a recorded stage (record one by playing it)"},
+    {"--record-stage", "a replay plays a recorded stage (record one by playing it)"},
+    {"--size", "the replay holds its own screen size"},
+    {"--lang", "the replay holds its own language"},
+    {"--save", "a replay keeps no progress"},
+    {"--reset-progress", "a replay keeps no progress"},
+};
+
 // What the flags ask for together, once each is read on its own.
 bool CheckCombination(const std::vector<const FLAG*>& given, const CommandLine& cmd, std::string& error) {
     const FLAG* selector = nullptr;
@@ -246,6 +281,14 @@ bool CheckCombination(const std::vector<const FLAG*>& given, const CommandLine& 
                                  " has none: give --frames N");
     if (cmd.reset_progress && cmd.save_file.empty() && (cmd.headless || cmd.frames))
         return Refuse(error, "--reset-progress: this run keeps no progress (give --save FILE)");
+    if (!cmd.replay_file.empty())
+        for (const FLAG* f : given)
+            for (const REPLAY_CLASH& clash : kReplayClashes)
+                if (std::string_view(f->name) == clash.flag)
+                    return Refuse(error, std::string("--replay and ") + clash.flag + " cannot be combined: " + clash.why);
+    if (cmd.record_file.empty())
+        for (const FLAG* f : given)
+            if (std::string_view(f->name) == "--record-stage") return Refuse(error, "--record-stage needs --record FILE");
     return true;
 }
 
@@ -280,7 +323,8 @@ std::string CommandLineUsage() {
             "  1  the content stops a stage (not JSON, a missing or repeated sheet, no data cell, over a\n"
             "     limit), or a write failed (trace, picture, sound, save, standard output)\n"
             "  2  usage or unreadable input: a bad flag or value, an empty path, a missing file, flags that\n"
-            "     cannot be combined, an output naming an input, --input over its cap\n"
+            "     cannot be combined, an output naming an input, --input over its cap, a replay that is\n"
+            "     corrupt, of another version or of other map data\n"
             "\nthe run script's own flags (they come first):\n"
             "  ./run --web [--host ADDRESS] [--port N]   build the browser version and serve it\n"
             "                                            (127.0.0.1:8080 unless given)\n"

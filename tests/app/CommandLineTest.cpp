@@ -83,6 +83,21 @@ TEST(CommandLineTest, RefusalsAreOneLineEach) {
         {"--daily 2027-01-02 --map-data m.json", "--daily plays the campaign's stage of its day: it cannot be combined with --map-data"},
         {"--daily 2027-01-02 --map-index 3", "--daily chooses the stage itself: it cannot be combined with --map-index"},
         {"--balance 2 --daily 2027-01-02", "--daily does not apply to --balance"},
+        // a replay holds its own input, random state, stage, screen and language, and keeps no progress
+        {"--replay r.rep --input steer.txt", "--replay and --input cannot be combined: the replay holds its own input"},
+        {"--replay r.rep --autoplay", "--replay and --autoplay cannot be combined: the replay holds its own input"},
+        {"--seed 3 --replay r.rep", "--replay and --seed cannot be combined: the replay holds its own random state"},
+        {"--replay r.rep --map-data m.json", "--replay and --map-data cannot be combined"},
+        {"--replay r.rep --map-index 1", "--replay and --map-index cannot be combined"},
+        {"--daily 2027-01-02 --replay r.rep", "--replay and --daily cannot be combined: the replay names its own stage"},
+        {"--replay r.rep --record s.rep", "--replay and --record cannot be combined"},
+        {"--replay r.rep --size 720x1280", "--replay and --size cannot be combined"},
+        {"--replay r.rep --lang ja", "--replay and --lang cannot be combined"},
+        {"--replay r.rep --save s.json", "--replay and --save cannot be combined: a replay keeps no progress"},
+        {"--replay r.rep --check-map m.json", "--replay does not apply to --check-map"},
+        {"--replay r.rep --scene render_test --frames 3", "--replay does not apply to --scene render_test"},
+        {"--record-stage 2", "--record-stage needs --record FILE"},
+        {"--record r.rep --record-stage 0", "--record-stage wants a stage of the run from 1 to 1000, not '0'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -121,6 +136,8 @@ TEST(CommandLineTest, WhatCanBeHonouredTogetherIsAccepted) {
         "--help --check-map a.json --balance 2",   // --help answers whatever else is given
         "-h",
         "--trace ./--headless --headless",
+        "--headless --autoplay --seed 3 --map-index 4 --record r.rep --record-stage 2 --trace t.jsonl",
+        "--replay r.rep --headless --trace t.jsonl --frames 100",
     };
     for (const char* args : accepted) EXPECT_EQ(ParseError(args), "<accepted>") << args;
 }

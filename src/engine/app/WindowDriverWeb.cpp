@@ -289,11 +289,7 @@ void Tick(void* user) {
     FollowPageSize(w);
     if (w.loop->GetScene().Paused()) w.accumulator.Reset();   // resuming starts afresh
     const int steps = w.b_fixed_time ? Time::kFixedStepsPerSecond / 30 : w.accumulator.Advance(elapsed_s);
-    // After a hidden tab the elapsed time is long; frame updates see no more than the steps cap.
-    constexpr double kMaxFrameDt = static_cast<double>(StepAccumulator::kMaxStepsPerFrame) / Time::kFixedStepsPerSecond;
-    const float frame_dt =
-        w.b_fixed_time ? 1.0f / 30.0f : static_cast<float>(elapsed_s < kMaxFrameDt ? elapsed_s : kMaxFrameDt);
-    w.loop->RunFrame(steps, frame_dt);
+    w.loop->RunFrame(steps);   // the frame's animation covers its steps' game time
     if (b_first) {
         w.first_frame_ms = emscripten_get_now();
         NotifyFirstFrame();
