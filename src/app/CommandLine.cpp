@@ -92,6 +92,15 @@ constexpr FLAG kFlags[] = {
          return Refuse(e, "--daily wants a date YYYY-MM-DD from 1970-01-01 to 9999-12-31, not '" + v + "'");
      },
      kNoFile},
+    {"--try-stage", "N",
+     FLAG_HELP("play map N once (a shared link's Play this stage): no progress or bests, then the campaign's"),
+     RUN_GAME, 0, FILE_ROLE::NONE,
+     [](C& c, S& v, E& e) {
+         if (ParseNumber(v, c.try_stage) && c.try_stage >= 0 && c.try_stage <= RoadSceneBuilder::kMaxMapIndex) return true;
+         return Refuse(e, "--try-stage wants a map number from 0 to " + std::to_string(RoadSceneBuilder::kMaxMapIndex) +
+                              ", not '" + v + "'");
+     },
+     kNoFile},
     {"--input", "FILE",
      FLAG_HELP("scripted pointer: lines FRAME HELD X Y (HELD 1 or 0; X Y pixels of --size)"),
      kRunPlay, 0, FILE_ROLE::INPUT, [](C& c, S& v, E&) { c.input_file = v; return true; },
@@ -166,6 +175,9 @@ constexpr FLAG kFlags[] = {
     {"--replay", "FILE", FLAG_HELP("play a replay (headless: the summary with its stage hash); keeps no progress"),
      RUN_GAME, 0, FILE_ROLE::INPUT, [](C& c, S& v, E&) { c.replay_file = v; return true; },
      [](const C& c) { return c.replay_file; }},
+    {"--replay-link", "TEXT",
+     FLAG_HELP("play the replay a shared link holds (the text after #r= in the browser's address)"), RUN_GAME, 0,
+     FILE_ROLE::NONE, [](C& c, S& v, E&) { c.replay_link = v; return true; }, kNoFile},
     // ---- tools: each is a run of its own
     {"--check-map", "FILE", FLAG_HELP("check a map-data document: every problem with its sheet and cell"),
      RUN_CHECK_MAP, RUN_CHECK_MAP, FILE_ROLE::INPUT, [](C& c, S& v, E&) { c.check_map_file = v; return true; },
@@ -243,6 +255,7 @@ constexpr REPLAY_CLASH kReplayClashes[] = {
     {"--map-data", "the replay names its own stage and map data"},
     {"--map-index", "the replay names its own stage and map data"},
     {"--daily", "the replay names its own stage and map data"},
+    {"--try-stage", "the replay names its own stage and map data"},
     {"--record", "a replay plays a recorded stage (record one by playing it)"},
     {"--record-stage", "a replay plays a recorded stage (record one by playing it)"},
     {"--size", "the replay holds its own screen size"},
@@ -272,6 +285,8 @@ bool CheckCombination(const std::vector<const FLAG*>& given, const CommandLine& 
         return Refuse(error, "--screenshot needs a window (GL); it cannot be taken with --headless");
     if (cmd.daily_day >= 0 && !cmd.map_data_file.empty())
         return Refuse(error, "--daily plays the campaign's stage of its day: it cannot be combined with --map-data");
+    if (cmd.try_stage >= 0 && (cmd.daily_day >= 0 || cmd.map_index_given || !cmd.map_data_file.empty()))
+        return Refuse(error, "--try-stage plays a stage of the campaign once: not with --daily, --map-index or --map-data");
     if (cmd.daily_day >= 0 && cmd.map_index_given)
         return Refuse(error, "--daily chooses the stage itself: it cannot be combined with --map-index");
     if (cmd.autoplay && !cmd.input_file.empty())
@@ -281,11 +296,14 @@ bool CheckCombination(const std::vector<const FLAG*>& given, const CommandLine& 
                                  " has none: give --frames N");
     if (cmd.reset_progress && cmd.save_file.empty() && (cmd.headless || cmd.frames))
         return Refuse(error, "--reset-progress: this run keeps no progress (give --save FILE)");
-    if (!cmd.replay_file.empty())
+    if (!cmd.replay_file.empty() && !cmd.replay_link.empty())
+        return Refuse(error, "--replay and --replay-link cannot be combined: give one replay");
+    if (cmd.Replays())
         for (const FLAG* f : given)
             for (const REPLAY_CLASH& clash : kReplayClashes)
                 if (std::string_view(f->name) == clash.flag)
-                    return Refuse(error, std::string("--replay and ") + clash.flag + " cannot be combined: " + clash.why);
+                    return Refuse(error, std::string(cmd.replay_link.empty() ? "--replay" : "--replay-link") + " and " +
+                                             clash.flag + " cannot be combined: " + clash.why);
     if (cmd.record_file.empty())
         for (const FLAG* f : given)
             if (std::string_view(f->name) == "--record-stage") return Refuse(error, "--record-stage needs --record FILE");

@@ -3,6 +3,7 @@
 #include "app/RunHash.h"
 #include "app/StageHash.h"
 #include "app/StageTrace.h"
+#include "app/LastStageRecorder.h"
 #include "app/TraceWriter.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include "session/GameSettings.h"
 #include "session/ProgressStore.h"
 #include "session/Replay.h"
+#include "session/ReplayBadge.h"
+#include "session/ShareOutlet.h"
 #include "session/ReplayPlayer.h"
 #include "session/ReplayRecorder.h"
 #include "devscenes/RenderTestScene.h"
@@ -36,6 +39,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Language.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PageMessage.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SavedData.h"
 #include "engine/platform/Screen.h"
@@ -104,7 +108,7 @@ int CountNodes(const engine::Node* node) {
 // neither read nor write the user's progress.
 std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
     if (kDesktop && !cmd.save_file.empty()) return engine::MakeFileSavedData(cmd.save_file);
-    if (cmd.headless || cmd.frames || !cmd.replay_file.empty()) return nullptr;   // a replay keeps none
+    if (cmd.headless || cmd.frames || cmd.Replays()) return nullptr;   // a replay keeps none
     auto saved = engine::OpenUserSavedData("spearsquad", "progress");
     if (!saved) engine::LogLine("spearsquad: neither XDG_DATA_HOME nor HOME names a folder; progress is not kept");
     return saved;
@@ -170,6 +174,9 @@ struct SESSION {
     // --replay: the replay and its player.
     std::optional<session::Replay> replay;
     std::unique_ptr<session::ReplayPlayer> player;
+    // The page: the last stage played to its end, as a replay's link text, for Share.
+    std::unique_ptr<LastStageRecorder> last_stage;
+    std::string last_link;
     StageHash stage_hash;
     bool b_stage_hashing = false;
     bool b_record_written = false;
@@ -194,10 +201,15 @@ constexpr bool kSoundAfterFirstFrame = false;
 int ReadReplay(SESSION& s) {
     const CommandLine& cmd = s.cmd;
     std::string bytes, error;
-    if (!engine::ReadWholeFile(cmd.replay_file, bytes, error, session::Replay::kMaxBytes))
+    if (!cmd.replay_link.empty()) {
+        if (cmd.replay_link.size() > session::Replay::kMaxBytes * 4 / 3 + 4 ||
+            !session::ReplayFromText(cmd.replay_link, bytes, error))
+            return Fail("replay link: " + (error.empty() ? std::string("the link is too long") : error), 2);
+    } else if (!engine::ReadWholeFile(cmd.replay_file, bytes, error, session::Replay::kMaxBytes)) {
         return Fail("cannot read replay " + cmd.replay_file + ": " + error, 2);
+    }
     s.replay.emplace();
-    if (!session::DecodeReplay(bytes, *s.replay, error)) return Fail("replay " + cmd.replay_file + ": " + error, 2);
+    if (!session::DecodeReplay(bytes, *s.replay, error)) return Fail("replay " + cmd.ReplayName() + ": " + error, 2);
     return 0;
 }
 
@@ -205,7 +217,7 @@ int OpenInputs(SESSION& s) {
     const CommandLine& cmd = s.cmd;
     engine::Random::Seed(cmd.seed);
     engine::Screen::SetSize(cmd.width, cmd.height);
-    if (!cmd.replay_file.empty()) {
+    if (cmd.Replays()) {
         if (const int code = ReadReplay(s)) return code;
         const session::REPLAY_SCREEN& screen = s.replay->screens.front();
         engine::Screen::SetSize(screen.width, screen.height);
@@ -290,6 +302,26 @@ int AttachProgress(SESSION& s) {
     return 0;
 }
 
+// The page keeps the last stage played to its end for "Share last stage", and says so with its
+// stage hash (for tests).
+void KeepLastStage(SESSION& s) {
+    s.last_stage = std::make_unique<LastStageRecorder>(*s.scene, [&s](session::Replay& replay, bool b_ended) {
+        replay.stage_hash = s.stage_hash.Value();
+        s.stage_hash.Begin();   // the next stage's first step is the next one
+        std::string error;
+        if (!b_ended || !session::CheckReplay(replay, error)) return;
+        s.last_link = session::ReplayToText(session::EncodeReplay(replay));
+        std::printf("spearsquad: stage %d played (%zu frames); stage hash %s, a link of %zu characters\n",
+                    replay.map_index, replay.frames.size(), session::HashText(replay.stage_hash).c_str(),
+                    s.last_link.size());
+        std::fflush(stdout);
+        engine::PostPageMessage("last-stage", session::HashText(replay.stage_hash) + " " + s.last_link);
+    });
+    auto& outlet = s.scene->Subsystem<content::ShareOutlet>();
+    outlet.available = [&s] { return !s.last_link.empty(); };
+    outlet.share = [&s] { engine::PostPageMessage("share", s.last_link); };
+}
+
 // The scene the command line asks for, with its progress; 0 or the exit code.
 int BuildSession(SESSION& s) {
     const CommandLine& cmd = s.cmd;
@@ -315,6 +347,10 @@ int BuildSession(SESSION& s) {
             options.daily = content::DailyStageOn(cmd.daily_day);
             options.return_map_index = options.map_index;
         }
+        if (cmd.try_stage >= 0) {   // as a daily stage without its day: no label, no best
+            options.daily = content::DAILY_STAGE{.day = -1, .map_index = cmd.try_stage, .seed = cmd.seed};
+            options.return_map_index = options.map_index;
+        }
         scene.Load([options](engine::Scene& sc) { content::BuildGameScene(sc, options); });
     }
     // The built-in player takes the pointer over.
@@ -327,6 +363,8 @@ int BuildSession(SESSION& s) {
         engine::Input::SetSource(s.player.get());
     }
     if (!cmd.record_file.empty()) s.recorder = std::make_unique<session::ReplayRecorder>(scene, cmd.record_stage);
+    if (s.player && !cmd.headless) content::BuildReplayBadge(scene);
+    if (engine::HasPage() && s.b_game && !s.player && !s.recorder && !cmd.headless) KeepLastStage(s);
     return 0;
 }
 
@@ -363,7 +401,8 @@ void WriteRecording(SESSION& s) {
 
 // The stage hash follows the stage being recorded or replayed, counted from its INIT.
 void HashStageStep(SESSION& s) {
-    const bool b_stage = (s.recorder && s.recorder->Recording()) || (s.player && s.player->Playing());
+    const bool b_stage = (s.recorder && s.recorder->Recording()) || (s.player && s.player->Playing()) ||
+                         (s.last_stage && s.last_stage->Recording());
     if (b_stage && !s.b_stage_hashing) s.stage_hash.Begin();
     s.b_stage_hashing = b_stage;
     if (b_stage) s.stage_hash.Add(s.snapshot);
@@ -411,6 +450,7 @@ void WatchStage(SESSION& s) {
 void AttachObservers(SESSION& s) {
     s.loop = std::make_unique<engine::FrameLoop>(*s.scene);
     if (s.recorder) s.loop->SetFrameObserver(s.recorder.get());
+    if (s.last_stage) s.loop->SetFrameObserver(s.last_stage.get());
     s.stage_trace = std::make_unique<StageTrace>(*s.scene);
     s.loop->SetStepObserver([&s] {
         const StageEventWatcher* events_from = StageEventWatcher::Find(*s.scene, s.watcher);
@@ -421,7 +461,7 @@ void AttachObservers(SESSION& s) {
         s.snapshot.step = engine::Time::FixedStepCount();
         s.stage_trace->Fill(s.snapshot);
         s.hash.Add(s.snapshot);
-        if (s.recorder || s.player) HashStageStep(s);
+        if (s.recorder || s.player || s.last_stage) HashStageStep(s);
         WatchStage(s);
         if (!s.trace || s.b_trace_failed) return;   // the text only when it is written
         s.line.clear();
@@ -432,6 +472,7 @@ void AttachObservers(SESSION& s) {
 }
 
 int Report(SESSION& s, int code);
+int ReportReplay(SESSION& s, int code);
 
 // A headless run's exit code once its frames have run.
 int HeadlessCode(SESSION& s) {
@@ -481,6 +522,12 @@ int Drive(SESSION& s) {
         options.width = s.replay->screens.front().width;
         options.height = s.replay->screens.front().height;
         options.frame_steps = [&player = *s.player] { return player.NextSteps(); };
+        // The page's window stays: the summary of the replay, then its offer to play the stage.
+        options.frame_steps_done = [&s] {
+            ReportReplay(s, 0);
+            std::fflush(stdout);
+            engine::PostPageMessage("replay-end", std::to_string(s.replay->map_index));
+        };
     }
     if (s.b_game) options.game_state = [&scene = *s.scene] { return GameState(scene); };
     return engine::RunWindow(*s.loop, options);
@@ -491,12 +538,12 @@ int Drive(SESSION& s) {
 int ReportReplay(SESSION& s, int code) {
     if (!s.player) return code;
     const session::ReplayPlayer& player = *s.player;
-    if (!player.Error().empty()) return std::max(code, Fail("replay " + s.cmd.replay_file + ": " + player.Error(), 2));
+    if (!player.Error().empty()) return std::max(code, Fail("replay " + s.cmd.ReplayName() + ": " + player.Error(), 2));
     const std::uint64_t hash = s.stage_hash.Value();
     std::printf("spearsquad: replay of stage %d, %zu of %zu frames; stage hash %s\n", s.replay->map_index,
                 player.FramesPlayed(), s.replay->frames.size(), session::HashText(hash).c_str());
     if (player.Done() && hash != s.replay->stage_hash)
-        code = std::max(code, Fail("replay " + s.cmd.replay_file + ": it played otherwise than recorded (stage hash " +
+        code = std::max(code, Fail("replay " + s.cmd.ReplayName() + ": it played otherwise than recorded (stage hash " +
                                        session::HashText(hash) + ", recorded " +
                                        session::HashText(s.replay->stage_hash) + ")",
                                    1));

@@ -20,7 +20,8 @@ struct GameSceneOptions {
     bool b_campaign = false;
     // A daily stage: its stage (instead of map_index) and seed, a result that names the date
     // and keeps only the day's best, no progress saved; once it ends the scene loads again on
-    // return_map_index, the player's campaign stage.
+    // return_map_index, the player's campaign stage. With day -1 a stage tried once: the same
+    // without the date and without a best.
     std::optional<DAILY_STAGE> daily;
     int return_map_index = 0;
 };

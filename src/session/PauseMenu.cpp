@@ -4,6 +4,7 @@
 #include <string>
 
 #include "session/ProgressStore.h"
+#include "session/ShareOutlet.h"
 #include "session/StageChoice.h"
 #include "hud/UiBuilding.h"
 #include "core/NodeChecker.h"
@@ -39,6 +40,7 @@ const ColorRGBA kOffColor{0.32f, 0.35f, 0.42f, 0.97f};
 const ColorRGBA kChosenColor{0.95f, 0.6f, 0.15f, 0.97f};
 const ColorRGBA kDailyColor{0.1f, 0.55f, 0.6f, 0.97f};
 constexpr float kDailyRow = 180;          // the Daily button's row on the Stages page
+constexpr float kShareRow = 180;          // the Share button's row on the main page
 
 Node* PanelButton(Node* parent, const char* name, float y, float x, float width, ColorRGBA color) {
     Node* button = parent->CreateChild(name);
@@ -111,6 +113,7 @@ void PauseMenu::OnStart() {
     Bind("Canvas/Area/Panel/ButtonStages", &PauseMenu::OpenStages);
     Bind("Canvas/Area/Stages/ButtonBack", &PauseMenu::Back);
     Bind("Canvas/Area/Stages/ButtonDaily", &PauseMenu::ChooseDaily);
+    Bind("Canvas/Area/Panel/ButtonShare", &PauseMenu::Share);
     for (int i = 0; i < kStageButtons; ++i) {
         Node* node = GetNode()->Find("Canvas/Area/Stages/Grid/Stage" + std::to_string(i + 1));
         if (auto* b = node ? node->GetComponent<engine::UiButton>() : nullptr) b->AddListener([this, i] { ChooseStage(i); });
@@ -156,6 +159,9 @@ void PauseMenu::ShowPage() {
     Node* area = GetNode()->Find("Canvas/Area");
     if (!area) return;
     const bool b_paused = shown_state_ == 1;
+    const ShareOutlet* outlet = GetScene()->FindSubsystem<ShareOutlet>();
+    if (Node* share = area->Find("Panel/ButtonShare"))
+        share->SetActive(outlet && outlet->share && outlet->available && outlet->available());
     for (int page = 0; page < kPageCount; ++page)
         if (Node* n = area->Find(kPageNames[page])) n->SetActive(b_paused && page == Page());
 }
@@ -202,6 +208,11 @@ void PauseMenu::ChooseStage(int map_index) {
     if (!choice || !choice->load || map_index < 0 || map_index >= stages_listed_) return;
     Resume();
     choice->load(map_index);
+}
+
+void PauseMenu::Share() {
+    const ShareOutlet* outlet = GetScene()->FindSubsystem<ShareOutlet>();
+    if (outlet && outlet->share && outlet->available && outlet->available()) outlet->share();
 }
 
 void PauseMenu::ChooseDaily() {
@@ -289,7 +300,7 @@ Node* BuildPauseMenu(engine::Scene& scene) {
     }
 
     Node* panel = area->CreateChild("Panel");
-    Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 1260});
+    Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 1260 + kShareRow});
     panel->AddComponent<engine::UiImage>(ColorRGBA(0.07f, 0.1f, 0.2f, 0.94f));
     Node* title = panel->CreateChild("Title");
     Layout(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {800, 130});
@@ -305,6 +316,8 @@ Node* BuildPauseMenu(engine::Scene& scene) {
     Text(language, "Label-JP", "言語", 52, ColorRGBA(0.8f, 0.85f, 1, 1));
     Text(PanelButton(panel, "ButtonJapanese", -1010, -180, 340, kOffColor), "Label", "日本語", 58, ColorRGBA(1, 1, 1, 1));
     Text(PanelButton(panel, "ButtonEnglish", -1010, 180, 340, kOffColor), "Label", "English", 58, ColorRGBA(1, 1, 1, 1));
+    // The browser's: a link holding the last stage's replay (ShareOutlet), shown once there is one.
+    Labels(PanelButton(panel, "ButtonShare", -1190, 0, 700, kDailyColor), "SHARE LAST STAGE", "最後のステージを共有", 54);
 
     Node* stages = BuildStagesPage(area);
     dim->SetActive(false);

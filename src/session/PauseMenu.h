@@ -7,8 +7,8 @@
 //       Area/ButtonPause         top right corner, inside the safe area (below the boss's bar
 //                                while that shows)
 //       Area/Panel               the main page: title, ButtonResume, ButtonStages, ButtonSound,
-//                                ButtonHaptics, ButtonJapanese, ButtonEnglish; labels in "-EN"
-//                                and "-JP"
+//                                ButtonHaptics, ButtonJapanese, ButtonEnglish, ButtonShare (the
+//                                browser's); labels in "-EN" and "-JP"
 //       Area/Stages              the Stages page: title, Grid/Stage1..Stage20 (number and
 //                                stars), ButtonDaily (today's daily stage), ButtonBack
 //
@@ -53,6 +53,8 @@ public:
     void ChooseStage(int map_index);
     // Loads the scene again on today's daily stage (StageChoice::daily), unpaused.
     void ChooseDaily();
+    // Hands the last stage's link to the page (ShareOutlet); the button shows once there is one.
+    void Share();
     int StagesListed() const { return stages_listed_; }
 
 private:

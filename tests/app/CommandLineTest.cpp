@@ -83,6 +83,11 @@ TEST(CommandLineTest, RefusalsAreOneLineEach) {
         {"--daily 2027-01-02 --map-data m.json", "--daily plays the campaign's stage of its day: it cannot be combined with --map-data"},
         {"--daily 2027-01-02 --map-index 3", "--daily chooses the stage itself: it cannot be combined with --map-index"},
         {"--balance 2 --daily 2027-01-02", "--daily does not apply to --balance"},
+        {"--try-stage x", "--try-stage wants a map number from 0 to 999999, not 'x'"},
+        {"--try-stage 4 --daily 2027-01-02", "--try-stage plays a stage of the campaign once: not with --daily"},
+        {"--try-stage 4 --map-index 2", "--try-stage plays a stage of the campaign once"},
+        {"--replay r.rep --replay-link AAAA", "--replay and --replay-link cannot be combined"},
+        {"--replay-link AAAA --autoplay", "--replay-link and --autoplay cannot be combined: the replay holds its own input"},
         // a replay holds its own input, random state, stage, screen and language, and keeps no progress
         {"--replay r.rep --input steer.txt", "--replay and --input cannot be combined: the replay holds its own input"},
         {"--replay r.rep --autoplay", "--replay and --autoplay cannot be combined: the replay holds its own input"},

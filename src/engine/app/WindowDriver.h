@@ -25,6 +25,8 @@ struct WindowOptions {
     // A replay: the steps of each next frame (-1 ends the run) instead of the clock's, paced at
     // the game time they cover; the game's screen keeps the size the replay gives it.
     std::function<int()> frame_steps;
+    // The page only (its window stays open): called once when frame_steps has ended.
+    std::function<void()> frame_steps_done;
 };
 
 // Returns the process exit code; a window that cannot be opened is a one-line error.
