@@ -8,6 +8,7 @@
 #include "session/StageChoice.h"
 #include "hud/UiBuilding.h"
 #include "core/NodeChecker.h"
+#include "engine/platform/PageMessage.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectLayout.h"
@@ -300,7 +301,8 @@ Node* BuildPauseMenu(engine::Scene& scene) {
     }
 
     Node* panel = area->CreateChild("Panel");
-    Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 1260 + kShareRow});
+    const bool b_share = engine::HasPage();   // only a page can share a link
+    Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 1260 + (b_share ? kShareRow : 0)});
     panel->AddComponent<engine::UiImage>(ColorRGBA(0.07f, 0.1f, 0.2f, 0.94f));
     Node* title = panel->CreateChild("Title");
     Layout(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {800, 130});
@@ -317,7 +319,8 @@ Node* BuildPauseMenu(engine::Scene& scene) {
     Text(PanelButton(panel, "ButtonJapanese", -1010, -180, 340, kOffColor), "Label", "日本語", 58, ColorRGBA(1, 1, 1, 1));
     Text(PanelButton(panel, "ButtonEnglish", -1010, 180, 340, kOffColor), "Label", "English", 58, ColorRGBA(1, 1, 1, 1));
     // The browser's: a link holding the last stage's replay (ShareOutlet), shown once there is one.
-    Labels(PanelButton(panel, "ButtonShare", -1190, 0, 700, kDailyColor), "SHARE LAST STAGE", "最後のステージを共有", 54);
+    if (b_share)
+        Labels(PanelButton(panel, "ButtonShare", -1190, 0, 700, kDailyColor), "SHARE LAST STAGE", "最後のステージを共有", 54);
 
     Node* stages = BuildStagesPage(area);
     dim->SetActive(false);
