@@ -354,6 +354,7 @@ void WriteRecording(SESSION& s) {
                 s.cmd.record_stage, replay.map_index, replay.frames.size(),
                 static_cast<unsigned long long>(replay.Steps()), s.cmd.record_file.c_str(), bytes.size(),
                 session::ReplayToText(bytes).size(), session::HashText(replay.stage_hash).c_str());
+    std::fflush(stdout);   // a window plays on: the line is seen (and read by tools) now
 }
 
 // The stage hash follows the stage being recorded or replayed, counted from its INIT.
