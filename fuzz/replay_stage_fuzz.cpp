@@ -6,6 +6,8 @@
 // by fuzz/run.sh.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "content/GameScene.h"
@@ -24,6 +26,10 @@
 namespace {
 
 constexpr int kMaxFrames = 120;   // the start banner and the first seconds of the run
+
+// How many inputs were played (not refused by the reader) and their frames, told at exit.
+unsigned long long g_played = 0, g_frames = 0;
+void Tell() { std::fprintf(stderr, "replays played: %llu, frames: %llu\n", g_played, g_frames); }
 
 struct Game {
     engine::Scene scene;
@@ -46,6 +52,8 @@ struct Game {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Game& game = *new Game;   // never destroyed: static destruction order is not ours to fix here
+    static const bool b_told = std::atexit(Tell) == 0;
+    (void)b_told;
     std::string bytes(reinterpret_cast<const char*>(data), size);
     std::uint32_t h = 0x811c9dc5u;
     for (const char c : bytes) h = (h ^ static_cast<std::uint8_t>(c)) * 0x01000193u;
@@ -56,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RoadSceneBuilder* builder = game.stage->roadSceneBuilder.Get();
     if (!builder) __builtin_trap();
     replay.map_index = builder->map_index;
+    ++g_played;
     game.stage->StartStage();
     session::ReplayPlayer player(game.scene, replay);
     engine::Input::SetSource(&player);
@@ -63,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int steps = player.NextSteps();
         if (steps < 0) break;
         game.loop.RunFrame(steps);
+        ++g_frames;
         if (frame == 0) replay.map_data_hash = session::StageMapHash(*builder);   // built in the first step
     }
     engine::Input::SetSource(nullptr);

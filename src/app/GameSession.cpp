@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -427,6 +428,16 @@ void AttachObservers(SESSION& s) {
     });
 }
 
+int Report(SESSION& s, int code);
+
+// A headless run's exit code once its frames have run.
+int HeadlessCode(SESSION& s) {
+    if (!s.cmd.PlaysOneStage() || s.stage_builds >= s.cmd.StagesToPlay() + 1) return 0;
+    return Fail("--headless: the stage did not end within " + std::to_string(CommandLine::kOneStageFrameCap) +
+                    " frames (give --frames N for a longer run)",
+                1);
+}
+
 // Headless or in a window; the driver's exit code.
 int Drive(SESSION& s) {
     const CommandLine& cmd = s.cmd;
@@ -437,18 +448,22 @@ int Drive(SESSION& s) {
         }
         return 0;
     }
-    if (cmd.PlaysOneStage()) {
-        const int builds = cmd.StagesToPlay() + 1;   // the build of the stage after the last
-        engine::RunHeadless(*s.loop, CommandLine::kOneStageFrameCap * static_cast<unsigned>(cmd.StagesToPlay()),
-                            [&s, builds] { return s.stage_builds >= builds; });
-        if (s.stage_builds >= builds) return 0;
-        return Fail("--headless: the stage did not end within " + std::to_string(CommandLine::kOneStageFrameCap) +
-                        " frames (give --frames N for a longer run)",
-                    1);
-    }
     if (cmd.headless) {
-        engine::RunHeadless(*s.loop, *cmd.frames);
-        return 0;
+        // Without --frames: up to the build of the stage after the last one to play.
+        const int builds = cmd.StagesToPlay() + 1;
+        const std::uint64_t frames =
+            cmd.frames ? *cmd.frames : CommandLine::kOneStageFrameCap * static_cast<unsigned>(cmd.StagesToPlay());
+        std::function<bool()> stop;
+        if (cmd.PlaysOneStage()) stop = [&s, builds] { return s.stage_builds >= builds; };
+        if (!kDesktop) {
+            // The page's run ends in the browser's main loop, with its summary (for tests).
+            engine::RunHeadlessThen(*s.loop, frames, std::move(stop), [&s] {
+                Report(s, HeadlessCode(s));
+                std::fflush(stdout);
+            });
+        }
+        engine::RunHeadless(*s.loop, frames, stop);
+        return HeadlessCode(s);
     }
     engine::WindowOptions options;
     options.width = cmd.width;

@@ -7,6 +7,7 @@
 #include "engine/render/TextMesh3D.h"
 #include "engine/scene/Node.h"
 #include "presentation/UILang.h"
+#include "engine/math/Trig.h"
 
 namespace content {
 
@@ -68,8 +69,8 @@ void SinkingLip(Node* road, const char* name, const Vec3& edge, float length, fl
                 float width) {
     constexpr float kThickness = 0.3f;
     const float a = glm::radians(sink_degrees);
-    const Vec3 along(0, -std::sin(a), dir * std::cos(a));
-    const Vec3 below(0, -std::cos(a), -dir * std::sin(a));
+    const Vec3 along(0, -engine::Sin(a), dir * engine::Cos(a));
+    const Vec3 below(0, -engine::Cos(a), -dir * engine::Sin(a));
     AddPart(road, name, BOX, palette::kRoad, edge + along * (length * 0.5f) + below * (kThickness * 0.5f),
             Vec3(width, kThickness, length), Vec3(dir * sink_degrees, 0, 0));
 }
@@ -108,7 +109,7 @@ void Rock(Node* parent, const char* name, const Vec3& p, float size) {
 Node* AddPart(Node* parent, const char* name, PrimitiveType primitive, const ColorRGBA& color, const Vec3& position,
               const Vec3& scale, const Vec3& euler_degrees) {
     Node* n = parent->CreateChild(name);
-    n->SetLocalTransform(position, engine::Quat(glm::radians(euler_degrees)), scale);
+    n->SetLocalTransform(position, engine::EulerRotation(glm::radians(euler_degrees)), scale);
     n->AddComponent<engine::MeshRenderer>(primitive, color);
     return n;
 }
@@ -116,7 +117,7 @@ Node* AddPart(Node* parent, const char* name, PrimitiveType primitive, const Col
 Node* AddJoint(Node* parent, const char* name, const Vec3& position, const Vec3& euler_degrees) {
     Node* n = parent->CreateChild(name);
     n->SetLocalPosition(position);
-    n->SetLocalRotation(engine::Quat(glm::radians(euler_degrees)));
+    n->SetLocalRotation(engine::EulerRotation(glm::radians(euler_degrees)));
     return n;
 }
 
@@ -182,7 +183,7 @@ Node* BuildThrowerModel(Node* parent, const char* name, const ThrowerLook& look)
     AddPart(arm_r, "hand", SPH, look.skin, Vec3(0, -0.44f, 0), Vec3(0.14f));
     Node* spear_root = AddJoint(arm_r, "spear_root", Vec3(0, -0.44f, 0.02f));
     Node* held = BuildSpearModel(spear_root, "spear");
-    held->SetLocalRotation(engine::Quat(glm::radians(Vec3(-70, 0, 0))));   // upright, leaning forward
+    held->SetLocalRotation(engine::EulerRotation(glm::radians(Vec3(-70, 0, 0))));   // upright, leaning forward
     held->SetLocalPosition(Vec3(0, 0.1f, 0));
 
     Node* arm_l = AddJoint(torso, "arm_l", Vec3(-0.3f, 0.45f, 0));
@@ -453,7 +454,7 @@ Node* BuildRoadStartPiece(Node* parent, const char* name) {
         for (int lang = 0; lang < 2; ++lang) {
             Node* text = labels->CreateChild(kLabels[face][lang]);
             text->SetLocalPosition(Vec3(0, 5.05f, face == 0 ? -0.32f : 0.32f));
-            if (face == 1) text->SetLocalRotation(engine::Quat(glm::radians(Vec3(0, 180, 0))));
+            if (face == 1) text->SetLocalRotation(engine::EulerRotation(glm::radians(Vec3(0, 180, 0))));
             text->AddComponent<engine::TextMesh3D>(lang == 0 ? "START" : "スタート", lang == 0 ? 1.1f : 1.0f, kWhite);
         }
     }
@@ -488,7 +489,7 @@ Node* BuildRoadEndPiece(Node* parent, const char* name) {
     for (int i = 0; i < 7; ++i) {
         static const char* kTorches[] = {"torch_0", "torch_1", "torch_2", "torch_3", "torch_4", "torch_5", "torch_6"};
         const float a = glm::radians(-90.0f + 30.0f * i);
-        Node* torch = AddJoint(end, kTorches[i], Vec3(13.2f * std::sin(a), 0, cz + 13.2f * std::cos(a)));
+        Node* torch = AddJoint(end, kTorches[i], Vec3(13.2f * engine::Sin(a), 0, cz + 13.2f * engine::Cos(a)));
         AddPart(torch, "post", CYL, ColorRGBA(0.25f, 0.2f, 0.22f, 1), Vec3(0, 1.3f, 0), Vec3(0.35f, 1.3f, 0.35f));
         AddPart(torch, "bowl", CONE, ColorRGBA(0.25f, 0.2f, 0.22f, 1), Vec3(0, 2.7f, 0), Vec3(0.9f, 0.5f, 0.9f), Vec3(180, 0, 0));
         Glow(torch, "flame", CONE, ColorRGBA(1.0f, 0.55f, 0.12f, 1), Vec3(0, 3.3f, 0), Vec3(0.6f, 1.0f, 0.6f));
@@ -549,7 +550,7 @@ Node* BuildBackdrop(Node* parent, const char* name) {
         const float r = 230.0f + 25.0f * (i % 2);
         const float h = kBackdropTallest - 10.0f * ((i * 7) % 3);
         const float w = 95.0f + 20.0f * ((i * 5) % 3);
-        const Vec3 p(r * std::sin(a), h * 0.5f, r * std::cos(a));
+        const Vec3 p(r * engine::Sin(a), h * 0.5f, r * engine::Cos(a));
         const float shade = 0.86f + 0.05f * (i % 3);
         far(AddPart(mountains, kPeaks[i], CONE, ColorRGBA(0.52f * shade, 0.64f * shade, 0.84f * shade, 1), p,
                     Vec3(w, h, w * 0.8f), Vec3(0, 40.0f * i, 0)));
@@ -560,7 +561,7 @@ Node* BuildBackdrop(Node* parent, const char* name) {
     static const char* kClouds[] = {"cloud_0", "cloud_1", "cloud_2", "cloud_3", "cloud_4", "cloud_5", "cloud_6", "cloud_7"};
     for (int i = 0; i < 8; ++i) {
         const float a = glm::radians(45.0f * i + 20.0f);
-        const Vec3 p(190.0f * std::sin(a), 70.0f + 12.0f * (i % 3), 190.0f * std::cos(a));
+        const Vec3 p(190.0f * engine::Sin(a), 70.0f + 12.0f * (i % 3), 190.0f * engine::Cos(a));
         Node* cloud = AddJoint(clouds, kClouds[i], p, Vec3(0, 45.0f * i + 110.0f, 0));
         far(AddPart(cloud, "a", SPH, ColorRGBA(1, 1, 1, 1), Vec3(0), Vec3(44, 14, 20)));
         far(AddPart(cloud, "b", SPH, ColorRGBA(0.97f, 0.98f, 1, 1), Vec3(12, 5, 2), Vec3(26, 16, 18)));
