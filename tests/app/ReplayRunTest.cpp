@@ -123,7 +123,7 @@ TEST(ReplayRunTest, AReplayThatCannotBePlayedIsOneLine) {
         {"another version", newer, 2,
          "replay " + newer + ": replay version " + std::to_string(kOther) + "; this game plays version " +
              std::to_string(session::Replay::kVersion)},
-        {"other map data", other_map, 2, "replay " + other_map + ": the replay was recorded on other map data (stage 2: map hash"},
+        {"other map data", other_map, 2, "replay " + other_map + ": the replay was recorded on other map data (map 2: map hash"},
         {"played otherwise", other_hash, 1,
          "replay " + other_hash + ": it played otherwise than recorded (stage hash " + kGoldenStageHash},
         {"truncated", truncated, 2, "replay " + truncated + ": the replay is truncated or corrupt"},
