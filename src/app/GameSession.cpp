@@ -392,11 +392,12 @@ void WriteRecording(SESSION& s) {
         s.record_code = Fail(error, 1);
         return;
     }
-    std::printf("spearsquad: recorded stage %d (map %d, %zu frames, %llu steps) in %s: %zu bytes, a link of %zu "
-                "characters; stage hash %s\n",
-                s.cmd.record_stage, replay.map_index, replay.frames.size(),
+    std::printf("spearsquad: recorded map %d (the run's stage %d: %zu frames, %llu steps) in %s: %zu bytes, a link "
+                "of %zu characters; stage hash %s\n",
+                replay.map_index, s.cmd.record_stage, replay.frames.size(),
                 static_cast<unsigned long long>(replay.Steps()), s.cmd.record_file.c_str(), bytes.size(),
                 session::ReplayToText(bytes).size(), session::HashText(replay.stage_hash).c_str());
+    std::fflush(stdout);   // a window plays on: the line is seen (and read by tools) now
 }
 
 // The stage hash follows the stage being recorded or replayed, counted from its INIT.
@@ -494,6 +495,7 @@ int Drive(SESSION& s) {
         return 0;
     }
     if (cmd.headless) {
+        // Without --frames: up to the build of the stage after the last one to play.
         const int builds = cmd.StagesToPlay() + 1;
         const std::uint64_t frames =
             cmd.frames ? *cmd.frames : CommandLine::kOneStageFrameCap * static_cast<unsigned>(cmd.StagesToPlay());
@@ -540,7 +542,7 @@ int ReportReplay(SESSION& s, int code) {
     const session::ReplayPlayer& player = *s.player;
     if (!player.Error().empty()) return std::max(code, Fail("replay " + s.cmd.ReplayName() + ": " + player.Error(), 2));
     const std::uint64_t hash = s.stage_hash.Value();
-    std::printf("spearsquad: replay of stage %d, %zu of %zu frames; stage hash %s\n", s.replay->map_index,
+    std::printf("spearsquad: replay of map %d, %zu of %zu frames; stage hash %s\n", s.replay->map_index,
                 player.FramesPlayed(), s.replay->frames.size(), session::HashText(hash).c_str());
     if (player.Done() && hash != s.replay->stage_hash)
         code = std::max(code, Fail("replay " + s.cmd.ReplayName() + ": it played otherwise than recorded (stage hash " +

@@ -53,7 +53,7 @@ struct REPLAY_CARRY {
 };
 
 struct Replay {
-    static constexpr std::uint32_t kVersion = 1;
+    static constexpr std::uint32_t kVersion = 2;   // 2: the simulation's own trigonometry (the same bits everywhere)
     static constexpr int kMaxStepsPerFrame = 8;
     static constexpr std::size_t kMaxFrames = std::size_t(1) << 20;   // hours of play at 60 Hz
     static constexpr std::size_t kMaxScreens = 4096;

@@ -44,7 +44,7 @@ int ReplayPlayer::NextSteps() {
 void ReplayPlayer::Start(RoadScene& stage) {
     const int built = stage.roadSceneBuilder ? stage.roadSceneBuilder->map_index : -1;
     if (built != replay_.map_index) {
-        error_ = "the replay's stage " + std::to_string(replay_.map_index) + " is not the one the game began (" +
+        error_ = "the replay's map " + std::to_string(replay_.map_index) + " is not the one the game began (map " +
                  std::to_string(built) + ")";
         return;
     }
@@ -65,7 +65,7 @@ void ReplayPlayer::CheckMap() {
     if (!builder) return;
     const std::uint64_t built = StageMapHash(*builder);
     if (built != replay_.map_data_hash)
-        error_ = "the replay was recorded on other map data (stage " + std::to_string(replay_.map_index) +
+        error_ = "the replay was recorded on other map data (map " + std::to_string(replay_.map_index) +
                  ": map hash " + HashText(replay_.map_data_hash) + ", this game's " + HashText(built) + ")";
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/ShellRun.h"
+#include "session/Replay.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ TEST(ReplayRunTest, AReplayThatCannotBePlayedIsOneLine) {
         int exit_code;
         std::string line;   // after "spearsquad: "
     };
-    const std::string newer = WriteFile("newer.rep", Rewritten(golden, 2, "\x02"));
+    constexpr std::uint32_t kOther = session::Replay::kVersion + 1;
+    const std::string newer = WriteFile("newer.rep", Rewritten(golden, 2, std::string(1, static_cast<char>(kOther))));
     const std::string other_map = WriteFile("map.rep", Rewritten(golden, 3, "\x01\x02\x03\x04"));
     // The recorded stage hash, little-endian, changed in its lowest byte.
     std::string hash_bytes;
@@ -118,8 +120,10 @@ TEST(ReplayRunTest, AReplayThatCannotBePlayedIsOneLine) {
     const std::string huge = WriteFile("huge.rep", std::string(std::size_t(10) << 20, 'S'));
     const std::string empty = WriteFile("empty.rep", "");
     const CASE cases[] = {
-        {"another version", newer, 2, "replay " + newer + ": replay version 2; this game plays version 1"},
-        {"other map data", other_map, 2, "replay " + other_map + ": the replay was recorded on other map data (stage 2: map hash"},
+        {"another version", newer, 2,
+         "replay " + newer + ": replay version " + std::to_string(kOther) + "; this game plays version " +
+             std::to_string(session::Replay::kVersion)},
+        {"other map data", other_map, 2, "replay " + other_map + ": the replay was recorded on other map data (map 2: map hash"},
         {"played otherwise", other_hash, 1,
          "replay " + other_hash + ": it played otherwise than recorded (stage hash " + kGoldenStageHash},
         {"truncated", truncated, 2, "replay " + truncated + ": the replay is truncated or corrupt"},

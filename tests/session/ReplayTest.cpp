@@ -164,11 +164,13 @@ TEST(ReplayTest, DamagedFilesAreRefusedInOneLine) {
     {
         // The version is the byte after the magic; the check at the end is made anew.
         newer = newer.substr(0, newer.size() - 4);
-        newer[2] = 2;
+        newer[2] = static_cast<char>(Replay::kVersion + 1);
         std::uint32_t h = 0x811c9dc5u;
         for (const char c : newer) h = (h ^ static_cast<std::uint8_t>(c)) * 0x01000193u;
         for (int i = 0; i < 4; ++i) newer.push_back(static_cast<char>((h >> (8 * i)) & 0xFF));
     }
+    const std::string version_line = "replay version " + std::to_string(Replay::kVersion + 1) +
+                                     "; this game plays version " + std::to_string(Replay::kVersion);
     struct CASE {
         const char* name;
         std::string bytes;
@@ -179,7 +181,7 @@ TEST(ReplayTest, DamagedFilesAreRefusedInOneLine) {
         {"magic alone", "SR", "truncated"},
         {"cut in half", good.substr(0, good.size() / 2), "truncated or corrupt"},
         {"last byte gone", good.substr(0, good.size() - 1), "truncated or corrupt"},
-        {"newer version", newer, "replay version 2; this game plays version 1"},
+        {"newer version", newer, version_line.c_str()},
         {"too large", std::string(Replay::kMaxBytes + 1, 'S'), "at most"},
     };
     for (const CASE& c : cases) {

@@ -93,7 +93,7 @@ async function testLinkFromTheDesktop(browser, url) {
   check('a link plays its replay with REPLAY shown, and the pointer is not taken',
     !failure && after.steps > before.steps && !after.paused, `${failure ?? ''} steps ${before.steps} -> ${after.steps}, paused ${after.paused}`);
   const done = await waitFor(page, () => document.getElementById('play').classList.contains('shown'), STAGE_MS);
-  const line = log.find((l) => /replay of stage/.test(l)) ?? '';
+  const line = log.find((l) => /replay of (map|stage)/.test(l)) ?? '';
   check('the replayed link ends with the desktop\'s stage hash', done && stageHash(line) === want && want !== '',
     `desktop ${want}, page "${line}"`);
   const offer = await page.evaluate(() => document.getElementById('play').textContent);

@@ -11,15 +11,15 @@
 
 namespace engine {
 
-void FrameLoop::RunFrame(int fixed_steps, float frame_dt) {
-    const int asked_steps = fixed_steps;
-    if (frame_observer_) frame_observer_->BeforeFrame(asked_steps);
+void FrameLoop::Run(int fixed_steps, float frame_dt, bool b_dt_from_steps) {
+    if (frame_observer_) frame_observer_->BeforeFrame(fixed_steps);
     const bool b_paused = scene_.Paused();
     if (b_paused != b_was_paused_) {
         b_was_paused_ = b_paused;
         Input::ReleaseUntilUp();
     }
     if (b_paused) fixed_steps = 0;
+    if (b_dt_from_steps) frame_dt = static_cast<float>(fixed_steps) * Time::kFixedDelta;
     Input::BeginFrame(frames_);
     Assets::Poll();
     ++frames_;
@@ -28,7 +28,7 @@ void FrameLoop::RunFrame(int fixed_steps, float frame_dt) {
         scene_.FixedStep();
         if (step_observer_) step_observer_();
     }
-    if (frame_observer_) frame_observer_->AfterSteps(asked_steps);
+    if (frame_observer_) frame_observer_->AfterSteps(fixed_steps);
     scene_.FrameUpdate(frame_dt);
     if (frame_observer_) frame_observer_->AfterUpdate();
     if (drawer_) drawer_();
