@@ -19,7 +19,7 @@ const desktop = process.env.SPEAR_DESKTOP_BINARY ?? path.join(top, 'build', 'spe
 const checks = checker();
 const { check } = checks;
 const VIEW = { width: 540, height: 960 };   // the replays' screen: one CSS pixel a screen pixel
-const STAGE_MS = 150000;                    // a whole stage in real time, with room to spare
+const STAGE_MS = 400000;   // a whole stage in real time, with room for a slow software renderer
 const PAUSE_BUTTON = { x: 494, y: 46 };
 const SHARE_BUTTON = { x: 270, y: 752 };
 
