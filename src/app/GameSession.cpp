@@ -1,7 +1,9 @@
 #include "app/GameSession.h"
 
 #include "app/RunHash.h"
+#include "app/StageHash.h"
 #include "app/StageTrace.h"
+#include "app/LastStageRecorder.h"
 #include "app/TraceWriter.h"
 
 #include <algorithm>
@@ -20,6 +22,11 @@
 #include "devscenes/ModelsPreviewScene.h"
 #include "session/GameSettings.h"
 #include "session/ProgressStore.h"
+#include "session/Replay.h"
+#include "session/ReplayBadge.h"
+#include "session/ShareOutlet.h"
+#include "session/ReplayPlayer.h"
+#include "session/ReplayRecorder.h"
 #include "devscenes/RenderTestScene.h"
 #include "devscenes/ScreensTestScene.h"
 #include "devscenes/SoundCheckScene.h"
@@ -35,10 +42,13 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Language.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PageMessage.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SavedData.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/WholeFile.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "feedback/FeedbackStyle.h"
@@ -73,18 +83,21 @@ const char* DesktopOnlyRequest(const CommandLine& cmd) {
     if (!cmd.save_file.empty()) return "--save";
     if (!cmd.input_file.empty()) return "--input";
     if (!cmd.haptics_log_file.empty()) return "--haptics-log";
+    if (!cmd.record_file.empty()) return "--record";
+    if (!cmd.replay_file.empty()) return "--replay";
     if (!cmd.screenshot_file.empty()) return "--screenshot";
     if (cmd.scene.rfind("screens:", 0) == 0 || cmd.scene.rfind("models:", 0) == 0) return "--scene screens: and models:";
     return nullptr;
 }
 
-// A missing folder for the screenshot is found before the run, not after it.
-bool CheckScreenshotFolder(const CommandLine& cmd, std::string& error) {
-    if (!kDesktop || cmd.screenshot_file.empty()) return true;
+// A missing folder for a file written at the end (a screenshot, a replay) is found before the
+// run, not after it.
+bool CheckOutputFolder(const std::string& file, const char* what, std::string& error) {
+    if (!kDesktop || file.empty()) return true;
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::path(cmd.screenshot_file).parent_path();
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-        error = "cannot write screenshot " + cmd.screenshot_file + ": no folder " + folder.string();
+        error = std::string("cannot write ") + what + " " + file + ": no folder " + folder.string();
         return false;
     }
     return true;
@@ -101,7 +114,7 @@ int CountNodes(const engine::Node* node) {
 // neither read nor write the user's progress.
 std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
     if (kDesktop && !cmd.save_file.empty()) return engine::MakeFileSavedData(cmd.save_file);
-    if (cmd.headless || cmd.frames) return nullptr;
+    if (cmd.headless || cmd.frames || cmd.Replays()) return nullptr;   // a replay keeps none
     auto saved = engine::OpenUserSavedData("spearsquad", "progress");
     if (!saved) engine::LogLine("spearsquad: neither XDG_DATA_HOME nor HOME names a folder; progress is not kept");
     return saved;
@@ -173,6 +186,18 @@ struct SESSION {
     int stage_builds = 0;          // stages built so far (each build leaves for START at once)
     bool b_input_checked = false;  // the --input script's timing is told once
     bool b_content_stopped = false;   // the map data stopped a stage (it played empty)
+    // --record: the recorder, the stage's hash as it plays, whether the file is written.
+    std::unique_ptr<session::ReplayRecorder> recorder;
+    // --replay: the replay and its player.
+    std::optional<session::Replay> replay;
+    std::unique_ptr<session::ReplayPlayer> player;
+    // The page: the last stage played to its end, as a replay's link text, for Share.
+    std::unique_ptr<LastStageRecorder> last_stage;
+    std::string last_link;
+    StageHash stage_hash;
+    bool b_stage_hashing = false;
+    bool b_record_written = false;
+    int record_code = 0;   // the --record write's exit code
 };
 
 int Fail(const std::string& error, int code) {
@@ -192,11 +217,34 @@ constexpr bool kOpenAudioAfterFirstFrame = false;
 constexpr double kSoundSliceSeconds = 0.002;
 
 // The platform (seed, screen, language) and every file the run reads; 0 or the exit code.
+// --replay: the replay, whole and of this version; 0 or the exit code.
+int ReadReplay(SESSION& s) {
+    const CommandLine& cmd = s.cmd;
+    std::string bytes, error;
+    if (!cmd.replay_link.empty()) {
+        if (cmd.replay_link.size() > session::Replay::kMaxBytes * 4 / 3 + 4 ||
+            !session::ReplayFromText(cmd.replay_link, bytes, error))
+            return Fail("replay link: " + (error.empty() ? std::string("the link is too long") : error), 2);
+    } else if (!engine::ReadWholeFile(cmd.replay_file, bytes, error, session::Replay::kMaxBytes)) {
+        return Fail("cannot read replay " + cmd.replay_file + ": " + error, 2);
+    }
+    s.replay.emplace();
+    if (!session::DecodeReplay(bytes, *s.replay, error)) return Fail("replay " + cmd.ReplayName() + ": " + error, 2);
+    return 0;
+}
+
 int OpenInputs(SESSION& s) {
     const CommandLine& cmd = s.cmd;
     engine::Random::Seed(cmd.seed);
     engine::Screen::SetSize(cmd.width, cmd.height);
-    if (cmd.lang.empty()) {
+    if (cmd.Replays()) {
+        if (const int code = ReadReplay(s)) return code;
+        const session::REPLAY_SCREEN& screen = s.replay->screens.front();
+        engine::Screen::SetSize(screen.width, screen.height);
+        engine::Language::Set(s.replay->language == session::Replay::LANGUAGE::JAPANESE
+                                  ? engine::SystemLanguage::JAPANESE
+                                  : engine::SystemLanguage::ENGLISH);
+    } else if (cmd.lang.empty()) {
         engine::Language::InitFromEnvironment();
     } else {
         engine::SystemLanguage language;
@@ -218,7 +266,9 @@ int OpenInputs(SESSION& s) {
             return Fail(error, 2);
         MapDataReader::UseFile(cmd.map_data_file);
     }
-    if (!CheckScreenshotFolder(cmd, error)) return Fail(error, 2);
+    if (!CheckOutputFolder(cmd.screenshot_file, "screenshot", error) ||
+        !CheckOutputFolder(cmd.record_file, "replay", error))
+        return Fail(error, 2);
     return 0;
 }
 
@@ -287,6 +337,26 @@ int AttachProgress(SESSION& s) {
     return 0;
 }
 
+// The page keeps the last stage played to its end for "Share last stage", and says so with its
+// stage hash (for tests).
+void KeepLastStage(SESSION& s) {
+    s.last_stage = std::make_unique<LastStageRecorder>(*s.scene, [&s](session::Replay& replay, bool b_ended) {
+        replay.stage_hash = s.stage_hash.Value();
+        s.stage_hash.Begin();   // the next stage's first step is the next one
+        std::string error;
+        if (!b_ended || !session::CheckReplay(replay, error)) return;
+        s.last_link = session::ReplayToText(session::EncodeReplay(replay));
+        std::printf("spearsquad: stage %d played (%zu frames); stage hash %s, a link of %zu characters\n",
+                    replay.map_index, replay.frames.size(), session::HashText(replay.stage_hash).c_str(),
+                    s.last_link.size());
+        std::fflush(stdout);
+        engine::PostPageMessage("last-stage", session::HashText(replay.stage_hash) + " " + s.last_link);
+    });
+    auto& outlet = s.scene->Subsystem<content::ShareOutlet>();
+    outlet.available = [&s] { return !s.last_link.empty(); };
+    outlet.share = [&s] { engine::PostPageMessage("share", s.last_link); };
+}
+
 // The scene the command line asks for, with its progress; 0 or the exit code.
 int BuildSession(SESSION& s) {
     const CommandLine& cmd = s.cmd;
@@ -306,10 +376,18 @@ int BuildSession(SESSION& s) {
     } else {
         content::GameSceneOptions options;
         const auto& progress = scene.Subsystem<content::ProgressStore>().Progress();
-        options.map_index = cmd.map_index_given ? cmd.map_index : progress.map_index;
+        options.map_index = s.replay ? s.replay->map_index : cmd.map_index_given ? cmd.map_index : progress.map_index;
         options.b_debug_menu = cmd.debug_menu;
         options.b_visual_feedback = !cmd.headless;
         options.b_campaign = cmd.map_data_file.empty();
+        if (cmd.daily_day >= 0) {   // the day's stage, then back to the campaign's
+            options.daily = content::DailyStageOn(cmd.daily_day);
+            options.return_map_index = options.map_index;
+        }
+        if (cmd.try_stage >= 0) {   // as a daily stage without its day: no label, no best
+            options.daily = content::DAILY_STAGE{.day = -1, .map_index = cmd.try_stage, .seed = cmd.seed};
+            options.return_map_index = options.map_index;
+        }
         scene.Load([options](engine::Scene& sc) { content::BuildGameScene(sc, options); });
     }
     // A script or the built-in player is the pointer itself; only the device's is turned by
@@ -320,7 +398,56 @@ int BuildSession(SESSION& s) {
         s.autoplayer = std::make_unique<autoplay::AutoPlayer>(scene);
         engine::Input::SetSource(s.autoplayer.get());
     }
+    if (s.replay) {
+        s.player = std::make_unique<session::ReplayPlayer>(scene, *s.replay);
+        engine::Input::SetSource(s.player.get());
+    }
+    if (!cmd.record_file.empty()) s.recorder = std::make_unique<session::ReplayRecorder>(scene, cmd.record_stage);
+    if (s.player && !cmd.headless) content::BuildReplayBadge(scene);
+    if (engine::HasPage() && s.b_game && !s.player && !s.recorder && !cmd.headless) KeepLastStage(s);
     return 0;
+}
+
+// --record: the replay of the recorded stage, written whole (or not at all) once the stage
+// ends, or with what was recorded when the run ends first.
+void WriteRecording(SESSION& s) {
+    if (s.b_record_written || !s.recorder) return;
+    s.b_record_written = true;
+    if (!s.recorder->Began()) {
+        s.record_code = Fail("--record " + s.cmd.record_file + ": the run ended before stage " +
+                                 std::to_string(s.cmd.record_stage) + " began; nothing recorded",
+                             1);
+        return;
+    }
+    s.recorder->Stop();
+    session::Replay& replay = s.recorder->Result();
+    replay.stage_hash = s.stage_hash.Value();
+    std::string error;
+    if (!session::CheckReplay(replay, error)) {
+        s.record_code = Fail("--record " + s.cmd.record_file + ": " + error, 1);
+        return;
+    }
+    const std::string bytes = session::EncodeReplay(replay);
+    if (!engine::WriteFileAtomically(s.cmd.record_file, bytes, error, {.what = "replay"})) {
+        s.record_code = Fail(error, 1);
+        return;
+    }
+    std::printf("spearsquad: recorded map %d (the run's stage %d: %zu frames, %llu steps) in %s: %zu bytes, a link "
+                "of %zu characters; stage hash %s\n",
+                replay.map_index, s.cmd.record_stage, replay.frames.size(),
+                static_cast<unsigned long long>(replay.Steps()), s.cmd.record_file.c_str(), bytes.size(),
+                session::ReplayToText(bytes).size(), session::HashText(replay.stage_hash).c_str());
+    std::fflush(stdout);   // a window plays on: the line is seen (and read by tools) now
+}
+
+// The stage hash follows the stage being recorded or replayed, counted from its INIT.
+void HashStageStep(SESSION& s) {
+    const bool b_stage = (s.recorder && s.recorder->Recording()) || (s.player && s.player->Playing()) ||
+                         (s.last_stage && s.last_stage->Recording());
+    if (b_stage && !s.b_stage_hashing) s.stage_hash.Begin();
+    s.b_stage_hashing = b_stage;
+    if (b_stage) s.stage_hash.Add(s.snapshot);
+    if (s.recorder && s.recorder->Done()) WriteRecording(s);
 }
 
 // The sounds made a slice a frame after the first frame (a device's output). A frame is one or
@@ -393,6 +520,8 @@ void LogHaptics(SESSION& s) {
 // After every fixed step: sound, vibration, the run's hash and the trace line.
 void AttachObservers(SESSION& s) {
     s.loop = std::make_unique<engine::FrameLoop>(*s.scene);
+    if (s.recorder) s.loop->SetFrameObserver(s.recorder.get());
+    if (s.last_stage) s.loop->SetFrameObserver(s.last_stage.get());
     s.stage_trace = std::make_unique<StageTrace>(*s.scene);
     s.loop->SetStepObserver([&s] {
         const StageEventWatcher* events_from = StageEventWatcher::Find(*s.scene, s.watcher);
@@ -405,6 +534,7 @@ void AttachObservers(SESSION& s) {
         s.snapshot.step = engine::Time::FixedStepCount();
         s.stage_trace->Fill(s.snapshot);
         s.hash.Add(s.snapshot);
+        if (s.recorder || s.player || s.last_stage) HashStageStep(s);
         WatchStage(s);
         if (!s.trace || s.b_trace_failed) return;   // the text only when it is written
         s.line.clear();
@@ -415,10 +545,12 @@ void AttachObservers(SESSION& s) {
 }
 
 int Report(SESSION& s, int code);
+int ReportReplay(SESSION& s, int code);
 
 // A headless run's exit code once its frames have run.
 int HeadlessCode(SESSION& s) {
-    if (!s.cmd.PlaysOneStage() || s.stage_builds >= 2) return 0;
+    const int builds = s.cmd.StagesToPlay() + 1;   // the build of the stage after the last
+    if (!s.cmd.PlaysOneStage() || s.player || s.stage_builds >= builds) return 0;
     return Fail("--headless: the stage did not end within " + std::to_string(CommandLine::kOneStageFrameCap) +
                     " frames (give --frames N for a longer run)",
                 1);
@@ -427,10 +559,20 @@ int HeadlessCode(SESSION& s) {
 // Headless or in a window; the driver's exit code.
 int Drive(SESSION& s) {
     const CommandLine& cmd = s.cmd;
+    if (s.player && cmd.headless) {
+        for (int steps; (steps = s.player->NextSteps()) >= 0;) {
+            s.loop->RunFrame(steps);
+            if (cmd.frames && s.loop->Frames() >= *cmd.frames) break;
+        }
+        return 0;
+    }
     if (cmd.headless) {
-        const std::uint64_t frames = cmd.frames ? *cmd.frames : CommandLine::kOneStageFrameCap;
+        // Without --frames: up to the build of the stage after the last one to play.
+        const int builds = cmd.StagesToPlay() + 1;
+        const std::uint64_t frames =
+            cmd.frames ? *cmd.frames : CommandLine::kOneStageFrameCap * static_cast<unsigned>(cmd.StagesToPlay());
         std::function<bool()> stop;
-        if (cmd.PlaysOneStage()) stop = [&s] { return s.stage_builds >= 2; };
+        if (cmd.PlaysOneStage()) stop = [&s, builds] { return s.stage_builds >= builds; };
         if (!kDesktop) {
             // The page's run ends in the browser's main loop, with its summary (for tests).
             engine::RunHeadlessThen(*s.loop, frames, std::move(stop), [&s] {
@@ -448,15 +590,46 @@ int Drive(SESSION& s) {
     options.screenshot_file = cmd.screenshot_file;
     options.luminance_file = cmd.luminance_file;
     options.fixed_time = cmd.frames.has_value();
-    // Resuming takes the player's own pointer: not while a script or the built-in player has it.
-    options.auto_pause = s.b_game && !options.fixed_time && !s.script && !s.autoplayer;
+    // Resuming takes the player's own pointer: not while a script, the built-in player or a
+    // replay has it.
+    options.auto_pause = s.b_game && !options.fixed_time && !s.script && !s.autoplayer && !s.player;
+    if (s.player) {
+        options.width = s.replay->screens.front().width;
+        options.height = s.replay->screens.front().height;
+        options.frame_steps = [&player = *s.player] { return player.NextSteps(); };
+        // The page's window stays: the summary of the replay, then its offer to play the stage.
+        options.frame_steps_done = [&s] {
+            ReportReplay(s, 0);
+            std::fflush(stdout);
+            engine::PostPageMessage("replay-end", std::to_string(s.replay->map_index));
+        };
+    }
     if (s.b_game) options.game_state = [&scene = *s.scene] { return GameState(scene); };
     return engine::RunWindow(*s.loop, options);
 }
 
 // Closes the outputs and prints the summary; the exit code, worst first.
+// --replay: how it ended, and its stage hash against the recorded one; the exit code.
+int ReportReplay(SESSION& s, int code) {
+    if (!s.player) return code;
+    const session::ReplayPlayer& player = *s.player;
+    if (!player.Error().empty()) return std::max(code, Fail("replay " + s.cmd.ReplayName() + ": " + player.Error(), 2));
+    const std::uint64_t hash = s.stage_hash.Value();
+    std::printf("spearsquad: replay of map %d, %zu of %zu frames; stage hash %s\n", s.replay->map_index,
+                player.FramesPlayed(), s.replay->frames.size(), session::HashText(hash).c_str());
+    if (player.Done() && hash != s.replay->stage_hash)
+        code = std::max(code, Fail("replay " + s.cmd.ReplayName() + ": it played otherwise than recorded (stage hash " +
+                                       session::HashText(hash) + ", recorded " +
+                                       session::HashText(s.replay->stage_hash) + ")",
+                                   1));
+    return code;
+}
+
 int Report(SESSION& s, int code) {
     const CommandLine& cmd = s.cmd;
+    WriteRecording(s);
+    code = std::max(code, s.record_code);
+    code = ReportReplay(s, code);
     if (s.trace && !s.b_trace_failed && std::fflush(s.trace.get()) != 0) s.b_trace_failed = true;
     if (s.trace && std::fclose(s.trace.release()) != 0) s.b_trace_failed = true;
     if (s.b_trace_failed) {

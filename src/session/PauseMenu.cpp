@@ -4,9 +4,11 @@
 #include <string>
 
 #include "session/ProgressStore.h"
+#include "session/ShareOutlet.h"
 #include "session/StageChoice.h"
 #include "hud/UiBuilding.h"
 #include "core/NodeChecker.h"
+#include "engine/platform/PageMessage.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectLayout.h"
@@ -38,6 +40,9 @@ constexpr float kButtonBelowBoss = 196;   // below the boss's bar (40 + 132 unit
 const ColorRGBA kButtonColor{0.2f, 0.45f, 0.9f, 0.97f};
 const ColorRGBA kOffColor{0.32f, 0.35f, 0.42f, 0.97f};
 const ColorRGBA kChosenColor{0.95f, 0.6f, 0.15f, 0.97f};
+const ColorRGBA kDailyColor{0.1f, 0.55f, 0.6f, 0.97f};
+constexpr float kDailyRow = 180;          // the Daily button's row on the Stages page
+constexpr float kShareRow = 180;          // the Share button's row on the main page
 
 Node* PanelButton(Node* parent, const char* name, float y, float x, float width, ColorRGBA color) {
     Node* button = parent->CreateChild(name);
@@ -70,7 +75,7 @@ Node* BuildStagesPage(Node* area) {
     constexpr float grid_width = kGridColumns * kStageCell + (kGridColumns - 1) * kStageGap;
     constexpr float grid_height = rows * kStageCell + (rows - 1) * kStageGap;
     Node* page = area->CreateChild("Stages");
-    Layout(page, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {grid_width + 80, grid_height + 470});
+    Layout(page, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {grid_width + 80, grid_height + 470 + kDailyRow});
     page->AddComponent<engine::UiImage>(ColorRGBA(0.07f, 0.1f, 0.2f, 0.94f));
     Node* title = page->CreateChild("Title");
     Layout(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {grid_width, 130});
@@ -90,7 +95,9 @@ Node* BuildStagesPage(Node* area) {
         Node* stars = Text(button, "Stars", "☆☆☆", 44, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
         stars->GetComponent<engine::RectLayout>()->SetAnchors({0, 0.05f}, {1, 0.4f});
     }
-    Node* back = PanelButton(page, "ButtonBack", -(250 + grid_height), 0, 700, kOffColor);
+    // Today's daily stage, the same for every player (a stage of the campaign and a seed).
+    Labels(PanelButton(page, "ButtonDaily", -(250 + grid_height), 0, 700, kDailyColor), "DAILY", "デイリー", 66);
+    Node* back = PanelButton(page, "ButtonBack", -(250 + kDailyRow + grid_height), 0, 700, kOffColor);
     Labels(back, "BACK", "戻る", 66);
     return page;
 }
@@ -165,6 +172,8 @@ void PauseMenu::OnStart() {
     Bind("Canvas/Area/Panel/ButtonEnglish", &PauseMenu::ChooseEnglish);
     Bind("Canvas/Area/Panel/ButtonStages", &PauseMenu::OpenStages);
     Bind("Canvas/Area/Stages/ButtonBack", &PauseMenu::Back);
+    Bind("Canvas/Area/Stages/ButtonDaily", &PauseMenu::ChooseDaily);
+    Bind("Canvas/Area/Panel/ButtonShare", &PauseMenu::Share);
     for (int i = 0; i < kStageButtons; ++i) {
         Node* node = GetNode()->Find("Canvas/Area/Stages/Grid/Stage" + std::to_string(i + 1));
         if (auto* b = node ? node->GetComponent<engine::UiButton>() : nullptr) b->AddListener([this, i] { ChooseStage(i); });
@@ -210,6 +219,9 @@ void PauseMenu::ShowPage() {
     Node* area = GetNode()->Find("Canvas/Area");
     if (!area) return;
     const bool b_paused = shown_state_ == 1;
+    const ShareOutlet* outlet = GetScene()->FindSubsystem<ShareOutlet>();
+    if (Node* share = area->Find("Panel/ButtonShare"))
+        share->SetActive(outlet && outlet->share && outlet->available && outlet->available());
     for (int page = 0; page < kPageCount; ++page)
         if (Node* n = area->Find(kPageNames[page])) n->SetActive(b_paused && page == Page());
 }
@@ -235,6 +247,8 @@ void PauseMenu::RefreshStages() {
     const int reached = std::max(store ? store->Progress().map_index : 0, builder ? builder->map_index : 0);
     const bool b_choice = GetScene()->FindSubsystem<StageChoice>() && GetScene()->FindSubsystem<StageChoice>()->load;
     stages_listed_ = b_choice ? std::min(reached + 1, kStageButtons) : 0;
+    const StageChoice* choice = GetScene()->FindSubsystem<StageChoice>();
+    if (Node* daily = GetNode()->Find("Canvas/Area/Stages/ButtonDaily")) daily->SetActive(choice && choice->daily);
     const int playing = builder ? SavedProgress::BestSlot(builder->map_index) : -1;
     Node* grid = GetNode()->Find("Canvas/Area/Stages/Grid");
     for (int i = 0; grid && i < kStageButtons && i < grid->ChildCount(); ++i) {
@@ -254,6 +268,18 @@ void PauseMenu::ChooseStage(int map_index) {
     if (!choice || !choice->load || map_index < 0 || map_index >= stages_listed_) return;
     Resume();
     choice->load(map_index);
+}
+
+void PauseMenu::Share() {
+    const ShareOutlet* outlet = GetScene()->FindSubsystem<ShareOutlet>();
+    if (outlet && outlet->share && outlet->available && outlet->available()) outlet->share();
+}
+
+void PauseMenu::ChooseDaily() {
+    StageChoice* choice = GetScene()->FindSubsystem<StageChoice>();
+    if (!choice || !choice->daily) return;
+    Resume();
+    choice->daily();
 }
 
 void PauseMenu::Pause() {
@@ -387,7 +413,8 @@ Node* BuildPauseMenu(engine::Scene& scene) {
     }
 
     Node* panel = area->CreateChild("Panel");
-    Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 1260});
+    const bool b_share = engine::HasPage();   // only a page can share a link
+    Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 1260 + (b_share ? kShareRow : 0)});
     panel->AddComponent<engine::UiImage>(ColorRGBA(0.07f, 0.1f, 0.2f, 0.94f));
     Node* title = panel->CreateChild("Title");
     Layout(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {800, 130});
@@ -403,6 +430,9 @@ Node* BuildPauseMenu(engine::Scene& scene) {
     Text(language, "Label-JP", "言語", 52, ColorRGBA(0.8f, 0.85f, 1, 1));
     Text(PanelButton(panel, "ButtonJapanese", -1010, -180, 340, kOffColor), "Label", "日本語", 58, ColorRGBA(1, 1, 1, 1));
     Text(PanelButton(panel, "ButtonEnglish", -1010, 180, 340, kOffColor), "Label", "English", 58, ColorRGBA(1, 1, 1, 1));
+    // The browser's: a link holding the last stage's replay (ShareOutlet), shown once there is one.
+    if (b_share)
+        Labels(PanelButton(panel, "ButtonShare", -1190, 0, 700, kDailyColor), "SHARE LAST STAGE", "最後のステージを共有", 54);
 
     Node* stages = BuildStagesPage(area);
     Node* settings = BuildSettingsPage(area);

@@ -7,10 +7,10 @@
 //       Area/ButtonPause         top right corner, inside the safe area (below the boss's bar
 //                                while that shows)
 //       Area/Panel               the main page: title, ButtonResume, ButtonStages,
-//                                ButtonSettings, ButtonHaptics, ButtonJapanese, ButtonEnglish;
-//                                labels in "-EN" and "-JP"
+//                                ButtonSettings, ButtonHaptics, ButtonJapanese, ButtonEnglish,
+//                                ButtonShare (the browser's); labels in "-EN" and "-JP"
 //       Area/Stages              the Stages page: title, Grid/Stage1..Stage20 (number and
-//                                stars), ButtonBack
+//                                stars), ButtonDaily (today's daily stage), ButtonBack
 //       Area/Settings            the settings page: title, ButtonMusic, ButtonEffects (off, low,
 //                                full in turn), ButtonShake, ButtonFlashes, ButtonLargeText,
 //                                ButtonTapSteer, ButtonReset (where the app offers it), ButtonBack
@@ -55,6 +55,10 @@ public:
     int Page() const { return page_stack_.empty() ? kPageMain : page_stack_.back(); }
     // Loads the scene again on stage `map_index` (a reached one), unpaused.
     void ChooseStage(int map_index);
+    // Loads the scene again on today's daily stage (StageChoice::daily), unpaused.
+    void ChooseDaily();
+    // Hands the last stage's link to the page (ShareOutlet); the button shows once there is one.
+    void Share();
     int StagesListed() const { return stages_listed_; }
 
 private:

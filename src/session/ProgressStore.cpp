@@ -70,6 +70,14 @@ bool ProgressStore::RecordWin(int map_index, int live, int stars) {
     return b_new_best;
 }
 
+bool ProgressStore::RecordDailyWin(int day, int live) {
+    DAILY_BEST& best = progress_.daily;
+    if (day < best.day || (day == best.day && live <= best.live)) return false;
+    best = {day, live};
+    Write();
+    return true;
+}
+
 GameSettings ProgressStore::Settings() const {
     GameSettings shown = progress_.settings;
     if (b_reduced_motion_ && progress_.settings_changed.shake == 0) shown.b_shake = false;

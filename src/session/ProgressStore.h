@@ -36,6 +36,9 @@ public:
     // A won stage: keeps the higher of the saved best and this one (members and stars each).
     // True when `live` beats the stage's best members (the first win of a stage does).
     bool RecordWin(int map_index, int live, int stars);
+    // A won daily stage of `day`: keeps the day's most members (a later day starts afresh).
+    // True when `live` beats the day's best.
+    bool RecordDailyWin(int day, int live);
     // The settings in effect: the saved ones, with shake and flashes off where the player never
     // chose them and the system asks for reduced motion.
     GameSettings Settings() const;

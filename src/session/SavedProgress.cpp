@@ -156,6 +156,20 @@ bool ReadBests(const JsonValue* bests, SavedProgress& out, std::string& why) {
     return true;
 }
 
+// "daily": [day, members]; absent before version 4.
+bool ReadDaily(const JsonValue* daily, SavedProgress& out, std::string& why) {
+    if (!daily) return true;
+    why = "daily is not a [day, members] pair";
+    if (daily->GetKind() != JsonValue::Kind::ARRAY || daily->Items().size() != 2) return false;
+    const JsonValue& day = daily->Items()[0];
+    const JsonValue& live = daily->Items()[1];
+    if (day.GetKind() != JsonValue::Kind::INT || day.Int() < 0 || day.Int() > DAILY_BEST::kMaxDay) return false;
+    if (live.GetKind() != JsonValue::Kind::INT || live.Int() < 0 || live.Int() > STAGE_BEST::kMaxLive) return false;
+    out.daily = {static_cast<int>(day.Int()), static_cast<int>(live.Int())};
+    why.clear();
+    return true;
+}
+
 }  // namespace
 
 SavedProgressRead ParseSavedProgress(std::string_view text, SavedProgress& out, std::string& why) {
@@ -203,6 +217,7 @@ SavedProgressRead ParseSavedProgress(std::string_view text, SavedProgress& out, 
     if (!ReadSettings(document.Find("settings"), document.Find("settings_changed"), progress, why))
         return SavedProgressRead::INVALID;
     if (!ReadBests(document.Find("bests"), progress, why)) return SavedProgressRead::INVALID;
+    if (!ReadDaily(document.Find("daily"), progress, why)) return SavedProgressRead::INVALID;
     out = progress;
     return SavedProgressRead::OK;
 }
@@ -219,7 +234,8 @@ std::string FormatSavedProgress(const SavedProgress& p) {
         bests += (bests.empty() ? "[" : ",[") + std::to_string(best.live) + "," + std::to_string(best.stars) + "]";
     return "{\"version\":" + std::to_string(SavedProgress::kVersion) + ",\"generation\":" + std::to_string(p.generation) +
            ",\"map_index\":" + std::to_string(p.map_index) + ",\"stage\":" + std::to_string(p.map_index + 1) +
-           ",\"settings\":{" + settings + "},\"settings_changed\":{" + changed + "},\"bests\":[" + bests + "]}\n";
+           ",\"settings\":{" + settings + "},\"settings_changed\":{" + changed + "},\"bests\":[" + bests + "],\"daily\":[" +
+           std::to_string(p.daily.day) + "," + std::to_string(p.daily.live) + "]}\n";
 }
 
 void ChangeSettings(SavedProgress& progress, const GameSettings& settings, std::int64_t now_ms) {
@@ -238,7 +254,10 @@ SavedProgress MergeSavedProgress(const SavedProgress* saved, const SavedProgress
         merged.generation = writer.generation;
         merged.map_index = writer.map_index;
         merged.bests = writer.bests;
+        merged.daily = writer.daily;
     } else if (writer.generation == saved->generation) {
+        if (writer.daily.day > saved->daily.day) merged.daily = writer.daily;
+        if (writer.daily.day == saved->daily.day) merged.daily.live = std::max(saved->daily.live, writer.daily.live);
         merged.map_index = std::max(saved->map_index, writer.map_index);
         for (std::size_t i = 0; i < merged.bests.size(); ++i) {
             merged.bests[i].live = std::max(saved->bests[i].live, writer.bests[i].live);

@@ -80,6 +80,33 @@ TEST(CommandLineTest, RefusalsAreOneLineEach) {
         {"--autoplay --input steer.txt", "--autoplay and --input both steer: give one of them"},
         {"--headless --scene render_test", "--headless without --frames plays one stage, and --scene render_test"},
         {"--headless --frames 3 --reset-progress", "--reset-progress: this run keeps no progress (give --save FILE)"},
+        {"--daily 2027-02-29", "--daily wants a date YYYY-MM-DD from 1970-01-01 to 9999-12-31, not '2027-02-29'"},
+        {"--daily 27-01-02", "--daily wants a date YYYY-MM-DD"},
+        {"--daily 2027-1-2", "--daily wants a date YYYY-MM-DD"},
+        {"--daily 1969-12-31", "--daily wants a date YYYY-MM-DD"},
+        {"--daily 2027-01-02 --map-data m.json", "--daily plays the campaign's stage of its day: it cannot be combined with --map-data"},
+        {"--daily 2027-01-02 --map-index 3", "--daily chooses the stage itself: it cannot be combined with --map-index"},
+        {"--balance 2 --daily 2027-01-02", "--daily does not apply to --balance"},
+        {"--try-stage x", "--try-stage wants a map number from 0 to 999999, not 'x'"},
+        {"--try-stage 4 --daily 2027-01-02", "--try-stage plays a stage of the campaign once: not with --daily"},
+        {"--try-stage 4 --map-index 2", "--try-stage plays a stage of the campaign once"},
+        {"--replay r.rep --replay-link AAAA", "--replay and --replay-link cannot be combined"},
+        {"--replay-link AAAA --autoplay", "--replay-link and --autoplay cannot be combined: the replay holds its own input"},
+        // a replay holds its own input, random state, stage, screen and language, and keeps no progress
+        {"--replay r.rep --input steer.txt", "--replay and --input cannot be combined: the replay holds its own input"},
+        {"--replay r.rep --autoplay", "--replay and --autoplay cannot be combined: the replay holds its own input"},
+        {"--seed 3 --replay r.rep", "--replay and --seed cannot be combined: the replay holds its own random state"},
+        {"--replay r.rep --map-data m.json", "--replay and --map-data cannot be combined"},
+        {"--replay r.rep --map-index 1", "--replay and --map-index cannot be combined"},
+        {"--daily 2027-01-02 --replay r.rep", "--replay and --daily cannot be combined: the replay names its own stage"},
+        {"--replay r.rep --record s.rep", "--replay and --record cannot be combined"},
+        {"--replay r.rep --size 720x1280", "--replay and --size cannot be combined"},
+        {"--replay r.rep --lang ja", "--replay and --lang cannot be combined"},
+        {"--replay r.rep --save s.json", "--replay and --save cannot be combined: a replay keeps no progress"},
+        {"--replay r.rep --check-map m.json", "--replay does not apply to --check-map"},
+        {"--replay r.rep --scene render_test --frames 3", "--replay does not apply to --scene render_test"},
+        {"--record-stage 2", "--record-stage needs --record FILE"},
+        {"--record r.rep --record-stage 0", "--record-stage wants a stage of the run from 1 to 1000, not '0'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -121,6 +148,8 @@ TEST(CommandLineTest, WhatCanBeHonouredTogetherIsAccepted) {
         "--help --check-map a.json --balance 2",   // --help answers whatever else is given
         "-h",
         "--trace ./--headless --headless",
+        "--headless --autoplay --seed 3 --map-index 4 --record r.rep --record-stage 2 --trace t.jsonl",
+        "--replay r.rep --headless --trace t.jsonl --frames 100",
     };
     for (const char* args : accepted) EXPECT_EQ(ParseError(args), "<accepted>") << args;
 }

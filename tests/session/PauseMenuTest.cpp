@@ -7,6 +7,7 @@
 
 #include "content/GameScene.h"
 #include "MemorySavedData.h"
+#include "session/DailyStage.h"
 #include "session/PauseMenu.h"
 #include "session/ProgressStore.h"
 #include "engine/app/FrameLoop.h"
@@ -275,4 +276,64 @@ TEST_F(PauseMenuTest, TheStagesPageListsReachedStagesAndReloadsAtTheChosenOne) {
     ASSERT_EQ(content::ParseSavedProgress(saved, back, why), content::SavedProgressRead::OK) << why;
     EXPECT_EQ(back.map_index, 4);
     EXPECT_EQ(scene.Subsystem<content::ProgressStore>().Progress().map_index, 4);
+}
+
+// Daily on the Stages page plays today's stage with its seed; its result names the day, a win
+// is the day's best and moves neither the stage reached nor the stages' bests; the next build
+// brings the player back to the campaign's stage they left.
+TEST_F(PauseMenuTest, DailyPlaysTheDaysStageThenReturnsToTheCampaignStage) {
+    content::SavedProgress planted;
+    planted.map_index = 4;
+    saved = content::FormatSavedProgress(planted);
+    b_saved = true;
+    scene.Subsystem<content::ProgressStore>().Attach(std::make_unique<MemorySavedData>(&saved, &b_saved));
+    scene.Load([](engine::Scene& s) {
+        content::GameSceneOptions options;
+        options.map_index = 4;
+        options.b_campaign = true;
+        content::BuildGameScene(s, options);
+    });
+    ASSERT_TRUE(RunUntilRun());
+    ASSERT_TRUE(Click("ButtonPause"));
+    loop.RunFrame(2, 1 / 30.f);
+    ASSERT_TRUE(Click("Panel/ButtonStages"));
+    ASSERT_TRUE(Shown("PauseMenu/Canvas/Area/Stages/ButtonDaily"));
+    EXPECT_EQ(Label("PauseMenu/Canvas/Area/Stages/ButtonDaily/Label-EN"), "DAILY");
+    ASSERT_TRUE(Click("Stages/ButtonDaily"));
+    loop.RunFrame(2, 1 / 30.f);   // the scene loads again at the end of the frame
+    EXPECT_FALSE(scene.Paused());
+    const content::DAILY_STAGE today = content::DailyStageOn(content::DailyToday());
+    ASSERT_TRUE(RunUntilRun());
+    EXPECT_EQ(Stage()->roadSceneBuilder->map_index, today.map_index);
+
+    DebugParams* params = DebugParams::Find();
+    ASSERT_NE(params, nullptr);
+    params->skip_frame = 1;
+    params->skip_speed = 8;
+    params->b_not_fail = true;
+    const std::string daily = "Game/StageResult/Canvas/Area/Daily";
+    bool b_date_shown = false;
+    for (int i = 0; i < 3000 && !b_date_shown; ++i) {
+        loop.RunFrame(2, 1 / 30.f);
+        b_date_shown = Shown(daily.c_str());
+    }
+    ASSERT_TRUE(b_date_shown);
+    EXPECT_EQ(Label((daily + "/Label-EN").c_str()), "DAILY " + content::DailyDateText(today.day));
+    EXPECT_EQ(Label((daily + "/Label-JP").c_str()), "デイリー " + content::DailyDateText(today.day));
+    EXPECT_FALSE(Shown("Game/StageResult/Canvas/Area/CampaignComplete"));
+    auto on_campaign_stage = [this] {
+        const RoadSceneBuilder* builder = Stage() ? Stage()->roadSceneBuilder.Get() : nullptr;
+        return builder && builder->map_index == 4;
+    };
+    for (int i = 0; i < 3000 && !on_campaign_stage(); ++i) loop.RunFrame(2, 1 / 30.f);
+    ASSERT_TRUE(RunUntilRun());
+    EXPECT_TRUE(on_campaign_stage()) << "back on the campaign's stage";
+    EXPECT_FALSE(Shown(daily.c_str()));
+    content::SavedProgress back;
+    std::string why;
+    ASSERT_EQ(content::ParseSavedProgress(saved, back, why), content::SavedProgressRead::OK) << why;
+    EXPECT_EQ(back.map_index, 4) << "the daily stage is no campaign progress";
+    EXPECT_EQ(back.daily.day, today.day);
+    EXPECT_GT(back.daily.live, 0);
+    EXPECT_EQ(back.bests, planted.bests);
 }

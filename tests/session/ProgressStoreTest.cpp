@@ -48,6 +48,7 @@ SavedProgress Sample() {
     p.settings.language = engine::SystemLanguage::JAPANESE;
     p.bests[0] = {14, 3};
     p.bests[19] = {6, 1};
+    p.daily = {20820, 9};
     return p;
 }
 
@@ -103,6 +104,7 @@ TEST_F(ProgressStoreTest, OlderSavesLoad) {
         EXPECT_TRUE(log_.empty());
         store.SetMapIndex(5);
         EXPECT_NE(text_.find("\"version\":4"), std::string::npos) << text_;
+        EXPECT_NE(text_.find("\"daily\":[0,0]"), std::string::npos) << text_;
         EXPECT_NE(text_.find("\"map_index\":5"), std::string::npos) << text_;
         EXPECT_EQ(text_.find("\"sound\""), std::string::npos) << text_;
         EXPECT_NE(text_.find(c.b_bests ? "\"bests\":[[14,3],[0,0]," : "\"bests\":[[0,0],"), std::string::npos) << text_;
@@ -157,6 +159,15 @@ TEST_F(ProgressStoreTest, WinsKeepTheBestAndReplaysNeverLowerTheStageReached) {
     EXPECT_EQ(back.bests[2], (STAGE_BEST{10, 3}));
     EXPECT_EQ(back.map_index, 6);
     EXPECT_EQ(store.Progress().map_index, 6);
+
+    // The daily stage's best: per day, never a step back to an earlier day.
+    EXPECT_TRUE(store.RecordDailyWin(20820, 7)) << "the day's first win";
+    EXPECT_FALSE(store.RecordDailyWin(20820, 7));
+    EXPECT_TRUE(store.RecordDailyWin(20820, 8));
+    EXPECT_TRUE(store.RecordDailyWin(20821, 2)) << "a new day starts afresh";
+    EXPECT_FALSE(store.RecordDailyWin(20820, 30)) << "yesterday's stage played late";
+    EXPECT_EQ(Attach(text_).Progress().daily, (DAILY_BEST{20821, 2}));
+    EXPECT_EQ(Attach(text_).Progress().bests[2], (STAGE_BEST{10, 3})) << "the stages' bests untouched";
 }
 
 TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplaced) {
@@ -183,6 +194,9 @@ TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplac
         {"a best not a pair", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[9]]})"},
         {"four stars", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[9,4]]})"},
         {"negative members", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[-1,1]]})"},
+        {"daily not a pair", R"({"version":4,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"daily":[20820]})"},
+        {"daily beyond the calendar", R"({"version":4,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"daily":[2932897,3]})"},
+        {"daily negative members", R"({"version":4,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"daily":[20820,-2]})"},
         {"more stages than a cycle", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0]]})"},
     };
     std::vector<std::pair<std::string, std::string>> texts;

@@ -95,6 +95,29 @@ TEST(SavedProgressMergeTest, EachStageKeepsItsHighestBestOfTheNewestGeneration) 
     EXPECT_EQ(MergeSavedProgress(&saved, fresh).bests, fresh.bests) << "after a reset";
 }
 
+// The daily best is the later day's; for the same day the most members; none across a reset.
+TEST(SavedProgressMergeTest, TheDailyBestIsTheLatestDaysHighest) {
+    struct Case {
+        const char* name;
+        DAILY_BEST saved, writer, want;
+    } const cases[] = {
+        {"same day, more members", {20820, 6}, {20820, 9}, {20820, 9}},
+        {"same day, fewer members", {20820, 9}, {20820, 6}, {20820, 9}},
+        {"a later day replaces", {20820, 12}, {20821, 3}, {20821, 3}},
+        {"an earlier day adds nothing", {20821, 3}, {20820, 12}, {20821, 3}},
+    };
+    for (const Case& c : cases) {
+        SavedProgress saved = At(1, 4), writer = At(1, 4);
+        saved.daily = c.saved;
+        writer.daily = c.writer;
+        EXPECT_EQ(MergeSavedProgress(&saved, writer).daily, c.want) << c.name;
+    }
+    SavedProgress saved = At(1, 4), old = At(0, 4);
+    saved.daily = {20820, 5};
+    old.daily = {20821, 11};
+    EXPECT_EQ(MergeSavedProgress(&saved, old).daily, saved.daily) << "from before a reset";
+}
+
 // Run A resets while run B plays on: B's later stages belong to the forgotten progress and
 // never come back, B says so once, and B's settings changes after the reset still count.
 TEST(SharedSaveTest, AResetInOneRunCannotBeUndoneByAnother) {

@@ -133,7 +133,8 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
         while (code == 0 && !glfwWindowShouldClose(window)) {
             glfwPollEvents();
             glfwGetFramebufferSize(window, &fb.width, &fb.height);
-            if (fb.width > 0 && fb.height > 0 && (fb.width != Screen::Width() || fb.height != Screen::Height()))
+            if (!options.frame_steps && fb.width > 0 && fb.height > 0 &&
+                (fb.width != Screen::Width() || fb.height != Screen::Height()))
                 Screen::SetSize(fb.width, fb.height);
             Input::SetDeviceState(ReadMouse(window, fb));
 
@@ -141,17 +142,17 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
             const double real_dt = std::chrono::duration<double>(now - last).count();
             last = now;
             int steps;
-            float frame_dt;
-            if (options.fixed_time) {
+            if (options.frame_steps) {
+                steps = options.frame_steps();
+                if (steps < 0) break;
+            } else if (options.fixed_time) {
                 steps = kFixedSteps;
-                frame_dt = 1.0f / 30.0f;
             } else {
                 if (loop.GetScene().Paused()) accumulator.Reset();   // resuming starts afresh
                 steps = accumulator.Advance(real_dt);
-                frame_dt = static_cast<float>(std::min(real_dt, 8.0 / Time::kFixedStepsPerSecond));
             }
             if (fb.width > 0 && fb.height > 0) {
-                loop.RunFrame(steps, frame_dt);
+                loop.RunFrame(steps);
                 b_drawn = true;
                 if (luminance) {
                     ReadFramebufferLuminance(fb.width, fb.height, kLuminanceCell, luminance_scratch, cells);
@@ -165,8 +166,10 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
             glfwSwapBuffers(window);
 
             if (!options.fixed_time) {
-                const int fps = Screen::TargetFrameRate();
-                next_frame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+                // A replay's frame lasts the game time of its steps; a played one the target's.
+                const double frame_s = options.frame_steps ? steps * static_cast<double>(Time::kFixedDelta)
+                                                           : 1.0 / Screen::TargetFrameRate();
+                next_frame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame_s));
                 const auto after = Clock::now();
                 if (next_frame < after - std::chrono::milliseconds(100)) next_frame = after;   // fell behind
                 std::this_thread::sleep_until(next_frame);

@@ -79,6 +79,10 @@ struct WebWindow {
     float scale_lowest = 0.0f;      // the governor's range as last set
     float scale_highest = 0.0f;
     float pinned_scale = 0.0f;      // > 0: tests hold the scale here
+    // A replay: it gives each frame's steps and the game's screen size (the page's is not followed).
+    std::function<int()> frame_steps;
+    std::function<void()> frame_steps_done;
+    bool b_steps_done = false;
 };
 
 WebWindow* g_window = nullptr;
@@ -242,6 +246,11 @@ void FollowPageSize(WebWindow& w) {
     const int height = static_cast<int>(std::lround(css_h * ratio));
     w.css_width = css_w;
     w.css_height = css_h;
+    if (w.frame_steps) {   // a replay's screen, drawn into the page's canvas
+        w.width = Screen::Width();
+        w.height = Screen::Height();
+        return;
+    }
     if (width == w.width && height == w.height) return;
     w.width = width;
     w.height = height;
@@ -288,12 +297,16 @@ void Tick(void* user) {
 
     FollowPageSize(w);
     if (w.loop->GetScene().Paused()) w.accumulator.Reset();   // resuming starts afresh
-    const int steps = w.b_fixed_time ? Time::kFixedStepsPerSecond / 30 : w.accumulator.Advance(elapsed_s);
-    // After a hidden tab the elapsed time is long; frame updates see no more than the steps cap.
-    constexpr double kMaxFrameDt = static_cast<double>(StepAccumulator::kMaxStepsPerFrame) / Time::kFixedStepsPerSecond;
-    const float frame_dt =
-        w.b_fixed_time ? 1.0f / 30.0f : static_cast<float>(elapsed_s < kMaxFrameDt ? elapsed_s : kMaxFrameDt);
-    w.loop->RunFrame(steps, frame_dt);
+    int steps = w.b_fixed_time ? Time::kFixedStepsPerSecond / 30 : w.accumulator.Advance(elapsed_s);
+    if (w.frame_steps && !w.b_steps_done) {
+        steps = w.frame_steps();
+        if (steps < 0) {   // the replay is over: its last picture stays
+            w.b_steps_done = true;
+            if (w.frame_steps_done) w.frame_steps_done();
+        }
+    }
+    if (w.b_steps_done) steps = 0;
+    w.loop->RunFrame(steps);   // the frame's animation covers its steps' game time
     if (b_first) {
         w.first_frame_ms = emscripten_get_now();
         NotifyFirstFrame();
@@ -348,6 +361,8 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     state.b_auto_pause = options.auto_pause;
     state.game_state = options.game_state;
     state.max_frames = options.frames.value_or(0);
+    state.frame_steps = options.frame_steps;
+    state.frame_steps_done = options.frame_steps_done;
 #ifdef SPEAR_WEB_HAS_RENDERER
     state.renderer = std::make_unique<Renderer>(&UiCanvasSystem::BuildSceneDrawList);
 #endif
