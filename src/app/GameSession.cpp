@@ -365,6 +365,13 @@ int BuildSession(SESSION& s) {
     s.b_game = cmd.scene == "game";
     if (s.b_game)
         if (const int code = AttachProgress(s)) return code;
+    // A replay shows its text at the size it was played with (it keeps no progress to change).
+    if (s.b_game && s.replay) {
+        auto& store = scene.Subsystem<content::ProgressStore>();
+        content::GameSettings shown = store.Settings();
+        shown.b_large_text = s.replay->text_size != 0;
+        store.SetSettings(shown);
+    }
     if (kDesktop && cmd.scene.rfind("screens:", 0) == 0) {
         scene.Load([name = cmd.scene.substr(8)](engine::Scene& sc) { content::BuildScreensTestScene(sc, name); });
     } else if (kDesktop && cmd.scene.rfind("models:", 0) == 0) {

@@ -123,6 +123,7 @@ void ReplayRecorder::Start(RoadScene& stage) {
         store ? content::ShownLanguage(store->Progress().settings) : engine::Language::Get();
     replay_.language = shown == engine::SystemLanguage::JAPANESE ? Replay::LANGUAGE::JAPANESE
                                                                  : Replay::LANGUAGE::ENGLISH;
+    replay_.text_size = store && store->Settings().b_large_text ? 1 : 0;
     replay_.screens.push_back(ScreenNow(0));
     replay_.carry = CarriedState(stage);
     replay_.b_press_at_init = stage.b_tap;

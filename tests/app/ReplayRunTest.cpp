@@ -166,3 +166,22 @@ TEST(ReplayRunTest, ARecordingThatCannotBeWrittenIsOneLine) {
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
 }
+
+// A stage played with larger text keeps that in its replay, and plays back the same.
+TEST(ReplayRunTest, TheTextSizeTravelsWithTheReplay) {
+    const std::string save = WriteFile(
+        "large.json",
+        R"({"version":4,"generation":0,"map_index":0,"stage":1,"settings":{"music":2,"effects":2,"shake":true,)"
+        R"("flashes":true,"large_text":true,"tap_steer":false,"haptics":true,"language":"en"},"settings_changed":)"
+        R"({"music":0,"effects":0,"shake":0,"flashes":0,"large_text":5,"tap_steer":0,"haptics":0,"language":5}})");
+    const std::string replay = TempFile("large.rep");
+    const RUN recorded = Game("--headless --seed 4 --autoplay --save " + save + " --record " + replay);
+    ASSERT_EQ(recorded.exit_code, 0) << recorded.err;
+    session::Replay decoded;
+    std::string error;
+    ASSERT_TRUE(session::DecodeReplay(test_support::ReadAll(replay), decoded, error)) << error;
+    EXPECT_EQ(decoded.text_size, 1);
+    const RUN played = Game("--headless --replay " + replay);
+    EXPECT_EQ(played.exit_code, 0) << played.err;
+    EXPECT_EQ(StageHash(played.out), StageHash(recorded.out)) << played.out;
+}
