@@ -12,6 +12,7 @@
 #include "content/StageTemplates.h"
 #include "core/ResourceLoader.h"
 #include "core/ResourceManager.h"
+#include "hud/SignLayout.h"
 #include "engine/scene/Scene.h"
 #include "feedback/StageEventWatcher.h"
 #include "presentation/HalfLightManager.h"
@@ -83,7 +84,10 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
         chosen.map_index = map_index;
         scene.Load([chosen](engine::Scene& s) { BuildGameScene(s, chosen); });
     };
-    if (options.b_visual_feedback) BuildFeedback(root);
+    if (options.b_visual_feedback) {
+        BuildFeedback(root);
+        root->CreateChild("SignLayout")->AddComponent<hud::SignLayout>();
+    }
     root->AddComponent<ProgressKeeper>();
     BuildPauseMenu(scene);
 }
