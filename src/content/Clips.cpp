@@ -350,11 +350,11 @@ ClipPtr BossFall() {
     c->RotationEuler("", {{0, Vec3(0)}, {0.15f, Vec3(10, 0, -4)}, {0.5f, Vec3(-14, 0, 6)}, {0.75f, Vec3(-12, 4, 20)},
                           {0.95f, Vec3(-10, 7, 46)}, {land - 0.05f, Vec3(-9, 10, 80)}, {land, Vec3(-8, 10, 90)},
                           {land + 0.12f, Vec3(-8, 10, 81)}, {land + 0.26f, Vec3(-8, 10, 89)}});
-    // Lifted by as much as the flank is thick once it lies on it, and shifted towards the side
-    // it falls to, so that it lies on the ground rather than in it.
+    // Lifted by as much as the flank is thick once it lies on it, so that it lies on the ground
+    // rather than in it, and shifted back the other way: it stays in the middle of the view.
     c->Position("", {{0, Vec3(0)}, {0.15f, Vec3(0, 0.25f, 0.3f)}, {0.5f, Vec3(0, -0.6f, 0)}, {0.75f, Vec3(0, -0.5f, 0)},
-                     {land, Vec3(-0.8f, 1.35f, 0)}, {land + 0.12f, Vec3(-0.8f, 1.65f, 0)},
-                     {land + 0.26f, Vec3(-0.8f, 1.4f, 0)}});
+                     {land, Vec3(0.9f, 1.35f, 0)}, {land + 0.12f, Vec3(0.9f, 1.65f, 0)},
+                     {land + 0.26f, Vec3(0.9f, 1.4f, 0)}});
     c->RotationEuler("body", {{0, Vec3(0)}, {0.15f, Vec3(8, 0, 0)}, {0.5f, Vec3(-16, 0, 0)}, {land, Vec3(-6, 0, 0)}});
     c->RotationEuler("body/neck/head", {{0, Vec3(0)}, {0.15f, Vec3(35, 0, 0)}, {0.5f, Vec3(-20, 0, 0)},
                                         {land, Vec3(10, 0, -25)}, {land + 0.3f, Vec3(4, 0, -32)}});
@@ -363,7 +363,7 @@ ClipPtr BossFall() {
     c->RotationEuler("body/arm_r", {{0, Vec3(0, 0, -12)}, {0.15f, Vec3(-70, 0, -85)}, {0.5f, Vec3(-25, 0, -30)},
                                     {land, Vec3(-35, 0, -105)}, {land + 0.26f, Vec3(-30, 0, -95)}});
     c->RotationEuler("body/arm_l", {{0, Vec3(0, 0, 12)}, {0.15f, Vec3(-70, 0, 85)}, {0.5f, Vec3(-25, 0, 30)},
-                                    {land, Vec3(-50, 0, 55)}, {land + 0.26f, Vec3(-40, 0, 65)}});
+                                    {land, Vec3(-25, 0, -5)}, {land + 0.26f, Vec3(-15, 0, -15)}});
     c->RotationEuler("leg_r", {{0, Vec3(0)}, {0.5f, Vec3(32, 0, 0)}, {land, Vec3(-20, 0, 12)}});
     c->RotationEuler("leg_l", {{0, Vec3(0)}, {0.5f, Vec3(22, 0, 0)}, {land, Vec3(12, 0, -8)}});
     const ColorRGBA lit = kBossEyeColor, out{0.18f, 0.14f, 0.12f, 1};

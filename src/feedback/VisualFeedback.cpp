@@ -215,7 +215,7 @@ void VisualFeedback::PlayBossLanding(RoadScene& stage, float dt) {
     const Enemy* boss = data ? data->enemy_boss : nullptr;
     const engine::Node* srt = boss ? Srt(boss->GetNode()) : nullptr;
     // Where its flank meets the ground: the side it falls to, at its middle.
-    if (srt) bursts_.Start(engine::Vec3(srt->WorldMatrix() * engine::Vec4(-3.2f, 0.5f, 0, 1)), 1.6f);
+    if (srt) bursts_.Start(engine::Vec3(srt->WorldMatrix() * engine::Vec4(-2.4f, 0.5f, 0, 1)), 1.6f);
 }
 
 void VisualFeedback::ShowBossFall(RoadScene& stage, bool b_show) {
