@@ -58,23 +58,31 @@ std::uint32_t TextureOf(SpriteLook look) {
 
 }  // namespace
 
+namespace {
+
+// A bell-shaped falloff from 1 at t = 0 (rational: painted alike on every platform).
+float Bell(float t) {
+    const float b = 1.0f / (1.0f + t * t);
+    return b * b;
+}
+
+}  // namespace
+
 float SpriteAlpha(SpriteLook look, float x, float y) {
     const float r = std::sqrt(x * x + y * y);
     switch (look) {
         case SpriteLook::GLOW: {   // a hot core in a soft halo, gone at the square's edge
             const float fall = std::max(0.0f, 1.0f - r);
-            return std::min(1.0f, fall * fall * (0.55f + 0.45f * std::exp(-r * r * 18.0f) * 2.2f));
+            return std::min(1.0f, fall * fall * (0.55f + Bell(r * 4.2f)));
         }
         case SpriteLook::SPARK: {   // a four-pointed star: a bright dot with thin rays
-            const float core = std::exp(-r * r * 30.0f);
-            const float rays = std::max(std::exp(-std::fabs(y) * 26.0f) * std::max(0.0f, 1.0f - std::fabs(x)),
-                                        std::exp(-std::fabs(x) * 26.0f) * std::max(0.0f, 1.0f - std::fabs(y)));
+            const float ray_x = Bell(std::fabs(y) * 22.0f) * std::max(0.0f, 1.0f - std::fabs(x));
+            const float ray_y = Bell(std::fabs(x) * 22.0f) * std::max(0.0f, 1.0f - std::fabs(y));
             const float halo = 0.35f * std::max(0.0f, 1.0f - r) * std::max(0.0f, 1.0f - r);
-            return std::min(1.0f, core + rays + halo);
+            return std::min(1.0f, Bell(r * 5.5f) + std::max(ray_x, ray_y) + halo);
         }
         case SpriteLook::RING: {   // a soft ring near the edge, a faint fill inside
-            const float band = std::exp(-(r - 0.78f) * (r - 0.78f) / (0.1f * 0.1f));
-            return r > 1.0f ? 0.0f : std::min(1.0f, band + 0.12f * (1.0f - r));
+            return r > 1.0f ? 0.0f : std::min(1.0f, Bell((r - 0.78f) * 10.0f) + 0.12f * (1.0f - r));
         }
     }
     return 0.0f;
