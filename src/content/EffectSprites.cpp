@@ -75,9 +75,10 @@ float SpriteAlpha(SpriteLook look, float x, float y) {
             const float fall = std::max(0.0f, 1.0f - r);
             return std::min(1.0f, fall * fall * (0.55f + Bell(r * 4.2f)));
         }
-        case SpriteLook::SPARK: {   // a four-pointed star: a bright dot with thin rays
-            const float ray_x = Bell(std::fabs(y) * 22.0f) * std::max(0.0f, 1.0f - std::fabs(x));
-            const float ray_y = Bell(std::fabs(x) * 22.0f) * std::max(0.0f, 1.0f - std::fabs(y));
+        case SpriteLook::SPARK: {   // a four-pointed star, its rays on the diagonals: a glint
+            const float u = (x + y) * 0.70710678f, v = (x - y) * 0.70710678f;
+            const float ray_x = Bell(std::fabs(v) * 16.0f) * std::max(0.0f, 1.0f - std::fabs(u) * 1.2f);
+            const float ray_y = Bell(std::fabs(u) * 16.0f) * std::max(0.0f, 1.0f - std::fabs(v) * 1.2f);
             const float halo = 0.35f * std::max(0.0f, 1.0f - r) * std::max(0.0f, 1.0f - r);
             return std::min(1.0f, Bell(r * 5.5f) + std::max(ray_x, ray_y) + halo);
         }
