@@ -113,13 +113,13 @@ constexpr FLAG kFlags[] = {
      kNoFile},
     {"--debug-menu", nullptr, FLAG_HELP("show the debug menu (restart, skip, cameras)"), RUN_GAME, 0,
      FILE_ROLE::NONE, [](C& c, S&, E&) { return c.debug_menu = true; }, kNoFile},
-    {"--scene", "NAME", FLAG_HELP("game, render_test, screens:READY_START|FAILED|COMPLETE|BOSS|BLACK, models:NAME"),
+    {"--scene", "NAME", FLAG_HELP("game, render_test, sound_check, screens:READY_START|FAILED|COMPLETE|BOSS|BLACK, models:NAME"),
      kRunPlay, 0, FILE_ROLE::NONE,
      [](C& c, S& v, E& e) {
          const bool b_screens = v.rfind("screens:", 0) == 0 && content::IsScreensTestName(v.substr(8));
          const bool b_models = v.rfind("models:", 0) == 0 && content::IsModelsPreviewName(v.substr(7));
-         if (v != "game" && v != "render_test" && !b_screens && !b_models)
-             return Refuse(e, "--scene wants game, render_test, screens:READY_START|FAILED|COMPLETE|BOSS|BLACK or "
+         if (v != "game" && v != "render_test" && v != "sound_check" && !b_screens && !b_models)
+             return Refuse(e, "--scene wants game, render_test, sound_check, screens:READY_START|FAILED|COMPLETE|BOSS|BLACK or "
                               "models:NAME, not '" + v + "'");
          c.scene = v;
          return true;
@@ -139,6 +139,11 @@ constexpr FLAG kFlags[] = {
      [](C& c, S&, E&) { return c.mute = true; }, kNoFile},
     {"--no-haptics", nullptr, FLAG_HELP("no vibration"), kRunPlay, 0, FILE_ROLE::NONE,
      [](C& c, S&, E&) { return c.no_haptics = true; }, kNoFile},
+    {"--haptics-log", "FILE", FLAG_HELP("each vibration asked for, a line each: the step and its pattern in ms"), kRunPlay,
+     0, FILE_ROLE::OUTPUT, [](C& c, S& v, E&) { c.haptics_log_file = v; return true; },
+     [](const C& c) { return c.haptics_log_file; }},
+    {"--no-music", nullptr, FLAG_HELP("effects without the music (to hear or record them alone)"), kRunPlay, 0,
+     FILE_ROLE::NONE, [](C& c, S&, E&) { return c.no_music = true; }, kNoFile},
     {"--save", "FILE", FLAG_HELP("keep the progress in FILE (headless, --frames runs keep none without it)"),
      RUN_GAME, 0, FILE_ROLE::INPUT_OUTPUT, [](C& c, S& v, E&) { c.save_file = v; return true; },
      [](const C& c) { return c.save_file; }},
