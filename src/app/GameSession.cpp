@@ -30,6 +30,7 @@
 #include "engine/assets/TextFile.h"
 #include "engine/app/WindowDriver.h"
 #include "engine/input/Input.h"
+#include "engine/input/TapSteerPointer.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Language.h"
@@ -40,6 +41,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "feedback/FeedbackStyle.h"
 #include "feedback/HapticFeedback.h"
 #include "hud/CourseProgress.h"
 #include "feedback/SoundFeedback.h"
@@ -121,6 +123,7 @@ std::string GameState(const engine::Scene& scene) {
     const engine::Node* button = scene.Find("PauseMenu/Canvas/Area/ButtonPause");
     const engine::Node* title = scene.Find("PauseMenu/Canvas/Area/Panel/Title/Title-JP");
     const engine::Node* hud = scene.Find(scene_path::kHudCanvas);
+    const FeedbackStyle* style = scene.FindSubsystem<FeedbackStyle>();
     std::string label = text ? text->text : "";
     for (char& c : label)
         if (c == '"' || c == '\\') c = ' ';
@@ -128,7 +131,9 @@ std::string GameState(const engine::Scene& scene) {
            (hud && hud->ActiveInHierarchy() ? "true" : "false") + ",\"map_index\":" + std::to_string(builder ? builder->map_index : -1) +
            ",\"panel\":" + (panel && panel->ActiveInHierarchy() ? "true" : "false") +
            ",\"pause_button\":" + (button && button->ActiveInHierarchy() ? "true" : "false") +
-           ",\"japanese\":" + (title && title->ActiveSelf() ? "true" : "false") + "}";
+           ",\"japanese\":" + (title && title->ActiveSelf() ? "true" : "false") +
+           ",\"shake\":" + (!style || style->b_shake ? "true" : "false") +
+           ",\"flashes\":" + (!style || style->b_flashes ? "true" : "false") + "}";
 }
 
 
@@ -156,6 +161,7 @@ struct SESSION {
     std::unique_ptr<engine::Scene> scene;
     bool b_game = false;
     std::unique_ptr<autoplay::AutoPlayer> autoplayer;
+    engine::TapSteerPointer tap_steer;   // the device's pointer, when the player steers by holding a half
     std::unique_ptr<engine::FrameLoop> loop;
     std::unique_ptr<StageTrace> stage_trace;
     RunHash hash;
@@ -255,21 +261,29 @@ int AttachProgress(SESSION& s) {
     std::unique_ptr<engine::SavedData> saved = OpenProgress(cmd);
     if (cmd.reset_progress && !saved) return Fail("--reset-progress: this run keeps no progress (give --save FILE)", 2);
     auto& store = scene.Subsystem<content::ProgressStore>();
+    store.SetPrefersReducedMotion(cmd.reduced_motion);
     store.Attach(std::move(saved), !cmd.reset_progress);
     if (cmd.reset_progress && !store.Reset()) return 1;
-    const content::GameSettings& settings = store.Progress().settings;
+    const content::GameSettings settings = store.Settings();
     if (cmd.lang.empty() && settings.b_language_chosen) engine::Language::Set(settings.language);
     // --mute and --no-haptics hold whatever the pause screen says.
-    auto apply = [&audio = s.audio, &cmd](const content::GameSettings& settings_now) {
-        audio.SetMuted(cmd.mute || !settings_now.b_sound);
+    auto& outlet = scene.Subsystem<content::SettingsOutlet>();
+    auto apply = [&audio = s.audio, &cmd, &outlet, &tap = s.tap_steer](const content::GameSettings& settings_now) {
+        tap.enabled = settings_now.b_tap_steer;
+        audio.SetMuted(cmd.mute);
+        outlet.music_gain = content::VolumeGain(settings_now.music_volume);
+        audio.SetVolume(engine::AudioBus::MUSIC, outlet.music_gain * (outlet.b_paused ? kPausedMusicVolume : 1.0f));
+        audio.SetVolume(engine::AudioBus::EFFECTS, content::VolumeGain(settings_now.effects_volume));
         engine::Haptics::SetEnabled(!cmd.no_haptics && settings_now.b_haptics);
     };
     apply(settings);
-    scene.Subsystem<content::SettingsOutlet>().apply = apply;
+    outlet.apply = apply;
     // Under the pause screen the music goes on, quietly.
-    scene.Subsystem<content::SettingsOutlet>().paused = [&audio = s.audio](bool b_paused) {
-        audio.SetVolume(engine::AudioBus::MUSIC, b_paused ? kPausedMusicVolume : 1.0f);
+    outlet.paused = [&audio = s.audio, &outlet](bool b_paused) {
+        outlet.b_paused = b_paused;
+        audio.SetVolume(engine::AudioBus::MUSIC, outlet.music_gain * (b_paused ? kPausedMusicVolume : 1.0f));
     };
+    outlet.b_offer_reset = !kDesktop;   // the desktop has --reset-progress
     return 0;
 }
 
@@ -298,6 +312,9 @@ int BuildSession(SESSION& s) {
         options.b_campaign = cmd.map_data_file.empty();
         scene.Load([options](engine::Scene& sc) { content::BuildGameScene(sc, options); });
     }
+    // A script or the built-in player is the pointer itself; only the device's is turned by
+    // tap to steer.
+    if (!s.script && !cmd.autoplay) engine::Input::SetSource(&s.tap_steer);
     // The built-in player takes the pointer over.
     if (cmd.autoplay) {
         s.autoplayer = std::make_unique<autoplay::AutoPlayer>(scene);
@@ -429,6 +446,7 @@ int Drive(SESSION& s) {
     options.height = cmd.height;
     options.frames = cmd.frames;
     options.screenshot_file = cmd.screenshot_file;
+    options.luminance_file = cmd.luminance_file;
     options.fixed_time = cmd.frames.has_value();
     // Resuming takes the player's own pointer: not while a script or the built-in player has it.
     options.auto_pause = s.b_game && !options.fixed_time && !s.script && !s.autoplayer;

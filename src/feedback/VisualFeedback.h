@@ -40,7 +40,9 @@ public:
     // clip keys the landing here): the ground shakes and dust flies up where it lands.
     static constexpr float kBossLandTime = 1.15f;   // seconds
     static constexpr float kBossLandShake = 0.55f;
-    static constexpr float kBossFlashGap = 0.2f;  // the boss is hit constantly: flash at most this often
+    // The boss is hit constantly and fills much of the view: it flashes at most this often,
+    // under three times a second.
+    static constexpr float kBossFlashGap = 0.35f;
     static constexpr float kStickReach = 3.5f;    // how far from the struck body a stopped spear may be
 
     VisualFeedback();

@@ -71,6 +71,8 @@ TEST(CommandLineTest, RefusalsAreOneLineEach) {
         {"--balance-plot b.png", "--balance-plot needs --balance N"},
         {"--check-map a.json --balance-plot b.png", "--balance-plot needs --balance N"},
         {"--reset-progress --scene render_test --frames 3", "--reset-progress does not apply to --scene render_test"},
+        {"--headless --frames 5 --luminance l.txt", "--luminance needs a window (GL)"},
+        {"--reduced-motion --scene render_test --frames 3", "--reduced-motion does not apply to --scene render_test"},
         {"--save s.json --scene screens:BOSS --frames 3", "--save does not apply to --scene screens:BOSS"},
         {"--map-data m.json --scene render_test --frames 3", "--map-data does not apply to --scene render_test"},
         // contradictions within a game run
@@ -112,6 +114,7 @@ TEST(CommandLineTest, WhatCanBeHonouredTogetherIsAccepted) {
         "--headless --frames 400 --scene sound_check --no-music --audio wave:a.wav",
         "--headless --haptics-log h.txt --seed 3",
         "--frames 3 --reset-progress --save s.json --lang en --mute --no-haptics --no-music --audio wave:a.wav",
+        "--headless --reduced-motion --seed 3 --trace t.jsonl",
         "--balance 2 --headless --map-data m.json --balance-plot b.png",
         "--map-preview p.png --map-data m.json --map-index 1 --seed 3 --size 540x960 --headless",
         "--check-map a.json",
