@@ -32,7 +32,7 @@ using hud::ScreenCanvas;
 
 constexpr int kBossUiSortOrder = 10;
 constexpr int kEffectSortOrder = 20;   // banners and the cover above the boss bar
-constexpr float kBossBarWidth = 1080 - 28 - 128 - 28 - 20;   // up to the pause button, a gap before it
+constexpr float kBossBarWidth = 1080 - 28 - 150 - 28 - 20;   // up to the pause button (150 wide), a gap before it
 
 // ---- building blocks
 
@@ -262,7 +262,7 @@ engine::Node* BuildBossUI(engine::Node* parent) {
     Node* area = FittedArea(canvas);
 
     // A gold-rimmed dark frame along the top of the safe area, level with the pause button in
-    // the top right corner and clear of it (28 units from the edges, the button 128 wide).
+    // the top right corner and clear of it (28 units from the edges, the button 150 wide).
     Node* hp_bar = area->CreateChild("hp_bar");
     Layout(hp_bar, {0, 1}, {0, 1}, {0, 1}, {28, -28}, {kBossBarWidth, 128});
     hp_bar->AddComponent<engine::UiImage>(ColorRGBA(0.95f, 0.72f, 0.22f, 1))->raycast_target = false;

@@ -32,8 +32,8 @@ elif case == "battle":
     n = count((120, 400, 420, 720), badge)
     if n < 600:
         fail.append(f"no squad badge over the fighters ({n} pixels)")
-    for x in (484, 504):   # the pause sign's two bars, where they stand while the stage runs
-        r, g, b = rows[46][x * bpp:x * bpp + 3]
+    for x in (478, 498):   # the pause sign's two bars, where they stand while the stage runs
+        r, g, b = rows[51][x * bpp:x * bpp + 3]
         if min(r, g, b) < 200:
             fail.append(f"the pause sign is not in its corner at x {x}: {(r, g, b)}")
 for f in fail:
