@@ -15,6 +15,7 @@
 #include "core/ResourceLoader.h"
 #include "core/ResourceManager.h"
 #include "engine/platform/Random.h"
+#include "hud/SignLayout.h"
 #include "engine/scene/Scene.h"
 #include "feedback/StageEventWatcher.h"
 #include "presentation/HalfLightManager.h"
@@ -107,7 +108,10 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
             chosen.daily = DailyStageOn(DailyToday());
             scene.Load([chosen](engine::Scene& s) { BuildGameScene(s, chosen); });
         };
-    if (options.b_visual_feedback) BuildFeedback(root);
+    if (options.b_visual_feedback) {
+        BuildFeedback(root);
+        root->CreateChild("SignLayout")->AddComponent<hud::SignLayout>();
+    }
     if (!options.daily) root->AddComponent<ProgressKeeper>();   // a daily stage is no campaign progress
     BuildPauseMenu(scene);
 }

@@ -54,14 +54,14 @@ void Bursts::Pose(BURST& b) {
         if (c->Name() == "flash") {
             // The flash swells at once and fades within the first third.
             const float f = std::min(u * 3.0f, 1.0f);
-            c->SetLocalScale(engine::Vec3(b.size * (1.0f + 2.2f * f)));
+            c->SetLocalScale(engine::Vec3(b.size * (1.8f + 3.4f * f)));
             SetAlpha(c, 0.85f * b.glow * (1.0f - f));
             continue;
         }
         const int k = i % kSparks;
         const engine::Vec3 d = SparkDirection(k);
         c->SetLocalPosition(d * (travel * b.size) - engine::Vec3(0, fall, 0));
-        c->SetLocalScale(engine::Vec3(b.size * 0.5f * (1.0f - 0.7f * u)));
+        c->SetLocalScale(engine::Vec3(b.size * 0.95f * (1.0f - 0.7f * u)));
         SetAlpha(c, alpha);
     }
 }

@@ -34,15 +34,15 @@ namespace {
 constexpr float kButtonMargin = 28;       // from the area's top right corner
 constexpr float kPauseSize = 150;         // 50 CSS px on a 360 px wide screen
 constexpr float kButtonHeight = 150;      // 50 px on a 360 x 640 screen, above the 48 a finger needs
+constexpr float kPanelMargin = 40;        // above the title and below the last row
+constexpr float kRowStep = 180;           // from one row of the main page to the next
 constexpr int kGridColumns = 5;
 constexpr float kStageCell = 176, kStageGap = 16;
-constexpr float kButtonBelowBoss = 196;   // below the boss's bar (40 + 132 units) and a gap
 const ColorRGBA kButtonColor{0.2f, 0.45f, 0.9f, 0.97f};
 const ColorRGBA kOffColor{0.32f, 0.35f, 0.42f, 0.97f};
 const ColorRGBA kChosenColor{0.95f, 0.6f, 0.15f, 0.97f};
 const ColorRGBA kDailyColor{0.1f, 0.55f, 0.6f, 0.97f};
 constexpr float kDailyRow = 180;          // the Daily button's row on the Stages page
-constexpr float kShareRow = 180;          // the Share button's row on the main page
 
 Node* PanelButton(Node* parent, const char* name, float y, float x, float width, ColorRGBA color) {
     Node* button = parent->CreateChild(name);
@@ -75,7 +75,8 @@ Node* BuildStagesPage(Node* area) {
     constexpr float grid_width = kGridColumns * kStageCell + (kGridColumns - 1) * kStageGap;
     constexpr float grid_height = rows * kStageCell + (rows - 1) * kStageGap;
     Node* page = area->CreateChild("Stages");
-    Layout(page, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {grid_width + 80, grid_height + 470 + kDailyRow});
+    Layout(page, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+           {grid_width + 80, grid_height + 250 + kDailyRow + kButtonHeight + kPanelMargin});
     page->AddComponent<engine::UiImage>(ColorRGBA(0.07f, 0.1f, 0.2f, 0.94f));
     Node* title = page->CreateChild("Title");
     Layout(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {grid_width, 130});
@@ -156,6 +157,7 @@ void PauseMenu::OnStart() {
     if (auto* store = GetScene()->FindSubsystem<ProgressStore>()) settings_ = store->Settings();
     Bind("Canvas/Area/ButtonPause", &PauseMenu::Pause);
     Bind("Canvas/Area/Panel/ButtonResume", &PauseMenu::Resume);
+    Bind("Canvas/Area/Panel/ButtonRestart", &PauseMenu::Restart);
     Bind("Canvas/Area/Panel/ButtonSettings", &PauseMenu::OpenSettings);
     Bind("Canvas/Area/Settings/ButtonMusic", &PauseMenu::CycleMusic);
     Bind("Canvas/Area/Settings/ButtonEffects", &PauseMenu::CycleEffects);
@@ -192,19 +194,9 @@ void PauseMenu::Update() { ShowState(); }
 void PauseMenu::ShowState() {
     engine::Scene* scene = GetScene();
     if (!stage_.Get()) stage_ = engine::Handle<Node>(scene->Find(scene_path::kStageRoot));
-    if (!boss_bar_.Get()) boss_bar_ = engine::Handle<Node>(scene->Find(scene_path::kBossBar));
     const Node* stage = stage_.Get();
     const int state = scene->Paused() ? 1 : stage && stage->ActiveInHierarchy() ? 0 : 2;
-    // The boss's bar spans the top of the screen: the button steps down below it meanwhile.
-    const Node* bar = boss_bar_.Get();
-    const bool b_low = bar && bar->ActiveInHierarchy();
     Node* root = GetNode();
-    if (b_low != b_button_low_) {
-        b_button_low_ = b_low;
-        if (Node* button = root->Find("Canvas/Area/ButtonPause"))
-            if (auto* rect = button->GetComponent<engine::RectLayout>())
-                rect->SetAnchoredPosition(engine::Vec2(-kButtonMargin, b_low ? -kButtonBelowBoss : -kButtonMargin));
-    }
     if (state == shown_state_) return;
     if ((state == 1) != (shown_state_ == 1))
         if (auto* outlet = scene->FindSubsystem<SettingsOutlet>(); outlet && outlet->paused) outlet->paused(state == 1);
@@ -290,6 +282,13 @@ void PauseMenu::Pause() {
 void PauseMenu::Resume() {
     GetScene()->SetPaused(false);
     ShowState();
+}
+
+void PauseMenu::Restart() {
+    RoadScene* stage = RoadScene::Find(*GetScene());
+    if (!stage) return;
+    Resume();
+    stage->StartStage();   // as the debug menu's restart: back to INIT, the same stage again
 }
 
 void PauseMenu::SetSettings(const GameSettings& settings) {
@@ -412,27 +411,38 @@ Node* BuildPauseMenu(engine::Scene& scene) {
         Layout(bar, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, {22, 66});
     }
 
+    // The main page: its rows from the top, the panel exactly as tall as they need.
     Node* panel = area->CreateChild("Panel");
     const bool b_share = engine::HasPage();   // only a page can share a link
-    Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 1260 + (b_share ? kShareRow : 0)});
     panel->AddComponent<engine::UiImage>(ColorRGBA(0.07f, 0.1f, 0.2f, 0.94f));
     Node* title = panel->CreateChild("Title");
-    Layout(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {800, 130});
+    Layout(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kPanelMargin}, {800, 130});
     Text(title, "Title-EN", "PAUSED", 96, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
     Text(title, "Title-JP", "一時停止", 96, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
-    Labels(PanelButton(panel, "ButtonResume", -200, 0, 700, ColorRGBA(0.15f, 0.7f, 0.35f, 0.97f)), "RESUME", "再開", 72);
-    Labels(PanelButton(panel, "ButtonStages", -380, 0, 700, kButtonColor), "STAGES", "ステージ");
-    Labels(PanelButton(panel, "ButtonSettings", -560, 0, 700, kButtonColor), "SETTINGS", "設定");
-    Labels(PanelButton(panel, "ButtonHaptics", -740, 0, 700, kButtonColor), "VIBRATION: ON", "バイブ：オン");
+    float y = -200;
+    auto row = [&](const char* name, ColorRGBA color) {
+        Node* button = PanelButton(panel, name, y, 0, 700, color);
+        y -= kRowStep;
+        return button;
+    };
+    Labels(row("ButtonResume", ColorRGBA(0.15f, 0.7f, 0.35f, 0.97f)), "RESUME", "再開", 72);
+    Labels(row("ButtonRestart", kButtonColor), "RESTART", "リスタート");
+    Labels(row("ButtonStages", kButtonColor), "STAGES", "ステージ");
+    Labels(row("ButtonSettings", kButtonColor), "SETTINGS", "設定");
+    Labels(row("ButtonHaptics", kButtonColor), "VIBRATION: ON", "バイブ：オン");
     Node* language = panel->CreateChild("Language");
-    Layout(language, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -905}, {700, 90});
+    Layout(language, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y + 15}, {700, 90});
     Text(language, "Label-EN", "LANGUAGE", 52, ColorRGBA(0.8f, 0.85f, 1, 1));
     Text(language, "Label-JP", "言語", 52, ColorRGBA(0.8f, 0.85f, 1, 1));
-    Text(PanelButton(panel, "ButtonJapanese", -1010, -180, 340, kOffColor), "Label", "日本語", 58, ColorRGBA(1, 1, 1, 1));
-    Text(PanelButton(panel, "ButtonEnglish", -1010, 180, 340, kOffColor), "Label", "English", 58, ColorRGBA(1, 1, 1, 1));
+    y -= 90 + 15;
+    Text(PanelButton(panel, "ButtonJapanese", y, -180, 340, kOffColor), "Label", "日本語", 58, ColorRGBA(1, 1, 1, 1));
+    Text(PanelButton(panel, "ButtonEnglish", y, 180, 340, kOffColor), "Label", "English", 58, ColorRGBA(1, 1, 1, 1));
     // The browser's: a link holding the last stage's replay (ShareOutlet), shown once there is one.
-    if (b_share)
-        Labels(PanelButton(panel, "ButtonShare", -1190, 0, 700, kDailyColor), "SHARE LAST STAGE", "最後のステージを共有", 54);
+    if (b_share) {
+        y -= kRowStep;
+        Labels(PanelButton(panel, "ButtonShare", y, 0, 700, kDailyColor), "SHARE LAST STAGE", "最後のステージを共有", 54);
+    }
+    Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, -y + kButtonHeight + kPanelMargin});
 
     Node* stages = BuildStagesPage(area);
     Node* settings = BuildSettingsPage(area);

@@ -4,9 +4,9 @@
 //   PauseMenu [PauseMenu]
 //     Canvas                     drawn above every stage screen
 //       Dim                      darkens the frozen game and keeps the pointer off it
-//       Area/ButtonPause         top right corner, inside the safe area (below the boss's bar
-//                                while that shows)
-//       Area/Panel               the main page: title, ButtonResume, ButtonStages,
+//       Area/ButtonPause         top right corner, inside the safe area (the boss's bar keeps
+//                                clear of it)
+//       Area/Panel               the main page: title, ButtonResume, ButtonRestart, ButtonStages,
 //                                ButtonSettings, ButtonHaptics, ButtonJapanese, ButtonEnglish,
 //                                ButtonShare (the browser's); labels in "-EN" and "-JP"
 //       Area/Stages              the Stages page: title, Grid/Stage1..Stage20 (number and
@@ -44,6 +44,7 @@ public:
     // The buttons' work, also for tests.
     void Pause();
     void Resume();
+    void Restart();   // resumes and plays the stage in play again from its start
     void SetSettings(const GameSettings& settings);
     const GameSettings& Settings() const { return settings_; }
     // Pages: kPageNames[i] below "Canvas/Area". Open shows one above the current, Back returns.
@@ -83,8 +84,7 @@ private:
     void RefreshStages();
 
     GameSettings settings_;
-    engine::Handle<engine::Node> stage_, boss_bar_;
-    bool b_button_low_ = false;
+    engine::Handle<engine::Node> stage_;
     int shown_state_ = -1;   // 0 playing, 1 paused, 2 nothing (before the stage shows)
     std::vector<int> page_stack_;   // pages opened above the main page
     int stages_listed_ = 0;

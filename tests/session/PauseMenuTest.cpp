@@ -222,6 +222,28 @@ TEST_F(PauseMenuTest, AWonStageSavesTheNextMap) {
     EXPECT_NE(saved.find("\"map_index\":1,\"stage\":2"), std::string::npos) << saved;
 }
 
+// Restart resumes and plays the stage in play again from its start, as the debug menu's
+// restart does: the same map, the run from the beginning, nothing saved.
+TEST_F(PauseMenuTest, RestartPlaysTheSameStageAgainFromItsStart) {
+    ASSERT_TRUE(RunUntilRun());
+    for (int i = 0; i < 90; ++i) loop.RunFrame(2, 1 / 30.f);
+    RoadScene* stage = Stage();
+    const float run_t = stage->center_t;
+    ASSERT_GT(run_t, 0.0f);
+    const int map = stage->roadSceneBuilder->map_index;
+    ASSERT_TRUE(Click("ButtonPause"));
+    loop.RunFrame(2, 1 / 30.f);
+    ASSERT_TRUE(Click("Panel/ButtonRestart"));
+    EXPECT_FALSE(scene.Paused());
+    loop.RunFrame(2, 1 / 30.f);
+    EXPECT_EQ(stage->stateMachine.CurrentState(), static_cast<int>(RoadScene::STATE::START));
+    EXPECT_FALSE(Shown("PauseMenu/Canvas/Area/Panel"));
+    ASSERT_TRUE(RunUntilRun());
+    EXPECT_LT(stage->center_t, run_t);
+    EXPECT_EQ(stage->roadSceneBuilder->map_index, map);
+    EXPECT_TRUE(saved.empty()) << saved;
+}
+
 // The Stages page lists the reached stages with their best stars; choosing one loads the scene
 // again on it; Back returns to the main page; the stage reached stays where it was.
 TEST_F(PauseMenuTest, TheStagesPageListsReachedStagesAndReloadsAtTheChosenOne) {

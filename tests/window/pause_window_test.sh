@@ -27,17 +27,17 @@ if state == "play":
             fail.append(f"pause sign bar missing at {x}: {(r, g, b)}")
 else:
     # Colours are sampled near the buttons' left ends, clear of their centred labels. The
-    # main page is 1260 units high, centred; its buttons 150 high.
-    top = mid - 630
+    # main page is 1395 units high, centred; its buttons 150 high.
+    top = mid - 697.5
     r, g, b = px(230, top + 275)
     if not (g > r + 60 and g > b + 40):
         fail.append(f"green Resume button missing: {(r, g, b)}")
     chosen = {"en": 570, "ja": 210}[state]
     other = {"en": 210, "ja": 570}[state]
-    r, g, b = px(chosen, top + 1085)
+    r, g, b = px(chosen, top + 1280)
     if not (r > 200 and 100 < g < 190 and b < 90):
         fail.append(f"chosen language button not highlighted: {(r, g, b)}")
-    r, g, b = px(other, top + 1085)
+    r, g, b = px(other, top + 1280)
     if r > 200 and b < 90:
         fail.append(f"the other language button is highlighted too: {(r, g, b)}")
     r, g, b = px(997, 103)
