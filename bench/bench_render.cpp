@@ -1,8 +1,10 @@
 // The renderer over the game's own scene at its fullest moment: a whole stage of the packaged
 // map (/0) and of the fullest map (/1: 36 allies, 100 enemies, the boss) played by the
-// built-in player at 540x960. The fullest frame (the most members in the formation, spears in
-// flight and enemies near the camera) is found in a first run; a second run with the same seed
-// stops there and submits that frame over and over. Reported: draw calls, triangles, objects drawn and culled, CPU time of the
+// built-in player at 540x960, 780x1688 and 1170x2532 (a phone's pixels). The fullest frame (the
+// most members in the formation, spears in flight and enemies near the camera) is found in a
+// first run; a second run with the same seed draws every frame of the stage, stops at that one
+// and submits it over and over, then plays on to the stage's end: stage_max_draw_calls and
+// stage_max_triangles are the most any frame of the whole stage took. Reported: draw calls, triangles, objects drawn and culled, CPU time of the
 // submission (the GPU work is finished outside the timed part with glFinish) and C++ heap
 // allocations per frame (the GL driver's own C mallocs are not ours).
 //
@@ -14,6 +16,7 @@
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -44,7 +47,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 540, kHeight = 960;
 constexpr int kMaxFrames = 12000;
 #ifndef GL_PRIMITIVES_GENERATED
 #define GL_PRIMITIVES_GENERATED 0x8C87
@@ -86,7 +88,7 @@ public:
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
         glfwWindowHint(GLFW_DEPTH_BITS, 24);
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window_ = glfwCreateWindow(kWidth, kHeight, "bench", nullptr, nullptr);
+        window_ = glfwCreateWindow(540, 960, "bench", nullptr, nullptr);
         if (window_) glfwMakeContextCurrent(window_);
         // A context without the query (GLES 3.0 proper) reports an error here: then no cross-check.
         while (glGetError() != GL_NO_ERROR) {
@@ -160,6 +162,7 @@ void BM_FullestFrame(benchmark::State& state) {
         std::ofstream(map_path) << bench::FullestMap();
         Assets::SetOverride("mapdata/mapdata", map_path);
     }
+    const int kWidth = static_cast<int>(state.range(1)), kHeight = static_cast<int>(state.range(2));
     Screen::SetSize(kWidth, kHeight);
     {
         // Find the fullest frame (the first of the fullest).
@@ -179,7 +182,17 @@ void BM_FullestFrame(benchmark::State& state) {
 
         Run run;
         Renderer renderer(&UiCanvasSystem::BuildSceneDrawList);
-        while (static_cast<int>(run.loop.Frames()) < fullest_frame) run.loop.RunFrame(2, 1 / 30.f);
+        int stage_max_draws = 0;
+        long long stage_max_triangles = 0;
+        auto draw_and_note = [&] {
+            renderer.Draw(run.scene, kWidth, kHeight);
+            stage_max_draws = std::max(stage_max_draws, renderer.LastStats().draw_calls);
+            stage_max_triangles = std::max(stage_max_triangles, StatTriangles(renderer.LastStats()));
+        };
+        while (static_cast<int>(run.loop.Frames()) < fullest_frame) {
+            run.loop.RunFrame(2, 1 / 30.f);
+            draw_and_note();
+        }
         for (int i = 0; i < 5; ++i) renderer.Draw(run.scene, kWidth, kHeight);   // warm-up: uploads, glyphs
         const long long gl_triangles = gl.CountTriangles([&] { renderer.Draw(run.scene, kWidth, kHeight); });
         glFinish();
@@ -194,7 +207,13 @@ void BM_FullestFrame(benchmark::State& state) {
             glFinish();
             state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         }
-        const RenderStats& s = renderer.LastStats();
+        const RenderStats s = renderer.LastStats();
+        while (!run.Over() && static_cast<int>(run.loop.Frames()) < kMaxFrames) {
+            run.loop.RunFrame(2, 1 / 30.f);
+            draw_and_note();
+        }
+        state.counters["stage_max_draw_calls"] = stage_max_draws;
+        state.counters["stage_max_triangles"] = static_cast<double>(stage_max_triangles);
         state.counters["frame"] = fullest_frame;
         state.counters["fullness"] = fullest;
         state.counters["run_frames"] = frames;
@@ -210,7 +229,14 @@ void BM_FullestFrame(benchmark::State& state) {
     Assets::ClearOverrides();
     std::remove(map_path.c_str());
 }
-BENCHMARK(BM_FullestFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullestFrame)
+    ->ArgNames({"map", "w", "h"})
+    ->ArgsProduct({{0, 1}, {540}, {960}})
+    ->Args({0, 780, 1688})
+    ->Args({1, 780, 1688})
+    ->Args({0, 1170, 2532})
+    ->Args({1, 1170, 2532})
+    ->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #pragma once
 // "Turn your phone upright": a dark veil over the letterboxed game with a phone that keeps
-// turning from lying to standing, shown whenever the screen is wider than tall. The game
-// goes on beneath; only the look changes.
+// turning from lying to standing, shown while a phone's screen (Screen::Turnable) is wider
+// than tall. Showing it pauses the game, so the stage never plays on unseen; once upright the
+// pause screen is there to resume from. A desktop window, a headless or a fixed-time run is
+// never turnable: it plays at any shape.
 //
 //   RotateHint [RotateHint, UILang]
 //     Canvas/Veil                    the dark cover over the whole screen
@@ -26,7 +28,7 @@ public:
     RotateHint(const RotateHint& other);   // a copy starts unbound
     void LateUpdate() override;
 
-    static bool Wanted(int width, int height) { return width > height; }
+    static bool Wanted(int width, int height, bool b_turnable) { return b_turnable && width > height; }
     // The phone's size `t` seconds into the hint: lying at the start, standing half way.
     static engine::Vec2 PhoneSize(float t);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "session/InstallEntry.h"
 #include "session/ProgressStore.h"
 #include "session/StageChoice.h"
 #include "hud/UiBuilding.h"
@@ -292,6 +293,7 @@ Node* BuildPauseMenu(engine::Scene& scene) {
     Text(PanelButton(panel, "ButtonJapanese", -1010, -180, 340, kOffColor), "Label", "日本語", 58, ColorRGBA(1, 1, 1, 1));
     Text(PanelButton(panel, "ButtonEnglish", -1010, 180, 340, kOffColor), "Label", "English", 58, ColorRGBA(1, 1, 1, 1));
 
+    BuildInstallEntry(panel);
     Node* stages = BuildStagesPage(area);
     dim->SetActive(false);
     panel->SetActive(false);

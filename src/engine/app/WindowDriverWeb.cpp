@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +80,10 @@ struct WebWindow {
     float scale_lowest = 0.0f;      // the governor's range as last set
     float scale_highest = 0.0f;
     float pinned_scale = 0.0f;      // > 0: tests hold the scale here
+    bool b_key_left = false;        // steering keys held: the arrows, A and D
+    bool b_key_right = false;
+    bool b_changed = false;         // an input event since the last frame
+    PausedFrames paused_frames;
 };
 
 WebWindow* g_window = nullptr;
@@ -100,6 +105,11 @@ EM_JS(void, ReadSafeInsets, (float* out), {
     put(1, parseFloat(style.paddingRight) - (vw - r.right));
     put(2, parseFloat(style.paddingBottom) - (vh - r.bottom));
     put(3, parseFloat(style.paddingLeft) - r.left);
+});
+
+// A phone or tablet: a touch screen is the main pointer (a laptop with one has a fine pointer).
+EM_JS(int, PrimaryPointerIsTouch, (), {
+    return matchMedia("(pointer: coarse)").matches ? 1 : 0;
 });
 
 // Tells the page that the first frame is on screen (its start-up timing, its service worker).
@@ -166,6 +176,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
         d.touches[index].position = ToScreenPixels(w, t.targetX, t.targetY);
     }
     PublishPointer(w);
+    w.b_changed = true;
     return EM_TRUE;   // no scrolling, zooming or emulated mouse events
 }
 
@@ -180,13 +191,38 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
     // Moves report the buttons held now, which also catches a release outside the page.
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) d.b_mouse_held = (event->buttons & 1) != 0;
     PublishPointer(w);
+    w.b_changed = true;
     return type == EMSCRIPTEN_EVENT_MOUSEMOVE ? EM_FALSE : EM_TRUE;
+}
+
+// The arrows and A / D steer (read each frame); Esc and P pause and resume. Runs on a fixed
+// clock (tests, tools) leave the keys alone.
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
+    WebWindow& w = *static_cast<WebWindow*>(user);
+    if (w.b_fixed_time || event->ctrlKey || event->altKey || event->metaKey) return EM_FALSE;
+    auto is = [event](const char* a, const char* b) { return !std::strcmp(event->code, a) || !std::strcmp(event->code, b); };
+    const bool b_down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (is("ArrowLeft", "KeyA")) w.b_key_left = b_down;
+    else if (is("ArrowRight", "KeyD")) w.b_key_right = b_down;
+    else if (is("Escape", "KeyP")) {
+        if (b_down && !event->repeat) w.loop->GetScene().SetPaused(!w.loop->GetScene().Paused());
+    } else {
+        return EM_FALSE;
+    }
+    w.b_changed = true;
+    return EM_TRUE;   // no page scrolling by the arrows
+}
+
+void PublishKeys(const WebWindow& w) {
+    const bool b_steer = !w.loop->GetScene().Paused();
+    Input::SetSteerKeys(b_steer ? (w.b_key_right ? 1 : 0) - (w.b_key_left ? 1 : 0) : 0);
 }
 
 // A page that loses focus or is hidden gets no end events for what was down: let go of it all.
 void ReleaseAll(WebWindow& w) {
     w.devices.touch_count = 0;
     w.devices.b_mouse_held = false;
+    w.b_key_left = w.b_key_right = false;
     PublishPointer(w);
 }
 
@@ -286,8 +322,17 @@ void Tick(void* user) {
     const double elapsed_s = w.since_frame_s;
     w.since_frame_s = 0.0;
 
+    const int width_before = w.width, height_before = w.height;
     FollowPageSize(w);
-    if (w.loop->GetScene().Paused()) w.accumulator.Reset();   // resuming starts afresh
+    PublishKeys(w);
+    // Paused with nothing new to show (no input, no resize, no rotate hint turning): no step,
+    // no draw; the page's last frame stays on screen.
+    const bool b_paused = w.loop->GetScene().Paused();
+    const bool b_hint = Screen::Turnable() && w.width > w.height;
+    const bool b_changed = w.b_changed || b_hint || w.width != width_before || w.height != height_before;
+    w.b_changed = false;
+    if (!b_first && !w.b_fixed_time && !w.paused_frames.Wanted(b_paused, b_changed)) return;
+    if (b_paused) w.accumulator.Reset();   // resuming starts afresh
     const int steps = w.b_fixed_time ? Time::kFixedStepsPerSecond / 30 : w.accumulator.Advance(elapsed_s);
     // After a hidden tab the elapsed time is long; frame updates see no more than the steps cap.
     constexpr double kMaxFrameDt = static_cast<double>(StepAccumulator::kMaxStepsPerFrame) / Time::kFixedStepsPerSecond;
@@ -348,6 +393,9 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     state.b_auto_pause = options.auto_pause;
     state.game_state = options.game_state;
     state.max_frames = options.frames.value_or(0);
+    // The rotate hint and its pause: only for a person holding a phone (auto_pause is false for
+    // fixed-time runs, scripts and the built-in player).
+    Screen::SetTurnable(options.auto_pause && PrimaryPointerIsTouch());
 #ifdef SPEAR_WEB_HAS_RENDERER
     state.renderer = std::make_unique<Renderer>(&UiCanvasSystem::BuildSceneDrawList);
 #endif
@@ -372,6 +420,8 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     // A release anywhere on the page ends a drag that left the canvas.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &state, EM_TRUE, OnMouse);
 
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &state, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &state, EM_TRUE, OnKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &state, EM_TRUE, OnBlur);
     emscripten_set_visibilitychange_callback(&state, EM_TRUE, OnVisibility);
 

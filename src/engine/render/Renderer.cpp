@@ -45,6 +45,11 @@ struct UiVertex {
 
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// The level of detail is chosen as if the screen were at most this tall: a phone's finer
+// pixels then show the meshes a 540x960 screen does, and the frame's triangles stay within the
+// same budget at every size (the silhouette error grows to at most 0.4 px of that screen).
+constexpr float kLodScreenHeight = 960.0f;
+
 std::uint32_t NextContextId() {
     static std::uint32_t id = 0;
     return ++id;
@@ -395,6 +400,7 @@ struct Renderer::Impl {
 
         const Vec3 eye = camera.GetNode() ? camera.GetNode()->Position() + camera.view_offset : Vec3(0.0f);
         const float fog_cutoff = FogCutoff();
+        const float lod_height = std::min(static_cast<float>(height), kLodScreenHeight);
         opaque.clear();
         blended.clear();
         text_vertices.clear();
@@ -417,7 +423,7 @@ struct Renderer::Impl {
                 }
                 // The lighter versions serve what is small on screen.
                 if (!mesh.lods.empty())
-                    drawn = &mesh.ForPixelsPerUnit(PixelsPerUnit(view_proj, bounds, static_cast<float>(height)) *
+                    drawn = &mesh.ForPixelsPerUnit(PixelsPerUnit(view_proj, bounds, lod_height) *
                                                    MaxScale(model, mesh.lod_axes));
                 if (b_blended) box = ProjectSphere(view_proj, bounds);
             }

@@ -51,3 +51,16 @@ TEST(FrameLoopTest, AccumulatorRunsDueStepsAndCapsAStall) {
     for (const Case& c : cases) EXPECT_EQ(acc.Advance(c.seconds), c.steps) << c.seconds;
     EXPECT_LT(acc.Pending(), 1.0 / 60.0);
 }
+
+TEST(FrameLoopTest, PausedFramesRunOnlyForAMomentAfterAChange) {
+    PausedFrames gate;
+    EXPECT_TRUE(gate.Wanted(false, false));   // playing: every frame
+    int run = 0;
+    for (int i = 0; i < 300; ++i) run += gate.Wanted(true, false);
+    EXPECT_EQ(run, 1 + PausedFrames::kSettleFrames);   // the pause's first frame and the settling ones
+    run = 0;
+    for (int i = 0; i < 300; ++i) run += gate.Wanted(true, i == 100);   // a tap on the pause screen
+    EXPECT_EQ(run, 1 + PausedFrames::kSettleFrames);
+    EXPECT_TRUE(gate.Wanted(false, false));   // resumed
+    EXPECT_TRUE(gate.Wanted(true, false));    // a new pause draws again
+}
