@@ -1,5 +1,6 @@
-// The renderer over the game's own scene at its fullest moment: a whole stage of the packaged
-// map (/0) and of the fullest map (/1: 36 allies, 100 enemies, the boss) played by the
+// The renderer over the game's own scene at its fullest moment: a whole stage of the
+// campaign (stage:N is map_index N; 0 the first stage, 15 the campaign's fullest, 38 enemies
+// and 11 allies) and of the fullest map (stage:-1: 36 allies, 100 enemies, the boss) played by the
 // built-in player at 540x960, 780x1688 and 1170x2532 (a phone's pixels). The fullest frame (the
 // most members in the formation, spears in flight and enemies near the camera) is found in a
 // first run; a second run with the same seed draws every frame of the stage, stops at that one
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "actors/Enemy.h"
 #include "actors/Spear.h"
@@ -133,10 +135,13 @@ struct Run {
     FrameLoop loop{scene};
     autoplay::AutoPlayer player{scene};
 
-    Run() {
+    explicit Run(int map_index) {
         Random::Seed(1);
         Input::SetSource(&player);
-        scene.Load([](Scene& s) { content::BuildGameScene(s); });
+        content::GameSceneOptions options;
+        options.map_index = map_index;
+        options.b_campaign = true;
+        scene.Load([options](Scene& s) { content::BuildGameScene(s, options); });
     }
     ~Run() { Input::SetSource(nullptr); }
 
@@ -158,7 +163,9 @@ void BM_FullestFrame(benchmark::State& state) {
         return;
     }
     const std::string map_path = "/tmp/bench_render_fullest.json";
-    if (state.range(0) == 1) {
+    const bool b_fullest_map = state.range(0) < 0;
+    const int map_index = b_fullest_map ? 0 : static_cast<int>(state.range(0));
+    if (b_fullest_map) {
         std::ofstream(map_path) << bench::FullestMap();
         Assets::SetOverride("mapdata/mapdata", map_path);
     }
@@ -168,7 +175,7 @@ void BM_FullestFrame(benchmark::State& state) {
         // Find the fullest frame (the first of the fullest).
         int fullest_frame = -1, fullest = -1, frames = 0;
         {
-            Run run;
+            Run run(map_index);
             while (frames < kMaxFrames && !run.Over()) {
                 run.loop.RunFrame(2, 1 / 30.f);
                 ++frames;
@@ -180,12 +187,13 @@ void BM_FullestFrame(benchmark::State& state) {
             }
         }
 
-        Run run;
+        Run run(map_index);
         Renderer renderer(&UiCanvasSystem::BuildSceneDrawList);
-        int stage_max_draws = 0;
+        int stage_max_draws = 0, stage_max_draws_frame = 0;
         long long stage_max_triangles = 0;
         auto draw_and_note = [&] {
             renderer.Draw(run.scene, kWidth, kHeight);
+            if (renderer.LastStats().draw_calls > stage_max_draws) stage_max_draws_frame = static_cast<int>(run.loop.Frames());
             stage_max_draws = std::max(stage_max_draws, renderer.LastStats().draw_calls);
             stage_max_triangles = std::max(stage_max_triangles, StatTriangles(renderer.LastStats()));
         };
@@ -213,6 +221,7 @@ void BM_FullestFrame(benchmark::State& state) {
             draw_and_note();
         }
         state.counters["stage_max_draw_calls"] = stage_max_draws;
+        state.counters["stage_max_draws_frame"] = stage_max_draws_frame;
         state.counters["stage_max_triangles"] = static_cast<double>(stage_max_triangles);
         state.counters["frame"] = fullest_frame;
         state.counters["fullness"] = fullest;
@@ -229,13 +238,14 @@ void BM_FullestFrame(benchmark::State& state) {
     Assets::ClearOverrides();
     std::remove(map_path.c_str());
 }
+// Each stage at the budget's screen and at two phones' (780x1688, 1170x2532).
+void Screens(benchmark::internal::Benchmark* b) {
+    for (int stage : {0, 15, -1})
+        for (auto [w, h] : {std::pair{540, 960}, std::pair{780, 1688}, std::pair{1170, 2532}}) b->Args({stage, w, h});
+}
 BENCHMARK(BM_FullestFrame)
-    ->ArgNames({"map", "w", "h"})
-    ->ArgsProduct({{0, 1}, {540}, {960}})
-    ->Args({0, 780, 1688})
-    ->Args({1, 780, 1688})
-    ->Args({0, 1170, 2532})
-    ->Args({1, 1170, 2532})
+    ->ArgNames({"stage", "w", "h"})
+    ->Apply(Screens)
     ->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

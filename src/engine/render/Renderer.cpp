@@ -50,6 +50,15 @@ std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.
 // same budget at every size (the silhouette error grows to at most 0.4 px of that screen).
 constexpr float kLodScreenHeight = 960.0f;
 
+// Whether a material needs the blended pass. A transparent one that is fully opaque just now
+// (a spark at full strength, a fade not yet begun) and has no texture to cut its edges draws
+// exactly the same pixels in the opaque pass, where it batches with its kind instead of
+// splitting the back-to-front order into a draw of its own.
+bool DrawnBlended(const Material& m) {
+    if (!m.IsBlended()) return false;
+    return m.color.a < 0.999f || m.texture != 0 || m.b_on_top;
+}
+
 std::uint32_t NextContextId() {
     static std::uint32_t id = 0;
     return ++id;
@@ -408,7 +417,7 @@ struct Renderer::Impl {
         std::uint32_t order = 0;
         for (MeshRenderer* r : MeshRenderer::Enabled()) {
             if (r->GetScene() != &scene_ref || !r->GetMesh()) continue;
-            const bool b_blended = r->GetMaterial().IsBlended();
+            const bool b_blended = DrawnBlended(r->GetMaterial());
             if (b_blended && r->GetMaterial().color.a <= 0.0f) continue;
             const Mesh& mesh = *r->GetMesh();
             if (mesh.indices.empty()) continue;
