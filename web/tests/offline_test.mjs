@@ -100,6 +100,30 @@ async function testManifest(page, url) {
     }
     check(`the ${size} icon exists and is that size`, got === size, got);
   }
+  // What an install prompt and a home screen show: an id, a maskable icon, narrow screenshots.
+  check('the manifest has an id', typeof manifest.id === 'string' && manifest.id !== '', String(manifest.id));
+  const maskable = (manifest.icons ?? []).find((i) => (i.purpose ?? '').split(' ').includes('maskable'));
+  const maskableSize = maskable ? pngSize(Buffer.from(await (await fetch(new URL(maskable.src, url))).arrayBuffer())) : 'missing';
+  check('a maskable icon of 512 px', maskableSize === '512x512', maskableSize);
+  const shots = (manifest.screenshots ?? []).filter((shot) => shot.form_factor === 'narrow');
+  const fetched = await Promise.all(shots.map(async (shot) => {
+    const response = await fetch(new URL(shot.src, url));
+    return response.ok && /^image\//.test(response.headers.get('content-type') ?? '');
+  }));
+  check('narrow screenshots of the game are served', shots.length >= 1 && fetched.every(Boolean),
+    `${shots.length} narrow, served ${fetched.filter(Boolean).length}`);
+  // Safari on iOS reads none of the manifest: its own tags.
+  const ios = await page.evaluate(() => ({
+    icon: document.querySelector('link[rel="apple-touch-icon"]')?.href ?? null,
+    capable: document.querySelector('meta[name="apple-mobile-web-app-capable"]')?.content,
+    bar: document.querySelector('meta[name="apple-mobile-web-app-status-bar-style"]')?.content,
+    title: document.querySelector('meta[name="apple-mobile-web-app-title"]')?.content,
+    theme: document.querySelector('meta[name="theme-color"]')?.content,
+  }));
+  const touchIcon = ios.icon ? pngSize(Buffer.from(await (await fetch(ios.icon)).arrayBuffer())) : 'missing';
+  check('the iOS home-screen tags and a 180 px touch icon',
+    ios.capable === 'yes' && !!ios.bar && ios.title === 'Spear Squad' && ios.theme === manifest.theme_color &&
+    touchIcon === '180x180', `${JSON.stringify(ios)} icon ${touchIcon}`);
 }
 
 async function main() {

@@ -29,6 +29,7 @@
 
 #if __has_include("engine/render/Renderer.h")
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderGlobals.h"
 #include "engine/ui/UiCanvasSystem.h"
 #define SPEAR_WEB_HAS_RENDERER 1
 #endif
@@ -84,6 +85,7 @@ struct WebWindow {
     bool b_key_right = false;
     bool b_changed = false;         // an input event since the last frame
     PausedFrames paused_frames;
+    int backdrop = -1;              // the page's backdrop colour as last set (0xRRGGBB)
 };
 
 WebWindow* g_window = nullptr;
@@ -109,7 +111,14 @@ EM_JS(void, ReadSafeInsets, (float* out), {
 
 // A phone or tablet: a touch screen is the main pointer (a laptop with one has a fine pointer).
 EM_JS(int, PrimaryPointerIsTouch, (), {
-    return matchMedia("(pointer: coarse)").matches ? 1 : 0;
+    return window["matchMedia"]("(pointer: coarse)")["matches"] ? 1 : 0;
+});
+
+// The page around the portrait column (a wide screen): a calm fall from the stage's sky to a
+// darker shade of it, set only when the sky changes; the page draws it once, not every frame.
+EM_JS(void, SetPageBackdrop, (int r, int g, int b), {
+    var shade = function(k) { return "rgb(" + (r * k | 0) + "," + (g * k | 0) + "," + (b * k | 0) + ")"; };
+    document.body.style.background = "linear-gradient(" + shade(1) + "," + shade(0.62) + ")";
 });
 
 // Tells the page that the first frame is on screen (its start-up timing, its service worker).
@@ -306,6 +315,20 @@ void Draw(WebWindow& w) {
 #endif
 }
 
+void FollowBackdrop(WebWindow& w) {
+#ifdef SPEAR_WEB_HAS_RENDERER
+    if (!ShaderGlobals::Has("halflight_fog_color")) return;
+    const ColorRGBA sky = ShaderGlobals::GetColor("halflight_fog_color");
+    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const int rgb = byte(sky.r) << 16 | byte(sky.g) << 8 | byte(sky.b);
+    if (rgb == w.backdrop) return;
+    w.backdrop = rgb;
+    SetPageBackdrop(rgb >> 16, (rgb >> 8) & 255, rgb & 255);
+#else
+    (void)w;
+#endif
+}
+
 void Tick(void* user) {
     WebWindow& w = *static_cast<WebWindow*>(user);
     const double now_ms = emscripten_get_now();
@@ -339,6 +362,7 @@ void Tick(void* user) {
     const float frame_dt =
         w.b_fixed_time ? 1.0f / 30.0f : static_cast<float>(elapsed_s < kMaxFrameDt ? elapsed_s : kMaxFrameDt);
     w.loop->RunFrame(steps, frame_dt);
+    FollowBackdrop(w);
     if (b_first) {
         w.first_frame_ms = emscripten_get_now();
         NotifyFirstFrame();

@@ -18,7 +18,7 @@ EM_JS(int, WebInstallOffered, (), { return Module["installOffer"] ? 1 : 0; });
 EM_JS(void, WebInstall, (), {
     var offer = Module["installOffer"];
     Module["installOffer"] = null;
-    if (offer) offer.prompt().catch(function() {});
+    if (offer) Promise.resolve(offer["prompt"]()).catch(function() {});
 });
 EM_JS(void, WebProgressSaved, (int map_index, int japanese), {
     if (Module["onProgressSaved"]) Module["onProgressSaved"](map_index, !!japanese);
