@@ -39,7 +39,7 @@ void RotateHint::LateUpdate() {
     }
     Node* canvas = canvas_.Get();
     if (!canvas) return;
-    const bool b_show = Wanted(engine::Screen::Width(), engine::Screen::Height(), engine::Screen::Turnable());
+    const bool b_show = Wanted(engine::Screen::Turnable(), engine::Screen::GetOrientation());
     if (canvas->ActiveSelf() != b_show) {
         canvas->SetActive(b_show);
         if (b_show) GetScene()->SetPaused(true);

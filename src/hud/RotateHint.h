@@ -1,7 +1,7 @@
 #pragma once
 // "Turn your phone upright": a dark veil over the letterboxed game with a phone that keeps
-// turning from lying to standing, shown while a phone's screen (Screen::Turnable) is wider
-// than tall. Showing it pauses the game, so the stage never plays on unseen; once upright the
+// turning from lying to standing, shown while a phone (Screen::Turnable) is held sideways
+// (Screen::GetOrientation: the page may keep the game's column portrait all the same). Showing it pauses the game, so the stage never plays on unseen; once upright the
 // pause screen is there to resume from. A desktop window, a headless or a fixed-time run is
 // never turnable: it plays at any shape.
 //
@@ -10,6 +10,7 @@
 //     Canvas/Area/Phone              the phone's body, its size turned between the poses
 //     Canvas/Area/Label-EN, -JP      the words, one kept by UILang
 #include "engine/math/Types.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -28,7 +29,9 @@ public:
     RotateHint(const RotateHint& other);   // a copy starts unbound
     void LateUpdate() override;
 
-    static bool Wanted(int width, int height, bool b_turnable) { return b_turnable && width > height; }
+    static bool Wanted(bool b_turnable, engine::Orientation orientation) {
+        return b_turnable && orientation == engine::Orientation::LANDSCAPE;
+    }
     // The phone's size `t` seconds into the hint: lying at the start, standing half way.
     static engine::Vec2 PhoneSize(float t);
 

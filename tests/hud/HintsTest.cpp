@@ -1,6 +1,6 @@
 // The steering hint and the rotate hint in the game scene, headless: the steering hint stays
 // until the player first steers, fades and never comes back, even on the next stage; the
-// rotate hint shows, and pauses, exactly while a turnable screen is wider than tall.
+// rotate hint shows, and pauses, exactly while a phone is held sideways.
 #include <gtest/gtest.h>
 
 #include "autoplay/AutoPlayer.h"
@@ -87,7 +87,7 @@ TEST(SteerHintTest, WithoutSteeringItStaysThroughTheRun) {
     EXPECT_EQ(shown, run_frames);
 }
 
-TEST(RotateHintTest, ShownAndPausedExactlyWhileATurnableScreenIsWiderThanTall) {
+TEST(RotateHintTest, ShownAndPausedExactlyWhileAPhoneIsHeldSideways) {
     GAME game(false);
     const Node* canvas = game.scene.Find(std::string(scene_path::kStageRoot) + "/RotateHint/Canvas");
     ASSERT_NE(canvas, nullptr);
@@ -103,19 +103,21 @@ TEST(RotateHintTest, ShownAndPausedExactlyWhileATurnableScreenIsWiderThanTall) {
         game.scene.SetPaused(false);
         engine::Screen::SetTurnable(c.b_turnable);
         engine::Screen::SetSize(c.w, c.h);
+        engine::Screen::SetOrientation(c.w > c.h ? engine::Orientation::LANDSCAPE : engine::Orientation::PORTRAIT);
         game.Frame();
         EXPECT_EQ(canvas->ActiveInHierarchy(), c.b_shown) << c.w << "x" << c.h << " turnable " << c.b_turnable;
         EXPECT_EQ(game.scene.Paused(), c.b_shown) << c.w << "x" << c.h << " turnable " << c.b_turnable;
     }
     // Turned upright while paused: the hint goes, the pause stays for the player to resume.
     engine::Screen::SetTurnable(true);
-    engine::Screen::SetSize(1200, 700);
+    engine::Screen::SetOrientation(engine::Orientation::LANDSCAPE);
     game.Frame();
-    engine::Screen::SetSize(540, 960);
+    engine::Screen::SetOrientation(engine::Orientation::PORTRAIT);
     game.Frame();
     EXPECT_FALSE(canvas->ActiveInHierarchy());
     EXPECT_TRUE(game.scene.Paused());
     engine::Screen::SetTurnable(false);
+    engine::Screen::SetSize(540, 960);
 }
 
 }  // namespace

@@ -121,6 +121,10 @@ EM_JS(void, SetPageBackdrop, (int r, int g, int b), {
     document.body.style.background = "linear-gradient(" + shade(1) + "," + shade(0.62) + ")";
 });
 
+EM_JS(int, PageIsLandscape, (), {
+    return document.documentElement.clientWidth > document.documentElement.clientHeight ? 1 : 0;
+});
+
 // Tells the page that the first frame is on screen (its start-up timing, its service worker).
 EM_JS(void, NotifyFirstFrame, (), {
     if (Module["onFirstFrame"]) Module["onFirstFrame"]();
@@ -291,7 +295,8 @@ void FollowPageSize(WebWindow& w) {
     w.width = width;
     w.height = height;
     Screen::SetSize(width, height);
-    Screen::SetOrientation(width > height ? Orientation::LANDSCAPE : Orientation::PORTRAIT);
+    // The way the device is held: the page's, not the game's column within it.
+    Screen::SetOrientation(PageIsLandscape() ? Orientation::LANDSCAPE : Orientation::PORTRAIT);
 
     float inset[4];   // top, right, bottom, left
     ReadSafeInsets(inset);
@@ -351,7 +356,7 @@ void Tick(void* user) {
     // Paused with nothing new to show (no input, no resize, no rotate hint turning): no step,
     // no draw; the page's last frame stays on screen.
     const bool b_paused = w.loop->GetScene().Paused();
-    const bool b_hint = Screen::Turnable() && w.width > w.height;
+    const bool b_hint = Screen::Turnable() && Screen::GetOrientation() == Orientation::LANDSCAPE;
     const bool b_changed = w.b_changed || b_hint || w.width != width_before || w.height != height_before;
     w.b_changed = false;
     if (!b_first && !w.b_fixed_time && !w.paused_frames.Wanted(b_paused, b_changed)) return;
