@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "stage/RoadSceneUtil.h"
 #include "startup/DebugParams.h"
+#include "engine/math/Trig.h"
 
 const engine::ContextLocal<engine::Handle<DebugParams>> Spear::debugParams;
 
@@ -44,7 +45,7 @@ engine::Vec3 Spear::CalcPos(float dist, float len) const {
     // A throw of length 0 is at its end at once.
     const float t = len > 0.0f ? std::clamp(dist / len, 0.0f, 1.0f) : 1.0f;
     const engine::Vec3 p = pos_array[0] + (pos_array[1] - pos_array[0]) * t;
-    return p + engine::Vec3(0.0f, len * ARC_HEIGHT * std::sin(std::numbers::pi_v<float> * t), 0.0f);
+    return p + engine::Vec3(0.0f, len * ARC_HEIGHT * engine::Sin(std::numbers::pi_v<float> * t), 0.0f);
 }
 
 bool Spear::CheckHit(const engine::Vec3& p1, const engine::Vec3& p2) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -357,19 +358,32 @@ void AttachObservers(SESSION& s) {
     });
 }
 
+int Report(SESSION& s, int code);
+
+// A headless run's exit code once its frames have run.
+int HeadlessCode(SESSION& s) {
+    if (!s.cmd.PlaysOneStage() || s.stage_builds >= 2) return 0;
+    return Fail("--headless: the stage did not end within " + std::to_string(CommandLine::kOneStageFrameCap) +
+                    " frames (give --frames N for a longer run)",
+                1);
+}
+
 // Headless or in a window; the driver's exit code.
 int Drive(SESSION& s) {
     const CommandLine& cmd = s.cmd;
-    if (cmd.PlaysOneStage()) {
-        engine::RunHeadless(*s.loop, CommandLine::kOneStageFrameCap, [&s] { return s.stage_builds >= 2; });
-        if (s.stage_builds >= 2) return 0;
-        return Fail("--headless: the stage did not end within " + std::to_string(CommandLine::kOneStageFrameCap) +
-                        " frames (give --frames N for a longer run)",
-                    1);
-    }
     if (cmd.headless) {
-        engine::RunHeadless(*s.loop, *cmd.frames);
-        return 0;
+        const std::uint64_t frames = cmd.frames ? *cmd.frames : CommandLine::kOneStageFrameCap;
+        std::function<bool()> stop;
+        if (cmd.PlaysOneStage()) stop = [&s] { return s.stage_builds >= 2; };
+        if (!kDesktop) {
+            // The page's run ends in the browser's main loop, with its summary (for tests).
+            engine::RunHeadlessThen(*s.loop, frames, std::move(stop), [&s] {
+                Report(s, HeadlessCode(s));
+                std::fflush(stdout);
+            });
+        }
+        engine::RunHeadless(*s.loop, frames, stop);
+        return HeadlessCode(s);
     }
     engine::WindowOptions options;
     options.width = cmd.width;
@@ -395,6 +409,8 @@ int Report(SESSION& s, int code) {
     }
     if (std::string error; !s.audio.Close(error)) code = std::max(code, Fail(error, 1));
     if (s.b_content_stopped) code = std::max(code, 1);   // its line was logged when it was built
+    // A save that could not be written was one line when it failed; the run says so too.
+    if (s.b_game && s.scene->Subsystem<content::ProgressStore>().WriteFailed()) code = std::max(code, 1);
     int nodes = 0;
     for (int i = 0; i < s.scene->RootCount(); ++i) nodes += CountNodes(s.scene->Root(i));
     std::printf("spearsquad: %llu frames, %llu steps, seed %llu, %d nodes, run %016llx\n",

@@ -2,6 +2,7 @@
 
 #include "content/Campaign.h"
 #include "content/ChapterNotes.h"
+#include "content/RoadsideLook.h"
 #include "content/Themes.h"
 #include "core/ResourceLoader.h"
 #include "core/ResourceManager.h"
@@ -84,10 +85,18 @@ void CampaignChapters::SelectChapter(int map_index) {
         notes_ = text ? ReadChapterNotes(text->Text()) : CHAPTER_NOTES{};
         notes_chapter_ = index;
     }
-    const THEME* theme = FindTheme(notes_.theme);
+    const THEME* found = FindTheme(notes_.theme);
+    const THEME& theme = found ? *found : DefaultTheme();
     engine::Node* light = GetNode()->Find(std::string(scene_path::kStageRootName) + "/Center/HalfLightParam");
-    if (HalfLightParam* param = light ? light->GetComponent<HalfLightParam>() : nullptr)
-        ApplyTheme(theme ? *theme : DefaultTheme(), *param);
+    if (HalfLightParam* param = light ? light->GetComponent<HalfLightParam>() : nullptr) ApplyTheme(theme, *param);
+    // The roadside is rebuilt only when the look changes (a stage root starts in the default).
+    engine::Node* root = GetNode()->Find(scene_path::kStageRootName);
+    if (dressed_root_.Get() != root) dressed_ = DefaultTheme().name;
+    if (root && dressed_ != theme.name) {
+        DressRoad(root, theme.roadside);
+        dressed_ = theme.name;
+        dressed_root_ = engine::Handle<engine::Node>(root);
+    }
 }
 
 }  // namespace content

@@ -7,9 +7,15 @@
 // own load, so the first stage finds it; every other chapter is queued once start-up is
 // done, one load at a time, so no frame waits for them. The loaded chapters stay with the
 // resource store of "SystemCore", which survives scene loads.
+#include <string_view>
+
 #include "content/ChapterNotes.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+
+namespace engine {
+class Node;
+}
 
 class RoadSceneBuilder;
 class ResourceLoader;
@@ -36,6 +42,8 @@ private:
     engine::Handle<RoadSceneBuilder> builder_;
     bool b_rest_queued_ = false;
     int notes_chapter_ = -1;   // the chapter whose notes `notes_` holds
+    std::string_view dressed_;                 // the look the road's templates are in
+    engine::Handle<engine::Node> dressed_root_;   // below that stage root
     CHAPTER_NOTES notes_;
 };
 

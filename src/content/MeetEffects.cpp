@@ -11,6 +11,7 @@
 #include "engine/scene/Node.h"
 #include "presentation/Effect3D.h"
 #include "presentation/Meet2.h"
+#include "engine/math/Trig.h"
 
 namespace content {
 namespace {
@@ -57,7 +58,7 @@ void BuildMeet1(Node* sources) {
         spark->SetLocalScale(Vec3(0.2f));
         Glow(spark, engine::PrimitiveType::SPHERE, spark_colors[i % 2]);
         const float angle = 6.2831853f * static_cast<float>(i) / kSparks;
-        const Vec3 out(std::cos(angle), 0, std::sin(angle));
+        const Vec3 out(engine::Cos(angle), 0, engine::Sin(angle));
         const float reach = i % 2 ? 1.0f : 1.4f;
         clip->Position(name, {{0, Vec3(0, 0.5f, 0)},
                               {0.25f, out * (reach * 0.7f) + Vec3(0, 1.3f, 0)},

@@ -7,6 +7,7 @@
 #include "engine/render/TextMesh3D.h"
 #include "engine/scene/Node.h"
 #include "presentation/UILang.h"
+#include "engine/math/Trig.h"
 
 namespace content {
 
@@ -25,16 +26,10 @@ constexpr PrimitiveType CONE = PrimitiveType::CONE;
 constexpr PrimitiveType PLANE = PrimitiveType::PLANE;
 // How far a floor drawn over another one at the same height is lifted to win the depth test.
 constexpr float kFloorLift = 0.006f;
-// Neighbouring road pieces meet at up to about 23 degrees of turn and 18 of pitch. Their seam
-// is closed by lips that reach past a piece's ends and sink as they go, steeper than any
-// crest, so they fill the wedge a turn opens but never rise through the next piece. The wide
-// verges open wider wedges out at their far edge, so they reach further.
-constexpr float kSeamReach = 4.0f;          // the fill and the ground below, past the end
-constexpr float kSeamSinkDegrees = 20.0f;
-constexpr float kRampLength = 1.2f;         // back from the start edge, over the previous piece
-constexpr float kRampSinkDegrees = 24.0f;
-constexpr float kVergeReach = 3.0f;
-constexpr float kUnderlayWidth = 2 * (kRoadHalfWidth + 10.0f);
+// The collider of a road piece: longer than the piece as drawn, from local z -0.3, so that
+// neighbouring pieces' colliders overlap wherever the course turns or crests.
+constexpr float kColliderStart = -0.3f;
+constexpr float kColliderLength = 10.6f;
 
 const ColorRGBA kBlack{0.08f, 0.06f, 0.07f, 1};
 const ColorRGBA kWhite{0.97f, 0.97f, 0.95f, 1};
@@ -62,18 +57,6 @@ Node* GroundBox(Node* parent, const char* name, const ColorRGBA& color, float to
     return n;
 }
 
-// A slab of road whose top face starts at `edge` (local to the piece) and runs `length` units
-// forward (dir +1) or back (dir -1), sinking `sink_degrees` below the level as it goes.
-void SinkingLip(Node* road, const char* name, const Vec3& edge, float length, float dir, float sink_degrees,
-                float width) {
-    constexpr float kThickness = 0.3f;
-    const float a = glm::radians(sink_degrees);
-    const Vec3 along(0, -std::sin(a), dir * std::cos(a));
-    const Vec3 below(0, -std::cos(a), -dir * std::sin(a));
-    AddPart(road, name, BOX, palette::kRoad, edge + along * (length * 0.5f) + below * (kThickness * 0.5f),
-            Vec3(width, kThickness, length), Vec3(dir * sink_degrees, 0, 0));
-}
-
 void Tree(Node* parent, const char* name, const Vec3& p, float size, const ColorRGBA& leaves) {
     Node* tree = AddJoint(parent, name, p);
     AddPart(tree, "trunk", CYL, palette::kWood, Vec3(0, 0.7f * size, 0), Vec3(0.35f, 0.7f, 0.35f) * size);
@@ -89,18 +72,82 @@ void RoundTree(Node* parent, const char* name, const Vec3& p, float size, const 
             Vec3(1.4f) * size);
 }
 
-void Bush(Node* parent, const char* name, const Vec3& p, float size) {
+void Bush(Node* parent, const char* name, const Vec3& p, float size, const ROADSIDE& look) {
     Node* bush = AddJoint(parent, name, p);
-    const ColorRGBA green{0.3f, 0.62f, 0.28f, 1};
-    AddPart(bush, "a", SPH, green, Vec3(0, 0.35f * size, 0), Vec3(1.1f, 0.8f, 1.0f) * size);
-    AddPart(bush, "b", SPH, Shade(green, 1.15f), Vec3(0.5f * size, 0.3f * size, 0.2f * size), Vec3(0.8f) * size);
-    AddPart(bush, "flower", SPH, ColorRGBA(1.0f, 0.55f, 0.7f, 1), Vec3(0.1f * size, 0.7f * size, -0.3f * size),
-            Vec3(0.22f) * size);
+    AddPart(bush, "a", SPH, look.bush, Vec3(0, 0.35f * size, 0), Vec3(1.1f, 0.8f, 1.0f) * size);
+    AddPart(bush, "b", SPH, Shade(look.bush, 1.15f), Vec3(0.5f * size, 0.3f * size, 0.2f * size), Vec3(0.8f) * size);
+    AddPart(bush, "flower", SPH, look.bloom, Vec3(0.1f * size, 0.7f * size, -0.3f * size), Vec3(0.22f) * size);
 }
 
-void Rock(Node* parent, const char* name, const Vec3& p, float size) {
-    AddPart(parent, name, SPH, ColorRGBA(0.62f, 0.6f, 0.6f, 1), p + Vec3(0, 0.2f * size, 0),
-            Vec3(1.2f, 0.7f, 0.9f) * size, Vec3(0, 30, 8));
+void Rock(Node* parent, const char* name, const Vec3& p, float size, const ROADSIDE& look) {
+    AddPart(parent, name, SPH, look.rock, p + Vec3(0, 0.2f * size, 0), Vec3(1.2f, 0.7f, 0.9f) * size, Vec3(0, 30, 8));
+}
+
+// A pine with a cap of snow on each tier.
+void SnowyTree(Node* parent, const char* name, const Vec3& p, float size, const ROADSIDE& look) {
+    Tree(parent, name, p, size, look.pine);
+    Node* tree = parent->Find(name);
+    AddPart(tree, "snow_low", CONE, kWhite, Vec3(0, 2.35f * size, 0), Vec3(1.3f, 0.9f, 1.3f) * size);
+    AddPart(tree, "snow_high", CONE, kWhite, Vec3(0, 3.3f * size, 0), Vec3(0.9f, 0.7f, 0.9f) * size);
+}
+
+void Snowman(Node* parent, const char* name, const Vec3& p, float size) {
+    Node* man = AddJoint(parent, name, p);
+    AddPart(man, "body", SPH, kWhite, Vec3(0, 0.6f * size, 0), Vec3(1.2f) * size);
+    AddPart(man, "head", SPH, kWhite, Vec3(0, 1.45f * size, 0), Vec3(0.8f) * size);
+    AddPart(man, "nose", CONE, ColorRGBA(1.0f, 0.5f, 0.1f, 1), Vec3(0, 1.45f * size, -0.5f * size),
+            Vec3(0.14f, 0.4f, 0.14f) * size, Vec3(-90, 0, 0));
+    AddPart(man, "hat", CYL, kBlack, Vec3(0, 1.95f * size, 0), Vec3(0.5f, 0.2f, 0.5f) * size);
+}
+
+// A lantern on a short post, glowing: light along a dark road.
+void Lantern(Node* parent, const char* name, const Vec3& p, const ColorRGBA& glow) {
+    Node* lantern = AddJoint(parent, name, p);
+    AddPart(lantern, "post", CYL, ColorRGBA(0.2f, 0.17f, 0.2f, 1), Vec3(0, 0.7f, 0), Vec3(0.14f, 0.7f, 0.14f));
+    Glow(lantern, "light", SPH, glow, Vec3(0, 1.55f, 0), Vec3(0.5f));
+}
+
+void Pumpkin(Node* parent, const char* name, const Vec3& p) {
+    Node* pumpkin = AddJoint(parent, name, p);
+    AddPart(pumpkin, "fruit", SPH, ColorRGBA(0.95f, 0.5f, 0.1f, 1), Vec3(0, 0.35f, 0), Vec3(1.0f, 0.7f, 1.0f));
+    AddPart(pumpkin, "stalk", CYL, ColorRGBA(0.3f, 0.4f, 0.15f, 1), Vec3(0, 0.75f, 0), Vec3(0.08f, 0.1f, 0.08f));
+}
+
+// The props of a road piece: deliberately uneven so that repeated pieces do not read as a
+// pattern. Every look keeps the same places, clear of the kerbs and the lamp posts.
+void Scenery(Node* scenery, const ROADSIDE& look) {
+    const bool b_snow = look.props == PropKind::SNOW;
+    auto pine = [&](const char* name, const Vec3& p, float size) {
+        if (b_snow)
+            SnowyTree(scenery, name, p, size, look);
+        else
+            Tree(scenery, name, p, size, look.pine);
+    };
+    pine("tree_a", Vec3(14.0f, 0, 2.0f), 1.1f);
+    RoundTree(scenery, "tree_b", Vec3(-15.0f, 0, 6.5f), 1.0f, look.leaf);
+    pine("tree_c", Vec3(-20.5f, 0, 1.0f), 1.4f);
+    if (b_snow)
+        Snowman(scenery, "tree_d", Vec3(19.5f, 0, 8.0f), 1.1f);
+    else
+        RoundTree(scenery, "tree_d", Vec3(19.5f, 0, 8.0f), 1.3f, Shade(look.leaf, 0.9f));
+    Bush(scenery, "bush_a", Vec3(12.2f, 0, 7.0f), 0.9f, look);
+    Bush(scenery, "bush_b", Vec3(-12.3f, 0, 2.8f), 0.7f, look);
+    Rock(scenery, "rock_a", Vec3(-13.0f, 0, 9.0f), 0.8f, look);
+    switch (look.props) {
+    case PropKind::AUTUMN:
+        Pumpkin(scenery, "rock_b", Vec3(16.0f, 0, 5.0f));
+        break;
+    case PropKind::DUSK:
+        Lantern(scenery, "rock_b", Vec3(16.0f, 0, 5.0f), ColorRGBA(1.0f, 0.7f, 0.45f, 1));
+        break;
+    case PropKind::NIGHT:
+        Lantern(scenery, "rock_b", Vec3(16.0f, 0, 5.0f), ColorRGBA(0.7f, 0.95f, 1.0f, 1));
+        Lantern(scenery, "glow_b", Vec3(-16.5f, 0, 4.0f), ColorRGBA(1.0f, 0.85f, 0.4f, 1));
+        break;
+    default:
+        Rock(scenery, "rock_b", Vec3(16.0f, 0, 5.0f), 0.6f, look);
+        break;
+    }
 }
 
 }  // namespace
@@ -108,7 +155,7 @@ void Rock(Node* parent, const char* name, const Vec3& p, float size) {
 Node* AddPart(Node* parent, const char* name, PrimitiveType primitive, const ColorRGBA& color, const Vec3& position,
               const Vec3& scale, const Vec3& euler_degrees) {
     Node* n = parent->CreateChild(name);
-    n->SetLocalTransform(position, engine::Quat(glm::radians(euler_degrees)), scale);
+    n->SetLocalTransform(position, engine::EulerRotation(glm::radians(euler_degrees)), scale);
     n->AddComponent<engine::MeshRenderer>(primitive, color);
     return n;
 }
@@ -116,7 +163,7 @@ Node* AddPart(Node* parent, const char* name, PrimitiveType primitive, const Col
 Node* AddJoint(Node* parent, const char* name, const Vec3& position, const Vec3& euler_degrees) {
     Node* n = parent->CreateChild(name);
     n->SetLocalPosition(position);
-    n->SetLocalRotation(engine::Quat(glm::radians(euler_degrees)));
+    n->SetLocalRotation(engine::EulerRotation(glm::radians(euler_degrees)));
     return n;
 }
 
@@ -182,7 +229,7 @@ Node* BuildThrowerModel(Node* parent, const char* name, const ThrowerLook& look)
     AddPart(arm_r, "hand", SPH, look.skin, Vec3(0, -0.44f, 0), Vec3(0.14f));
     Node* spear_root = AddJoint(arm_r, "spear_root", Vec3(0, -0.44f, 0.02f));
     Node* held = BuildSpearModel(spear_root, "spear");
-    held->SetLocalRotation(engine::Quat(glm::radians(Vec3(-70, 0, 0))));   // upright, leaning forward
+    held->SetLocalRotation(engine::EulerRotation(glm::radians(Vec3(-70, 0, 0))));   // upright, leaning forward
     held->SetLocalPosition(Vec3(0, 0.1f, 0));
 
     Node* arm_l = AddJoint(torso, "arm_l", Vec3(-0.3f, 0.45f, 0));
@@ -362,79 +409,71 @@ Node* BuildHelpSign(Node* parent, const char* name) {
 
 // ---- course
 
-Node* BuildRoadPiece(Node* parent, const char* name) {
+Node* BuildRoadPiece(Node* parent, const char* name, const ROADSIDE& look) {
     Node* road = parent->CreateChild(name);
     const float len = kRoadPieceLength;
-    GroundBox(road, "ground", palette::kRoad, 0, Vec3(0, 0, len * 0.5f - 0.3f), Vec3(kRoadHalfWidth * 2, 0.5f, len));
-    // Where the course turns, the next piece's start leaves a wedge open on the outer side: a
-    // lip from under this piece's end fills it, curb strip included. Where it crests, the next
-    // piece's start edge stands above this one: a ramp down from that edge covers its face.
-    SinkingLip(road, "seam_fill", Vec3(0, -0.03f, len - 0.6f), kSeamReach + 0.3f, 1.0f, kSeamSinkDegrees,
-               kRoadHalfWidth * 2 + 1.2f);
-    SinkingLip(road, "seam_ramp", Vec3(0, -0.004f, -0.3f), kRampLength, -1.0f, kRampSinkDegrees, kRoadHalfWidth * 2);
-    // Lane marks between the five lanes, dashed.
+    // The collider keeps its own box; the surface seen is a plain part the bend shapes, so
+    // that pieces meet edge to edge where the course turns and crests.
+    Node* ground = GroundBox(road, "ground", palette::kRoad, 0, Vec3(0, 0, kColliderStart + kColliderLength * 0.5f),
+                             Vec3(kRoadHalfWidth * 2, 0.5f, kColliderLength));
+    ground->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+    AddPart(road, "surface", BOX, palette::kRoad, Vec3(0, -0.25f, len * 0.5f), Vec3(kRoadHalfWidth * 2, 0.5f, len));
+    // Lane marks between the five lanes, dashed every 5 units, so that they run on across pieces.
     for (int lane = 0; lane < 4; ++lane) {
         static const char* kMarks[] = {"mark_a", "mark_b", "mark_c", "mark_d"};
         Node* mark = AddJoint(road, kMarks[lane], Vec3(-4.5f + 3.0f * lane, 0.012f, 0));
-        AddPart(mark, "dash_a", BOX, ColorRGBA(1, 1, 1, 1), Vec3(0, 0, 2.4f), Vec3(0.14f, 0.02f, 2.2f));
-        AddPart(mark, "dash_b", BOX, ColorRGBA(1, 1, 1, 1), Vec3(0, 0, 7.6f), Vec3(0.14f, 0.02f, 2.2f));
+        AddPart(mark, "dash_a", BOX, ColorRGBA(1, 1, 1, 1), Vec3(0, 0, len * 0.25f), Vec3(0.14f, 0.02f, 2.2f));
+        AddPart(mark, "dash_b", BOX, ColorRGBA(1, 1, 1, 1), Vec3(0, 0, len * 0.75f), Vec3(0.14f, 0.02f, 2.2f));
     }
-    AddPart(road, "edge_r", BOX, ColorRGBA(1, 1, 1, 1), Vec3(8.6f, 0.012f, len * 0.5f - 0.3f), Vec3(0.18f, 0.02f, len));
-    AddPart(road, "edge_l", BOX, ColorRGBA(1, 1, 1, 1), Vec3(-8.6f, 0.012f, len * 0.5f - 0.3f), Vec3(0.18f, 0.02f, len));
-    // Curbs of alternating red and white blocks on both edges.
+    AddPart(road, "edge_r", BOX, ColorRGBA(1, 1, 1, 1), Vec3(8.6f, 0.012f, len * 0.5f), Vec3(0.18f, 0.02f, len));
+    AddPart(road, "edge_l", BOX, ColorRGBA(1, 1, 1, 1), Vec3(-8.6f, 0.012f, len * 0.5f), Vec3(0.18f, 0.02f, len));
+    // Kerbs of alternating blocks on both edges (an even count, so the pattern runs on), the
+    // grass beyond them a little lower than the road: a darker strip from under the kerb, then
+    // the verge, side by side rather than one over the other.
     for (int side = 0; side < 2; ++side) {
-        Node* curb = AddJoint(road, side == 0 ? "curb_r" : "curb_l", Vec3(side == 0 ? kRoadHalfWidth + 0.3f : -kRoadHalfWidth - 0.3f, 0, 0));
+        const float dir = side == 0 ? 1.0f : -1.0f;
+        Node* curb = AddJoint(road, side == 0 ? "curb_r" : "curb_l", Vec3(dir * (kRoadHalfWidth + 0.3f), 0, 0));
         static const char* kBlocks[] = {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7"};
         const float block = len / 8.0f;
         for (int i = 0; i < 8; ++i)
-            AddPart(curb, kBlocks[i], BOX, i % 2 ? kWhite : kRed, Vec3(0, 0.08f, block * (i + 0.5f) - 0.3f),
+            AddPart(curb, kBlocks[i], BOX, i % 2 ? look.kerb_b : look.kerb_a, Vec3(0, 0.08f, block * (i + 0.5f)),
                     Vec3(0.6f, 0.32f, block));
-        // Grass verge beyond the curb, a little lower than the road.
-        const float dir = side == 0 ? 1.0f : -1.0f;
-        AddPart(curb, "verge", PLANE, palette::kGrass, Vec3(dir * 20.3f, -0.12f, len * 0.5f - 0.3f + kVergeReach * 0.5f),
-                Vec3(40, 1, len + 0.4f + kVergeReach));
-        AddPart(curb, "verge_edge", PLANE, Shade(palette::kGrass, 0.85f),
-                Vec3(dir * 1.3f, -0.1f, len * 0.5f - 0.3f + kVergeReach * 0.5f), Vec3(2.0f, 1, len + 0.4f + kVergeReach));
+        AddPart(curb, "verge_edge", PLANE, Shade(look.grass, 0.85f), Vec3(dir * 1.15f, -0.12f, len * 0.5f),
+                Vec3(2.3f, 1, len));
+        AddPart(curb, "verge", PLANE, look.grass, Vec3(dir * 21.3f, -0.12f, len * 0.5f), Vec3(38, 1, len));
     }
-    // Scenery: deliberately uneven so that repeated pieces do not read as a pattern.
-    const ColorRGBA pine{0.2f, 0.52f, 0.32f, 1};
-    const ColorRGBA leaf{0.36f, 0.7f, 0.3f, 1};
-    Tree(road, "tree_a", Vec3(14.0f, 0, 2.0f), 1.1f, pine);
-    RoundTree(road, "tree_b", Vec3(-15.0f, 0, 6.5f), 1.0f, leaf);
-    Tree(road, "tree_c", Vec3(-20.5f, 0, 1.0f), 1.4f, pine);
-    RoundTree(road, "tree_d", Vec3(19.5f, 0, 8.0f), 1.3f, Shade(leaf, 0.9f));
-    Bush(road, "bush_a", Vec3(12.2f, 0, 7.0f), 0.9f);
-    Bush(road, "bush_b", Vec3(-12.3f, 0, 2.8f), 0.7f);
-    Rock(road, "rock_a", Vec3(-13.0f, 0, 9.0f), 0.8f);
-    Rock(road, "rock_b", Vec3(16.0f, 0, 5.0f), 0.6f);
-    // Ground far below the road and its kerbs, reaching under the next piece: what a view
-    // through a seam (under a curb, past a verge's inner edge) meets instead of the sky. Only as
-    // wide as those seams and made last, so the depth test turns away its covered pixels
-    // (a software rasteriser pays for every one it shades).
-    AddPart(road, "underlay", PLANE, Shade(palette::kGrass, 0.8f), Vec3(0, -1.6f, (len + kSeamReach - 0.6f) * 0.5f),
-            Vec3(kUnderlayWidth, 1, len + kSeamReach));
+    Scenery(AddJoint(road, "scenery", Vec3(0)), look);
     return road;
 }
 
-Node* BuildRoadStartPiece(Node* parent, const char* name) {
+Node* BuildRoadStartPiece(Node* parent, const char* name, const ROADSIDE& look) {
     Node* start = parent->CreateChild(name);
     // A plaza behind the start line with the town's trees: the start camera looks back at it.
-    // It ends where the first road piece begins (0.3 behind the start point): the two tops are
-    // level, and an overlap would stripe where both are drawn.
-    GroundBox(start, "ground", Shade(palette::kRoad, 0.95f), 0, Vec3(0, 0, -20.15f), Vec3(kRoadHalfWidth * 2, 0.5f, 39.7f));
-    AddPart(start, "verge_r", PLANE, palette::kGrass, Vec3(30.3f, -0.12f, -20), Vec3(40, 1, 40));
-    AddPart(start, "verge_l", PLANE, palette::kGrass, Vec3(-30.3f, -0.12f, -20), Vec3(40, 1, 40));
-    AddPart(start, "verge_back", PLANE, palette::kGrass, Vec3(0, -0.12f, -60), Vec3(100, 1, 40));
-    const ColorRGBA pine{0.2f, 0.52f, 0.32f, 1};
-    const ColorRGBA leaf{0.36f, 0.7f, 0.3f, 1};
-    Tree(start, "tree_a", Vec3(13.5f, 0, -8), 1.2f, pine);
-    RoundTree(start, "tree_b", Vec3(-14, 0, -14), 1.2f, leaf);
-    Tree(start, "tree_c", Vec3(-16, 0, -26), 1.5f, pine);
-    RoundTree(start, "tree_d", Vec3(15, 0, -22), 1.4f, Shade(leaf, 0.9f));
-    Tree(start, "tree_e", Vec3(-4, 0, -44), 1.8f, pine);
-    RoundTree(start, "tree_f", Vec3(6, 0, -40), 1.6f, leaf);
-    Bush(start, "bush_a", Vec3(12, 0, -3), 0.9f);
-    Bush(start, "bush_b", Vec3(-12.5f, 0, -5), 0.8f);
+    // It ends where the first road piece begins, at the start point: the two tops are level,
+    // and an overlap would stripe where both are drawn.
+    const ColorRGBA plaza = Shade(palette::kRoad, 0.95f);
+    GroundBox(start, "ground", plaza, 0, Vec3(0, 0, -20.15f), Vec3(kRoadHalfWidth * 2, 0.5f, 39.7f))
+        ->GetComponent<engine::MeshRenderer>()
+        ->SetEnabled(false);
+    AddPart(start, "plaza", BOX, plaza, Vec3(0, -0.25f, -20.0f), Vec3(kRoadHalfWidth * 2, 0.5f, 40.0f));
+    AddPart(start, "verge_r", PLANE, look.grass, Vec3(30.3f, -0.12f, -20), Vec3(40, 1, 40));
+    AddPart(start, "verge_l", PLANE, look.grass, Vec3(-30.3f, -0.12f, -20), Vec3(40, 1, 40));
+    AddPart(start, "verge_back", PLANE, look.grass, Vec3(0, -0.12f, -60), Vec3(100, 1, 40));
+    const bool b_snow = look.props == PropKind::SNOW;
+    auto pine = [&](const char* tree, const Vec3& p, float size) {
+        if (b_snow)
+            SnowyTree(start, tree, p, size, look);
+        else
+            Tree(start, tree, p, size, look.pine);
+    };
+    pine("tree_a", Vec3(13.5f, 0, -8), 1.2f);
+    RoundTree(start, "tree_b", Vec3(-14, 0, -14), 1.2f, look.leaf);
+    pine("tree_c", Vec3(-16, 0, -26), 1.5f);
+    RoundTree(start, "tree_d", Vec3(15, 0, -22), 1.4f, Shade(look.leaf, 0.9f));
+    pine("tree_e", Vec3(-4, 0, -44), 1.8f);
+    RoundTree(start, "tree_f", Vec3(6, 0, -40), 1.6f, look.leaf);
+    Bush(start, "bush_a", Vec3(12, 0, -3), 0.9f, look);
+    Bush(start, "bush_b", Vec3(-12.5f, 0, -5), 0.8f, look);
     Node* gate = AddJoint(start, "gate", Vec3(0, 0, -6.0f));   // behind the runner, clear of the run camera
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? 11.2f : -11.2f;
@@ -453,7 +492,7 @@ Node* BuildRoadStartPiece(Node* parent, const char* name) {
         for (int lang = 0; lang < 2; ++lang) {
             Node* text = labels->CreateChild(kLabels[face][lang]);
             text->SetLocalPosition(Vec3(0, 5.05f, face == 0 ? -0.32f : 0.32f));
-            if (face == 1) text->SetLocalRotation(engine::Quat(glm::radians(Vec3(0, 180, 0))));
+            if (face == 1) text->SetLocalRotation(engine::EulerRotation(glm::radians(Vec3(0, 180, 0))));
             text->AddComponent<engine::TextMesh3D>(lang == 0 ? "START" : "スタート", lang == 0 ? 1.1f : 1.0f, kWhite);
         }
     }
@@ -470,7 +509,12 @@ Node* BuildRoadEndPiece(Node* parent, const char* name) {
     Node* end = parent->CreateChild(name);
     const float cz = kArenaCenterZ;
     const ColorRGBA stone{0.66f, 0.6f, 0.56f, 1};
-    GroundBox(end, "approach", palette::kRoad, 0, Vec3(0, 0, 0.5f), Vec3(kRoadHalfWidth * 2, 0.5f, 3.0f));
+    // The approach's collider reaches back under the last road piece; what is drawn starts where
+    // that piece ends, so the two never cover each other.
+    GroundBox(end, "approach", palette::kRoad, 0, Vec3(0, 0, 0.5f), Vec3(kRoadHalfWidth * 2, 0.5f, 3.0f))
+        ->GetComponent<engine::MeshRenderer>()
+        ->SetEnabled(false);
+    AddPart(end, "approach_floor", BOX, palette::kRoad, Vec3(0, -0.25f, 1.0f), Vec3(kRoadHalfWidth * 2, 0.5f, 2.0f));
     Node* arena = GroundBox(end, "arena", stone, 0, Vec3(0, 0, cz), Vec3(28, 0.5f, 28));
     arena->SetLocalScale(Vec3(28, 0.25f, 28));
     // The box collider keeps the square footprint; its size is in the node's scaled space.
@@ -488,7 +532,7 @@ Node* BuildRoadEndPiece(Node* parent, const char* name) {
     for (int i = 0; i < 7; ++i) {
         static const char* kTorches[] = {"torch_0", "torch_1", "torch_2", "torch_3", "torch_4", "torch_5", "torch_6"};
         const float a = glm::radians(-90.0f + 30.0f * i);
-        Node* torch = AddJoint(end, kTorches[i], Vec3(13.2f * std::sin(a), 0, cz + 13.2f * std::cos(a)));
+        Node* torch = AddJoint(end, kTorches[i], Vec3(13.2f * engine::Sin(a), 0, cz + 13.2f * engine::Cos(a)));
         AddPart(torch, "post", CYL, ColorRGBA(0.25f, 0.2f, 0.22f, 1), Vec3(0, 1.3f, 0), Vec3(0.35f, 1.3f, 0.35f));
         AddPart(torch, "bowl", CONE, ColorRGBA(0.25f, 0.2f, 0.22f, 1), Vec3(0, 2.7f, 0), Vec3(0.9f, 0.5f, 0.9f), Vec3(180, 0, 0));
         Glow(torch, "flame", CONE, ColorRGBA(1.0f, 0.55f, 0.12f, 1), Vec3(0, 3.3f, 0), Vec3(0.6f, 1.0f, 0.6f));
@@ -549,7 +593,7 @@ Node* BuildBackdrop(Node* parent, const char* name) {
         const float r = 230.0f + 25.0f * (i % 2);
         const float h = kBackdropTallest - 10.0f * ((i * 7) % 3);
         const float w = 95.0f + 20.0f * ((i * 5) % 3);
-        const Vec3 p(r * std::sin(a), h * 0.5f, r * std::cos(a));
+        const Vec3 p(r * engine::Sin(a), h * 0.5f, r * engine::Cos(a));
         const float shade = 0.86f + 0.05f * (i % 3);
         far(AddPart(mountains, kPeaks[i], CONE, ColorRGBA(0.52f * shade, 0.64f * shade, 0.84f * shade, 1), p,
                     Vec3(w, h, w * 0.8f), Vec3(0, 40.0f * i, 0)));
@@ -560,7 +604,7 @@ Node* BuildBackdrop(Node* parent, const char* name) {
     static const char* kClouds[] = {"cloud_0", "cloud_1", "cloud_2", "cloud_3", "cloud_4", "cloud_5", "cloud_6", "cloud_7"};
     for (int i = 0; i < 8; ++i) {
         const float a = glm::radians(45.0f * i + 20.0f);
-        const Vec3 p(190.0f * std::sin(a), 70.0f + 12.0f * (i % 3), 190.0f * std::cos(a));
+        const Vec3 p(190.0f * engine::Sin(a), 70.0f + 12.0f * (i % 3), 190.0f * engine::Cos(a));
         Node* cloud = AddJoint(clouds, kClouds[i], p, Vec3(0, 45.0f * i + 110.0f, 0));
         far(AddPart(cloud, "a", SPH, ColorRGBA(1, 1, 1, 1), Vec3(0), Vec3(44, 14, 20)));
         far(AddPart(cloud, "b", SPH, ColorRGBA(0.97f, 0.98f, 1, 1), Vec3(12, 5, 2), Vec3(26, 16, 18)));

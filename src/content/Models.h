@@ -11,6 +11,8 @@
 //
 // Builders add no animator and no game component: the scene assembly (content/GameScene)
 // wraps them in templates.
+#include <cstdint>
+
 #include "engine/math/Types.h"
 #include "engine/render/Mesh.h"
 
@@ -64,13 +66,28 @@ engine::Node* BuildHelpSign(engine::Node* parent, const char* name);
 inline constexpr int kGroundLayer = 8;
 inline constexpr int kSpearTargetLayer = 9;
 inline constexpr float kRoadHalfWidth = 10.0f;   // lanes lie at +-6; the formation spreads 3.6 more
-inline constexpr float kRoadPieceLength = 10.6f;
+// A road piece's drawn length: the bend (RoadPieceBend) stretches it to its course segment.
+inline constexpr float kRoadPieceLength = 10.0f;
 
-// One segment of road from local z 0 to kRoadPieceLength along +z, with curbs, lane marks,
-// grass verges and scenery beside it.
-engine::Node* BuildRoadPiece(engine::Node* parent, const char* name);
-// The start gate: a short road piece behind the start point with an arch over the road.
-engine::Node* BuildRoadStartPiece(engine::Node* parent, const char* name);
+// What grows and stands beside the road, and the kerbs' colours: one look per theme. Every
+// prop is a plain part without a collider, made of the shared primitives, so a look costs no
+// draw call of its own.
+enum class PropKind : std::uint8_t { MEADOW, AUTUMN, DUSK, SNOW, NIGHT };
+struct ROADSIDE {
+    engine::ColorRGBA kerb_a{0.9f, 0.16f, 0.14f, 1}, kerb_b{0.97f, 0.97f, 0.95f, 1};
+    engine::ColorRGBA grass = palette::kGrass;
+    engine::ColorRGBA pine{0.2f, 0.52f, 0.32f, 1}, leaf{0.36f, 0.7f, 0.3f, 1};   // tree crowns
+    engine::ColorRGBA bush{0.3f, 0.62f, 0.28f, 1}, bloom{1.0f, 0.55f, 0.7f, 1};  // bushes, their flowers
+    engine::ColorRGBA rock{0.62f, 0.6f, 0.6f, 1};
+    PropKind props = PropKind::MEADOW;
+};
+
+// One segment of road from local z 0 to kRoadPieceLength along +z, with kerbs, lane marks,
+// grass verges and, below its child "scenery", the props beside it. Its collider is that of a
+// piece 10.6 long from local z -0.3, drawn or not.
+engine::Node* BuildRoadPiece(engine::Node* parent, const char* name, const ROADSIDE& look = {});
+// The start gate: a plaza behind the start point with an arch over the road.
+engine::Node* BuildRoadStartPiece(engine::Node* parent, const char* name, const ROADSIDE& look = {});
 // The arena at the end of the road (without the boss): a round paved ground around local
 // (0, 0, kArenaCenterZ).
 inline constexpr float kArenaCenterZ = 12.0f;

@@ -13,7 +13,9 @@
 #include "hud/ShowWithModel.h"
 #include "hud/SquadBadge.h"
 #include "engine/render/StaticMerge.h"
+#include "content/RoadsideLook.h"
 #include "content/StageScreens.h"
+#include "content/Themes.h"
 #include "core/AnimCallbackEvent.h"
 #include "core/ColliderCallback.h"
 #include "engine/physics/Collider.h"
@@ -285,8 +287,7 @@ Node* BuildRoadSceneRoot(Node* parent) {
     Node *sources = nullptr, *clones = nullptr;
     Container(root, "Roads", &sources, &clones);
     engine::MergeStaticMeshes(BuildCourseMarker(sources, "Marker"));
-    engine::MergeStaticMeshes(BuildRoadPiece(sources, "road"));
-    engine::MergeStaticMeshes(BuildRoadStartPiece(sources, "road_start"));
+    BuildRoadTemplates(sources, DefaultTheme().roadside);
     engine::MergeStaticMeshes(RoadEndTemplate(sources));   // the boss keeps its own parts
 
     Container(root, "Team", &sources, &clones);

@@ -4,6 +4,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
+#include "engine/math/Trig.h"
 
 const engine::Vec3 BillboardAxissY::vx{1, 0, 0};
 const engine::Vec3 BillboardAxissY::vy{0, 1, 0};
@@ -22,6 +23,6 @@ void BillboardAxissY::UpdateType1() {
     const float y = glm::dot(right, d);
     float angle = 0.0f;
     constexpr float kPi = 3.1415927f;
-    if (std::sqrt(x * x + y * y) > 0.001f) angle = std::atan2(y, x) * 180.0f / kPi;
-    node->SetRotation(q * glm::angleAxis(glm::radians(angle), glm::normalize(up)));
+    if (std::sqrt(x * x + y * y) > 0.001f) angle = engine::Atan2(y, x) * 180.0f / kPi;
+    node->SetRotation(q * engine::AngleAxis(glm::radians(angle), glm::normalize(up)));
 }

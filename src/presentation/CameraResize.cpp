@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include "presentation/OrthoResize.h"
 #include "presentation/PerspectiveResize.h"
+#include "engine/math/Trig.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ float PerspectiveResize::CalcFov() {
     if (aspect > kNarrowLimit) return fov;
     // Beyond the narrowest aspect the arcsine is defined for (about 0.28 for 60 degrees) the
     // sine is clamped, which gives a 180-degree view instead of no number at all.
-    const float s = std::min(1.0f, (kDesignAspect / aspect) * std::sin(fov / 2.0f * kPi / 180.0f));
-    return 2.0f * std::asin(s) * 180.0f / kPi;
+    const float s = std::min(1.0f, (kDesignAspect / aspect) * engine::Sin(fov / 2.0f * kPi / 180.0f));
+    return 2.0f * engine::Asin(s) * 180.0f / kPi;
 }
 
 void PerspectiveResize::LateUpdate() {

@@ -9,6 +9,7 @@
 #include "engine/render/ShaderGlobals.h"
 #include "engine/scene/Node.h"
 #include "presentation/HalfLightParam.h"
+#include "engine/math/Trig.h"
 
 namespace {
 constexpr float kDeg = 3.14159265f / 180.0f;
@@ -19,13 +20,13 @@ constexpr float kLowest = 0.2f;      // the flattest the range gets where the vi
 HorizonBackdrop::FIT HorizonBackdrop::Fit(float camera_y, float ground_y, float pitch, float fov,
                                           float fog_far) const {
     const float height = std::max(camera_y - ground_y, 0.5f);
-    const float fog_line = -std::atan(height / std::max(fog_far, 1.0f)) / kDeg;   // degrees
+    const float fog_line = -engine::Atan(height / std::max(fog_far, 1.0f)) / kDeg;   // degrees
     const float room = pitch + fov * 0.5f - kTopMargin - fog_line;
     const float angle = std::clamp(room, tallest_angle * kLowest, tallest_angle);
     FIT fit;
     // The feet a little under the fog line, so that the haze, not an edge, meets the ground.
-    fit.base_y = camera_y + distance * std::tan((fog_line - 0.5f) * kDeg);
-    const float top_y = camera_y + distance * std::tan((fog_line + angle) * kDeg);
+    fit.base_y = camera_y + distance * engine::Tan((fog_line - 0.5f) * kDeg);
+    const float top_y = camera_y + distance * engine::Tan((fog_line + angle) * kDeg);
     fit.scale_y = std::max(top_y - fit.base_y, 1.0f) / tallest;
     return fit;
 }
@@ -48,14 +49,14 @@ void HorizonBackdrop::LateUpdate() {
     if (!camera || !light) return;
 
     const engine::Vec3 forward = cam->Rotation() * engine::Vec3(0, 0, 1);   // a camera node looks along +z
-    const float pitch = std::asin(std::clamp(forward.y, -1.0f, 1.0f)) / kDeg;
+    const float pitch = engine::Asin(std::clamp(forward.y, -1.0f, 1.0f)) / kDeg;
     const engine::Vec3 ground = centre->Position();
     const FIT fit = Fit(cam->Position().y, ground.y, pitch, camera->fov, light->halflight_fog_far);
 
     // Upright whatever the road's slope: the centre's pitch would lift or sink peaks this far
     // away by tens of units. The heading stays the centre's.
     const engine::Vec3 heading = centre->Rotation() * engine::Vec3(0, 0, 1);
-    node->SetRotation(glm::angleAxis(std::atan2(heading.x, heading.z), engine::Vec3(0, 1, 0)));
+    node->SetRotation(engine::AngleAxis(engine::Atan2(heading.x, heading.z), engine::Vec3(0, 1, 0)));
     node->SetPosition(engine::Vec3(ground.x, fit.base_y, ground.z));
     node->SetLocalScale(engine::Vec3(1.0f, fit.scale_y, 1.0f));
     const float haze_top = fit.base_y + tallest * fit.scale_y * haze_share;

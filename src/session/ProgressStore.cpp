@@ -132,6 +132,7 @@ void ProgressStore::Write() {
         error);
     if (!b_done) {
         b_keep_nothing_ = b_not_ours;
+        b_write_failed_ = b_write_failed_ || !b_not_ours;
         Report(b_not_ours ? "spearsquad: " + error : "spearsquad: progress not saved: " + error);
         return;
     }

@@ -38,6 +38,7 @@ public:
     bool RecordWin(int map_index, int live, int stars);
     void SetSettings(const GameSettings& settings);
     int Writes() const { return writes_; }   // successful writes so far
+    bool WriteFailed() const { return b_write_failed_; }   // a write this run could not make
 
     // Forgets the saved progress: the defaults, under a new generation. False with one log line.
     bool Reset();
@@ -53,6 +54,7 @@ private:
     SavedProgress progress_;
     bool b_keep_nothing_ = false;
     bool b_superseded_ = false;   // another run reset the progress after this one read it
+    bool b_write_failed_ = false;
     int writes_ = 0;
     std::string last_report_;
 };

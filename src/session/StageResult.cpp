@@ -15,6 +15,7 @@
 #include "presentation/UILang.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
+#include "engine/math/Trig.h"
 
 namespace content {
 
@@ -173,7 +174,7 @@ void StageResult::StepStars() {
     for (int i = 0; i < stars->ChildCount() && i < 3; ++i) {
         const int t = steps_shown_ - kStarDelaySteps * (i + 1);
         const float f = std::clamp(static_cast<float>(t) / kStarPopSteps, 0.0f, 1.0f);
-        const float s = f < 1 ? f * (1.0f + 0.3f * std::sin(f * 3.14159265f)) : 1.0f;
+        const float s = f < 1 ? f * (1.0f + 0.3f * engine::Sin(f * 3.14159265f)) : 1.0f;
         stars->Child(i)->SetLocalScale(Vec3(s, s, 1));
         b_done = b_done && f >= 1;
     }

@@ -15,6 +15,7 @@
 #include "engine/scene/Node.h"
 #include "presentation/Effect3D.h"
 #include "engine/platform/Log.h"
+#include "engine/math/Trig.h"
 #include "stage/MapDataReader.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
@@ -109,7 +110,7 @@ void RoadSceneBuilder::ReadSheet() {
             if (!member) continue;
             member->StartHold();
             placed = member->GetNode();
-            placed->SetRotation(glm::angleAxis(glm::pi<float>(), engine::Vec3(0, 1, 0)));
+            placed->SetRotation(engine::AngleAxis(glm::pi<float>(), engine::Vec3(0, 1, 0)));
         } else if (word->kind == MapDataReader::KIND::ENEMY) {
             engine::Node* node = CloneUnder(sources[word - MapDataReader::kWords], data.enemy_clones);
             Enemy* enemy = node ? node->GetComponent<Enemy>() : nullptr;

@@ -10,6 +10,7 @@
 #include "engine/platform/Random.h"
 #include "engine/scene/Node.h"
 #include "stage/RoadSceneUtil.h"
+#include "engine/math/Trig.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const KeyFrameList::LerpFunc& DefaultLerp() {
 
 // `v` turned by `degrees` about the world up axis.
 engine::Vec3 RotateAboutUp(const engine::Vec3& v, float degrees) {
-    return glm::angleAxis(glm::radians(degrees), engine::Vec3(0.0f, 1.0f, 0.0f)) * v;
+    return engine::AngleAxis(glm::radians(degrees), engine::Vec3(0.0f, 1.0f, 0.0f)) * v;
 }
 
 void SwitchPair(engine::Node* sources, engine::Node* clones) {

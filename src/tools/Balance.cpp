@@ -133,14 +133,15 @@ std::string FormatBalance(const BALANCE& balance) {
         else
             std::snprintf(line, sizeof line, "map %d (%s), %d seeds\n", map, map % 2 ? "Sheet3" : "Sheet2", balance.seeds);
         out += line;
-        std::snprintf(line, sizeof line, "  %-9s %5s   %-22s %-22s %s\n", "player", "wins", "alive at boss",
-                      "lost on road", "stage seconds");
+        std::snprintf(line, sizeof line, "  %-9s %5s   %-22s %-22s %-22s %s\n", "player", "wins", "alive at boss",
+                      "lost on road", "stage seconds", "felled");
         out += line;
         for (int p = 0; p < kPlayerCount; ++p) {
             const PLAYER_SUMMARY& s = balance.maps[map][p];
-            std::snprintf(line, sizeof line, "  %-9s %5s   %-22s %-22s %s\n", PlayerName(kPlayers[p]),
+            std::snprintf(line, sizeof line, "  %-9s %5s   %-22s %-22s %-22s %s\n", PlayerName(kPlayers[p]),
                           Percent(s.WinRate()).c_str(), Triple(s.alive_at_boss).c_str(),
-                          Triple(s.lost_on_road).c_str(), Triple(s.seconds).c_str());
+                          Triple(s.lost_on_road).c_str(), Triple(s.seconds).c_str(),
+                          Percent(s.felled_share.median).c_str());
             out += line;
         }
     }

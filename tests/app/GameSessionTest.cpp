@@ -21,6 +21,7 @@
 #include "mapcheck/MapPreview.h"
 #include "stage/MapDataReader.h"
 #include "../support/FrozenMapData.h"
+#include "../support/ShellRun.h"
 
 namespace {
 
@@ -30,12 +31,7 @@ struct RUN {
     long max_rss_kb = 0;
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::ReadAll;
 
 std::vector<std::string> LinesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -59,17 +55,9 @@ RUN Game(const std::string& args, const std::string& stdout_to = "", const std::
     const std::string cmd = shell_prefix + std::string(SPEAR_GAME_BINARY) + " " + args + " >" +
                             (stdout_to.empty() ? out : stdout_to) + " 2>" + err;
     RUN run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
-        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.max_rss_kb = usage.ru_maxrss;
-    }
+    const test_support::SHELL_RUN shell = test_support::RunShell(cmd);
+    run.exit_code = shell.exit_code;
+    run.max_rss_kb = shell.max_rss_kb;
     run.out = ReadAll(out);
     run.err = ReadAll(err);
     return run;

@@ -187,6 +187,25 @@ TEST_F(ProgressStoreTest, ChangesAreWrittenOnceEachAndResetForgets) {
     EXPECT_EQ(scene_.Subsystem<ProgressStore>().Progress().map_index, 0);
 }
 
+TEST_F(ProgressStoreTest, AFailedWriteIsOneLineKeepsTheSaveAndIsReported) {
+    text_ = "";
+    b_present_ = false;
+    bool b_full = true;
+    ProgressStore& store = scene_.Subsystem<ProgressStore>();
+    store.Attach(std::make_unique<MemorySavedData>(&text_, &b_present_, &b_full));
+    store.SetMapIndex(1);
+    store.SetMapIndex(2);
+    EXPECT_TRUE(store.WriteFailed());
+    EXPECT_EQ(store.Writes(), 0);
+    EXPECT_FALSE(b_present_);
+    ASSERT_EQ(log_.size(), 1u) << "the same failure is not repeated";
+    EXPECT_NE(log_[0].find("progress not saved"), std::string::npos) << log_[0];
+    b_full = false;
+    store.SetMapIndex(3);
+    EXPECT_EQ(store.Writes(), 1) << "room again: the next change is written";
+    EXPECT_TRUE(store.WriteFailed()) << "the run still reports the write it lost";
+}
+
 TEST_F(ProgressStoreTest, WithoutSavedDataNothingIsWritten) {
     ProgressStore& store = scene_.Subsystem<ProgressStore>();
     store.SetMapIndex(5);

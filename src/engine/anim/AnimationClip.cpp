@@ -1,4 +1,5 @@
 #include "engine/anim/AnimationClip.h"
+#include "engine/math/Trig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,7 @@ Vec4 AnimationClip::TRACK::Sample(float time) const {
         if (arc.b_linear)
             q = Quat(glm::mix(x.w, z.w, u), glm::mix(x.x, z.x, u), glm::mix(x.y, z.y, u), glm::mix(x.z, z.z, u));
         else
-            q = (std::sin((1.0f - u) * arc.angle) * x + std::sin(u * arc.angle) * z) / arc.sin_angle;
+            q = (Sin((1.0f - u) * arc.angle) * x + Sin(u * arc.angle) * z) / arc.sin_angle;
         return FromQuat(glm::normalize(q));
     }
     return glm::mix(a.value, b.value, u);
@@ -60,8 +61,8 @@ void AnimationClip::TRACK::PrepareArcs() {
         }
         arc.b_linear = cos_theta > 1.0f - glm::epsilon<float>();
         if (!arc.b_linear) {
-            arc.angle = std::acos(cos_theta);
-            arc.sin_angle = std::sin(arc.angle);
+            arc.angle = Acos(cos_theta);
+            arc.sin_angle = Sin(arc.angle);
         }
     }
 }
@@ -101,7 +102,7 @@ AnimationClip& AnimationClip::Rotation(std::string path, const std::vector<Anima
 
 AnimationClip& AnimationClip::RotationEuler(std::string path, const std::vector<AnimationKey<Vec3>>& degrees) {
     return AddTrack(std::move(path), TRACK_ROTATION,
-                    ConvertKeys(degrees, [](const Vec3& d) { return FromQuat(Quat(glm::radians(d))); }));
+                    ConvertKeys(degrees, [](const Vec3& d) { return FromQuat(EulerRotation(glm::radians(d))); }));
 }
 
 AnimationClip& AnimationClip::Scale(std::string path, const std::vector<AnimationKey<Vec3>>& keys) {

@@ -1,5 +1,9 @@
 #include "engine/app/FrameLoop.h"
 
+#ifdef SPEAR_WEB
+#include <emscripten.h>
+#endif
+
 #include "engine/assets/Assets.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
@@ -58,6 +62,47 @@ void RunHeadless(FrameLoop& loop, std::uint64_t frames, const std::function<bool
         loop.RunFrame(kStepsPerFrame, 1.0f / 30.0f);
         if (should_stop && should_stop()) break;
     }
+}
+
+#ifdef SPEAR_WEB
+namespace {
+
+struct PAGE_HEADLESS {
+    FrameLoop* loop = nullptr;
+    std::uint64_t frames_left = 0;
+    std::function<bool()> should_stop;
+    std::function<void()> done;
+};
+
+// A batch of frames per browser task keeps the run fast; a fetch stops the batch until it lands.
+void PageHeadlessTick(void* arg) {
+    constexpr int kFramesPerTask = 240;
+    constexpr int kStepsPerFrame = Time::kFixedStepsPerSecond / 30;
+    auto& run = *static_cast<PAGE_HEADLESS*>(arg);
+    for (int i = 0; i < kFramesPerTask && run.frames_left > 0 && !Assets::Fetching(); ++i) {
+        run.loop->RunFrame(kStepsPerFrame, 1.0f / 30.0f);
+        --run.frames_left;
+        if (run.should_stop && run.should_stop()) run.frames_left = 0;
+    }
+    if (run.frames_left > 0) return;
+    emscripten_cancel_main_loop();
+    if (run.done) run.done();
+}
+
+}  // namespace
+#endif
+
+void RunHeadlessThen(FrameLoop& loop, std::uint64_t frames, std::function<bool()> should_stop,
+                     std::function<void()> done) {
+#ifdef SPEAR_WEB
+    static PAGE_HEADLESS run;   // lives as long as the page: the main loop never returns here
+    run = {&loop, frames, std::move(should_stop), std::move(done)};
+    if (frames == 0) return run.done ? run.done() : void();
+    emscripten_set_main_loop_arg(PageHeadlessTick, &run, 0, 1);
+#else
+    RunHeadless(loop, frames, should_stop);
+    if (done) done();
+#endif
 }
 
 }  // namespace engine

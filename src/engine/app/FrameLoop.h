@@ -58,5 +58,10 @@ private:
 
 // Headless: every frame covers exactly 1/30 s of game time, two fixed steps.
 void RunHeadless(FrameLoop& loop, std::uint64_t frames, const std::function<bool()>& should_stop = {});
+// The same run, then `done`. In the page a load finishes between the browser's tasks, never
+// inside a frame: there the frames run from the browser's main loop, each once nothing is being
+// fetched (as the desktop's Poll waits for its reads), and the call never returns.
+void RunHeadlessThen(FrameLoop& loop, std::uint64_t frames, std::function<bool()> should_stop,
+                     std::function<void()> done);
 
 }  // namespace engine

@@ -229,4 +229,12 @@ void Assets::Poll() {
 
 int Assets::PendingCount() { return static_cast<int>(System().pending.size()); }
 
+bool Assets::Fetching() {
+#ifdef SPEAR_WEB
+    for (const auto& job : System().pending)
+        if (!job->b_done) return true;
+#endif
+    return false;
+}
+
 }  // namespace engine

@@ -86,6 +86,9 @@ public:
     static const OverrideMap& Overrides();   // path -> file and its cap
     static void Poll();   // the game's own thread, once per frame
     static int PendingCount();   // requested and not yet ready
+    // A requested load is still being read: the page's fetches finish between the browser's
+    // tasks (the desktop's Poll waits for its reads, so there this is always false).
+    static bool Fetching();
 
     // True when `path` may address a packaged file: relative, no "..", no backslash.
     static bool IsSafePath(std::string_view path);

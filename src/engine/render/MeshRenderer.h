@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/render/Material.h"
+#include "engine/render/MeshBend.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderList.h"
 #include "engine/scene/Component.h"
@@ -24,6 +25,9 @@ public:
     const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
     Material& GetMaterial() { return material_; }
     const Material& GetMaterial() const { return material_; }
+    // Drawn bent between two frames (MeshBend); unbent by default.
+    const MeshBend& Bend() const { return bend_; }
+    void SetBend(const MeshBend& bend) { bend_ = bend; }
 
     ColorRGBA TintColor() const override { return material_.color; }
     void SetTintColor(const ColorRGBA& color) override { material_.color = color; }
@@ -39,6 +43,7 @@ private:
     friend class RenderList<MeshRenderer>;
     std::shared_ptr<const Mesh> mesh_;
     Material material_;
+    MeshBend bend_;
     List::Entry render_entry_;
 };
 

@@ -34,8 +34,22 @@ struct Instance {
     Mat4 model;
     glm::mat3 normal_matrix;
     Vec4 color;
+    Mat4 bend;   // MeshBend packed as the shader reads it
 };
-static_assert(sizeof(Instance) == 29 * sizeof(float), "instance attributes are tightly packed");
+static_assert(sizeof(Instance) == 45 * sizeof(float), "instance attributes are tightly packed");
+
+Mat4 PackBend(const MeshBend& b) {
+    if (!b.Bent()) return Mat4(0.0f);
+    return Mat4(Vec4(b.start_x, b.end_origin.x), Vec4(b.start_y, b.end_origin.y), Vec4(b.end_x, b.end_origin.z),
+                Vec4(b.end_y, 1.0f / b.length));
+}
+
+// A bent mesh's bounds: its centre bent, the radius grown by how far the bend can move a point
+// (the end's shift, and the frames' turn across the sphere).
+Sphere BentBounds(const Mat4& model, const MeshBend& b, const Vec3& center, float radius) {
+    const float shift = glm::length(b.end_origin - Vec3(0, 0, b.length));
+    return TransformSphere(model, b.Apply(center), radius * 1.25f + shift);
+}
 
 struct UiVertex {
     Vec2 position;
@@ -200,6 +214,10 @@ struct Renderer::Impl {
             glEnableVertexAttribArray(static_cast<GLuint>(shaders::kAttribModel + i));
             glVertexAttribDivisor(static_cast<GLuint>(shaders::kAttribModel + i), 1);
         }
+        for (int i = 0; i < 4; ++i) {
+            glEnableVertexAttribArray(static_cast<GLuint>(shaders::kAttribBend + i));
+            glVertexAttribDivisor(static_cast<GLuint>(shaders::kAttribBend + i), 1);
+        }
     }
 
     // Points the bound vertex array's instance attributes at the instances from `first` on
@@ -216,6 +234,9 @@ struct Renderer::Impl {
             glVertexAttribPointer(static_cast<GLuint>(shaders::kAttribNormalMatrix + c), 3, GL_FLOAT, GL_FALSE, stride,
                                   at(offsetof(Instance, normal_matrix) + c * sizeof(Vec3)));
         glVertexAttribPointer(shaders::kAttribColor, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(static_cast<GLuint>(shaders::kAttribBend + c), 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, bend) + c * sizeof(Vec4)));
     }
 
     // ---- resources, made or refreshed on first use in this context
@@ -317,7 +338,7 @@ struct Renderer::Impl {
         const Mat4& model = item.mesh->GetNode()->WorldMatrix();
         const ColorRGBA& c = item.mesh->GetMaterial().color;
         instances.push_back(Instance{model, glm::inverseTranspose(glm::mat3(model)),
-                                     Vec4(c.r, c.g, c.b, b_blended ? c.a : 1.0f)});
+                                     Vec4(c.r, c.g, c.b, b_blended ? c.a : 1.0f), PackBend(item.mesh->Bend())});
     }
 
     // Draws `items[k]` and the equal batch members after it; returns the index past them.
@@ -425,7 +446,9 @@ struct Renderer::Impl {
             const Mesh* drawn = &mesh;
             ScreenBox box;
             if (mesh.HasBounds()) {
-                const Sphere bounds = TransformSphere(model, mesh.BoundingCenter(), mesh.BoundingRadius());
+                const Sphere bounds =
+                    r->Bend().Bent() ? BentBounds(model, r->Bend(), mesh.BoundingCenter(), mesh.BoundingRadius())
+                                     : TransformSphere(model, mesh.BoundingCenter(), mesh.BoundingRadius());
                 if (frustum.Outside(bounds) || (r->GetMaterial().b_fog && HiddenByFog(bounds, eye, fog_cutoff))) {
                     ++stats.culled;
                     continue;
@@ -519,6 +542,8 @@ struct Renderer::Impl {
             for (int col = 0; col < 3; ++col)
                 glVertexAttrib3fv(static_cast<GLuint>(shaders::kAttribNormalMatrix + col), glm::value_ptr(identity[col]));
             glVertexAttrib4f(shaders::kAttribColor, 1.0f, 1.0f, 1.0f, 1.0f);   // the tint is in the vertices
+            for (int col = 0; col < 4; ++col)
+                glVertexAttrib4f(static_cast<GLuint>(shaders::kAttribBend + col), 0.0f, 0.0f, 0.0f, 0.0f);   // unbent
             scene.Use(shaders::kModeSdf, false, true, Vec2(0.0f));
             FontTexture();
             glBindVertexArray(text_vao);

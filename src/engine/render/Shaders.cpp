@@ -16,13 +16,20 @@ layout(location = 3) in mat4 a_model;
 layout(location = 7) in mat3 a_normal_matrix;
 layout(location = 10) in vec4 a_color;
 layout(location = 11) in vec4 a_vertex_color;
+layout(location = 12) in mat4 a_bend;
 uniform mat4 u_view_proj;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 flat out vec4 v_color;
 void main() {
-    vec4 world = a_model * vec4(a_position, 1.0);
+    vec3 p = a_position;
+    if (a_bend[3].w > 0.0) {
+        vec3 s = p.x * a_bend[0].xyz + p.y * a_bend[1].xyz;
+        vec3 e = vec3(a_bend[0].w, a_bend[1].w, a_bend[2].w) + p.x * a_bend[2].xyz + p.y * a_bend[3].xyz;
+        p = mix(s, e, p.z * a_bend[3].w);
+    }
+    vec4 world = a_model * vec4(p, 1.0);
     v_world = world.xyz;
     v_normal = a_normal_matrix * a_normal;
     v_uv = a_uv;

@@ -13,11 +13,14 @@ constexpr int kModeSdf = 2;   // font atlas: distance field, edge at 0.5
 // Lit scene meshes and 3D texts: half-light shading and linear fog from the shader globals.
 // Vertex attributes by location: the mesh's position, normal and uv, then per instance the
 // model matrix (four columns), the normal matrix (three columns) and the colour, then the
-// vertex's own colour (the per-instance colour times the vertex's, flat across a triangle).
+// vertex's own colour (the per-instance colour times the vertex's, flat across a triangle),
+// then per instance the bend (MeshBend, four columns: start x and y axes, end x and y axes,
+// with the end origin and 1 / length in their w; 1 / length 0 leaves the mesh unbent).
 constexpr int kAttribModel = 3;
 constexpr int kAttribNormalMatrix = 7;
 constexpr int kAttribColor = 10;
 constexpr int kAttribVertexColor = 11;
+constexpr int kAttribBend = 12;
 // The texts below start after this line; the scene's fragment text wants MODE, LIT and FOG
 // defined after it too (-1: from the uniforms).
 extern const char* const kVersion;

@@ -31,7 +31,8 @@ float UiCanvas::ScaleFactor() const {
     const float m = std::clamp(match_width_or_height, 0.0f, 1.0f);
     if (m <= 0.0f) return by_width;
     if (m >= 1.0f) return by_height;
-    return std::pow(by_width, 1.0f - m) * std::pow(by_height, m);
+    // A blend of both matches, which no canvas of the game uses (its pow is the platform's).
+    return std::pow(by_width, 1.0f - m) * std::pow(by_height, m);   // platform maths: see above
 }
 
 bool UiCanvas::IsRootCanvas() const {

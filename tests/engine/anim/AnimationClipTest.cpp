@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/math/Trig.h"
 
 using namespace engine;
 
@@ -16,6 +17,20 @@ namespace {
 
 void ExpectNear(const Vec4& expected, const Vec4& actual) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(expected[i], actual[i], 1e-4f) << "component " << i;
+}
+
+// glm::slerp's steps on the engine's own trigonometry (the one every build shares).
+Quat FullSlerp(const Quat& x, const Quat& y, float a) {
+    Quat z = y;
+    float cos_theta = glm::dot(x, y);
+    if (cos_theta < 0.0f) {
+        z = -y;
+        cos_theta = -cos_theta;
+    }
+    if (cos_theta > 1.0f - glm::epsilon<float>())
+        return Quat(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a));
+    const float angle = Acos(cos_theta);
+    return (Sin((1.0f - a) * angle) * x + Sin(a * angle) * z) / Sin(angle);
 }
 
 float AngleBetween(const Quat& a, const Quat& b) { return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b))))); }
@@ -88,7 +103,7 @@ TEST(AnimationClipTest, RotationSamplesAreBitForBitAFullBlend) {
         while (i + 2 < keys.size() && keys[i + 1].time <= t) ++i;
         const float u = (t - keys[i].time) / (keys[i + 1].time - keys[i].time);
         const Quat from = AnimationClip::ToQuat(track->keys[i].value), to = AnimationClip::ToQuat(track->keys[i + 1].value);
-        const Quat full = glm::normalize(glm::slerp(from, to, u));
+        const Quat full = glm::normalize(FullSlerp(from, to, u));
         const Quat got = track->SampleRotation(t);
         if (t <= keys.front().time || t >= keys.back().time) continue;   // clamped: the key itself
         ASSERT_EQ(std::memcmp(&got, &full, sizeof(Quat)), 0)

@@ -3,7 +3,6 @@
 // folder mounted over the tree, so the tree that other tests read at the same time stays.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,16 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "../../support/ShellRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadAll(const fs::path& path) { return test_support::ReadAll(path.string()); }
 
 void WriteAll(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -48,13 +44,7 @@ RUN Play(const fs::path& binary, bool b_hide_tree, const std::string& map_data =
     }
     cmd += " >" + out.string() + " 2>" + err.string();
     RUN run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid) run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exit_code = test_support::RunShell(cmd).exit_code;
     std::istringstream lines(ReadAll(out));
     for (std::string line; std::getline(lines, line);) run.summary = line;
     run.err = ReadAll(err);
