@@ -46,7 +46,7 @@ Node* BuildInstallEntry(Node* panel) {
     button->AddComponent<engine::UiImage>(ColorRGBA(0.15f, 0.55f, 0.6f, 0.97f));
     button->AddComponent<engine::UiButton>();
     hud::Text(button, "Label-EN", "INSTALL", 58, ColorRGBA(1, 1, 1, 1));
-    hud::Text(button, "Label-JP", "ホームに追加", 58, ColorRGBA(1, 1, 1, 1));
+    hud::Text(button, "Label-JP", "インストール", 58, ColorRGBA(1, 1, 1, 1));
     button->SetActive(false);
     entry->AddComponent<InstallEntry>();
     return entry;
