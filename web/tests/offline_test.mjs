@@ -60,8 +60,8 @@ async function fetchIntoCache(page, cache, file) {
 }
 
 // The page's theme colour, which the new build changes without changing the page's size.
-const OLD_COLOUR = '<meta name="theme-color" content="#000000">';
-const NEW_COLOUR = '<meta name="theme-color" content="#000001">';
+const OLD_COLOUR = '<meta name="theme-color" content="#121a33">';
+const NEW_COLOUR = '<meta name="theme-color" content="#121a34">';
 const pageColour = (page) => page.evaluate(() => document.querySelector('meta[name="theme-color"]').content);
 
 // What the cache holds for the page.
@@ -177,7 +177,7 @@ async function main() {
     await page.reload({ waitUntil: 'load' });
     await waitForFirstFrame(page);
     const colour = await pageColour(page);
-    check('the first visit after a new build runs the new page', text.includes(OLD_COLOUR) && colour === '#000001', colour);
+    check('the first visit after a new build runs the new page', text.includes(OLD_COLOUR) && colour === '#121a34', colour);
     caches = await waitForCaches(page, files, (s) => Object.keys(s).length === 1 && s[`spearsquad-${second}`] === files.length);
     check('a new build replaces the old cache', second !== first && Object.keys(caches).length === 1 &&
       caches[`spearsquad-${second}`] === files.length, `${first} -> ${second}: ${JSON.stringify(caches)}`);
@@ -193,7 +193,7 @@ async function main() {
     await waitForFirstFrame(page);
     served.server.off('request', count);
     const others = asked.filter((u) => !/^\/sw\.js/.test(u));
-    check('a visit with the build unchanged plays from the cache', others.length === 0 && (await pageColour(page)) === '#000001',
+    check('a visit with the build unchanged plays from the cache', others.length === 0 && (await pageColour(page)) === '#121a34',
       `asked the server for ${asked.join(' ') || 'nothing'}`);
 
     await fetchIntoCache(page, `spearsquad-${second}`, icon);
@@ -208,7 +208,7 @@ async function main() {
     const offline = await waitForEngine(page, (s) => s.frames > 20, 10000);
     const offlineColour = await pageColour(page);
     check('with the server stopped the page reloads and plays the new build from the cache',
-      offline.ok && offlineColour === '#000001', `${offline.state.frames} frames, ${offline.state.steps} steps, colour ${offlineColour}`);
+      offline.ok && offlineColour === '#121a34', `${offline.state.frames} frames, ${offline.state.steps} steps, colour ${offlineColour}`);
     // An icon cached on demand is there offline.
     const offlineIcon = await page.evaluate((f) => fetch(f).then((r) => r.status).catch((e) => String(e)), icon);
     check('with the server stopped the page\'s icon comes from the cache', offlineIcon === 200, `${offlineIcon}`);
