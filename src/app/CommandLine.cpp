@@ -96,6 +96,10 @@ constexpr FLAG kFlags[] = {
     {"--screenshot", "FILE", FLAG_HELP("save the last frame as PNG (needs a window)"), kRunPlay, 0,
      FILE_ROLE::OUTPUT, [](C& c, S& v, E&) { c.screenshot_file = v; return true; },
      [](const C& c) { return c.screenshot_file; }},
+    {"--luminance", "FILE",
+     FLAG_HELP("write every frame's luminance (20 x 20 pixel cells) to FILE, a line a frame (needs a window)"),
+     kRunPlay, 0, FILE_ROLE::OUTPUT, [](C& c, S& v, E&) { c.luminance_file = v; return true; },
+     [](const C& c) { return c.luminance_file; }},
     {"--size", "WxH", FLAG_HELP("screen size in pixels (default 540x960)"), kRunPlay | RUN_MAP_PREVIEW, 0,
      FILE_ROLE::NONE,
      [](C& c, S& v, E& e) {
@@ -113,13 +117,13 @@ constexpr FLAG kFlags[] = {
      kNoFile},
     {"--debug-menu", nullptr, FLAG_HELP("show the debug menu (restart, skip, cameras)"), RUN_GAME, 0,
      FILE_ROLE::NONE, [](C& c, S&, E&) { return c.debug_menu = true; }, kNoFile},
-    {"--scene", "NAME", FLAG_HELP("game, render_test, screens:READY_START|FAILED|COMPLETE|BOSS|BLACK, models:NAME"),
+    {"--scene", "NAME", FLAG_HELP("game, render_test, sound_check, screens:READY_START|FAILED|COMPLETE|BOSS|BLACK, models:NAME"),
      kRunPlay, 0, FILE_ROLE::NONE,
      [](C& c, S& v, E& e) {
          const bool b_screens = v.rfind("screens:", 0) == 0 && content::IsScreensTestName(v.substr(8));
          const bool b_models = v.rfind("models:", 0) == 0 && content::IsModelsPreviewName(v.substr(7));
-         if (v != "game" && v != "render_test" && !b_screens && !b_models)
-             return Refuse(e, "--scene wants game, render_test, screens:READY_START|FAILED|COMPLETE|BOSS|BLACK or "
+         if (v != "game" && v != "render_test" && v != "sound_check" && !b_screens && !b_models)
+             return Refuse(e, "--scene wants game, render_test, sound_check, screens:READY_START|FAILED|COMPLETE|BOSS|BLACK or "
                               "models:NAME, not '" + v + "'");
          c.scene = v;
          return true;
@@ -139,9 +143,17 @@ constexpr FLAG kFlags[] = {
      [](C& c, S&, E&) { return c.mute = true; }, kNoFile},
     {"--no-haptics", nullptr, FLAG_HELP("no vibration"), kRunPlay, 0, FILE_ROLE::NONE,
      [](C& c, S&, E&) { return c.no_haptics = true; }, kNoFile},
+    {"--haptics-log", "FILE", FLAG_HELP("each vibration asked for, a line each: the step and its pattern in ms"), kRunPlay,
+     0, FILE_ROLE::OUTPUT, [](C& c, S& v, E&) { c.haptics_log_file = v; return true; },
+     [](const C& c) { return c.haptics_log_file; }},
+    {"--no-music", nullptr, FLAG_HELP("effects without the music (to hear or record them alone)"), kRunPlay, 0,
+     FILE_ROLE::NONE, [](C& c, S&, E&) { return c.no_music = true; }, kNoFile},
     {"--save", "FILE", FLAG_HELP("keep the progress in FILE (headless, --frames runs keep none without it)"),
      RUN_GAME, 0, FILE_ROLE::INPUT_OUTPUT, [](C& c, S& v, E&) { c.save_file = v; return true; },
      [](const C& c) { return c.save_file; }},
+    {"--reduced-motion", nullptr,
+     FLAG_HELP("as a system asking for reduced motion: no view shake, softened flashes unless chosen in the settings"),
+     RUN_GAME, 0, FILE_ROLE::NONE, [](C& c, S&, E&) { return c.reduced_motion = true; }, kNoFile},
     {"--reset-progress", nullptr, FLAG_HELP("forget the saved progress, start at stage 1"), RUN_GAME, 0,
      FILE_ROLE::NONE, [](C& c, S&, E&) { return c.reset_progress = true; }, kNoFile},
     // ---- tools: each is a run of its own
@@ -228,6 +240,8 @@ bool CheckCombination(const std::vector<const FLAG*>& given, const CommandLine& 
         return Refuse(error, "--map-to-sheets wants FILE and one folder DIR for the CSV files");
     if (!cmd.screenshot_file.empty() && cmd.headless)
         return Refuse(error, "--screenshot needs a window (GL); it cannot be taken with --headless");
+    if (!cmd.luminance_file.empty() && cmd.headless)
+        return Refuse(error, "--luminance needs a window (GL); it cannot be recorded with --headless");
     if (cmd.autoplay && !cmd.input_file.empty())
         return Refuse(error, "--autoplay and --input both steer: give one of them");
     if (run == RUN_OTHER_SCENE && cmd.PlaysOneStage())

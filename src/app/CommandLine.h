@@ -29,6 +29,10 @@ struct CommandLine {
                                      // device, wave:FILE
     bool mute = false;
     bool no_haptics = false;
+    bool no_music = false;
+    std::string haptics_log_file;    // --haptics-log: every vibration asked for, as text
+    std::string luminance_file;      // --luminance: every frame's luminance cells (a window run)
+    bool reduced_motion = false;     // shake and flashes off unless the player chose them
     int balance_seeds = 0;           // --balance N: the balance report over N seeds (0: play)
     std::string balance_plot_file;   // --balance-plot FILE.png: the report as a picture
     std::string check_map_file;      // --check-map: report on this map data and exit

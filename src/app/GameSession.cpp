@@ -22,12 +22,15 @@
 #include "session/ProgressStore.h"
 #include "devscenes/RenderTestScene.h"
 #include "devscenes/ScreensTestScene.h"
+#include "devscenes/SoundCheckScene.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/Synth.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/TextFile.h"
 #include "engine/app/WindowDriver.h"
 #include "engine/input/Input.h"
+#include "engine/input/TapSteerPointer.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Language.h"
@@ -35,8 +38,10 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/SavedData.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "feedback/FeedbackStyle.h"
 #include "feedback/HapticFeedback.h"
 #include "hud/CourseProgress.h"
 #include "feedback/SoundFeedback.h"
@@ -69,6 +74,7 @@ const char* DesktopOnlyRequest(const CommandLine& cmd) {
     if (kDesktop) return nullptr;
     if (!cmd.save_file.empty()) return "--save";
     if (!cmd.input_file.empty()) return "--input";
+    if (!cmd.haptics_log_file.empty()) return "--haptics-log";
     if (!cmd.screenshot_file.empty()) return "--screenshot";
     if (cmd.scene.rfind("screens:", 0) == 0 || cmd.scene.rfind("models:", 0) == 0) return "--scene screens: and models:";
     return nullptr;
@@ -131,6 +137,7 @@ std::string GameState(const engine::Scene& scene) {
     const RoadScene* road = RoadScene::Find(scene);
     const RoadSceneData* data = road ? road->roadSceneData.Get() : nullptr;   // none between stages
     const float steer_x = data && data->center_points ? data->center_points->LocalPosition().x : 0.0f;
+    const FeedbackStyle* style = scene.FindSubsystem<FeedbackStyle>();
     std::string label = text ? text->text : "";
     for (char& c : label)
         if (c == '"' || c == '\\') c = ' ';
@@ -140,7 +147,8 @@ std::string GameState(const engine::Scene& scene) {
            ",\"pause_button\":" + (button && button->ActiveInHierarchy() ? "true" : "false") +
            ",\"japanese\":" + (title && title->ActiveSelf() ? "true" : "false") +
            ",\"steer_x\":" + std::to_string(steer_x) + ",\"install\":" + InstallState(install) +
-           "}";
+           ",\"shake\":" + (!style || style->b_shake ? "true" : "false") +
+           ",\"flashes\":" + (!style || style->b_flashes ? "true" : "false") + "}";
 }
 
 
@@ -155,12 +163,20 @@ struct SESSION {
     engine::AudioOutput audio_output;
     engine::AudioSystem audio;
     std::optional<SoundFeedback> sound_feedback;
-    SoundSet late_sounds{};
-    int late_next = 0;   // the next sound made after the first frame; -1: audio not opened yet
+    content::GameSoundBuilder late_sounds;   // the sounds made a slice a frame after the first frame
+    bool b_late_sounds = false;              // still making them
+    bool b_audio_opened = false;
+    std::uint64_t late_sounds_frame = 0;
+    int late_sounds_us = 0, late_sounds_longest_us = 0;   // spent making them, all and in one slice
+    int late_sounds_slices = 0;
     HapticFeedback haptic_feedback;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> haptics_log{nullptr, std::fclose};
+    std::uint64_t haptic_requests = 0;   // as last seen
+    bool b_haptics_log_failed = false;
     std::unique_ptr<engine::Scene> scene;
     bool b_game = false;
     std::unique_ptr<autoplay::AutoPlayer> autoplayer;
+    engine::TapSteerPointer tap_steer;   // the device's pointer, when the player steers by holding a half
     std::unique_ptr<engine::FrameLoop> loop;
     std::unique_ptr<StageTrace> stage_trace;
     RunHash hash;
@@ -179,13 +195,16 @@ int Fail(const std::string& error, int code) {
     return code;
 }
 
-// The browser shows its first frame first: opening the audio context and synthesising the
-// sounds take a few hundred milliseconds there, so they start after it, one sound a step.
+// The first frame comes first: opening the audio context (in the browser) and synthesising the
+// sounds (30 s of stereo music among them) would hold it back, so they start after it, a slice of
+// at most kSoundSliceSeconds a frame, effects first. A WAV recording makes them all before the
+// first step instead, so that the same run records the same file.
 #ifdef SPEAR_WEB
-constexpr bool kSoundAfterFirstFrame = true;
+constexpr bool kOpenAudioAfterFirstFrame = true;
 #else
-constexpr bool kSoundAfterFirstFrame = false;
+constexpr bool kOpenAudioAfterFirstFrame = false;
 #endif
+constexpr double kSoundSliceSeconds = 0.002;
 
 // The platform (seed, screen, language) and every file the run reads; 0 or the exit code.
 int OpenInputs(SESSION& s) {
@@ -225,6 +244,10 @@ int OpenOutputs(SESSION& s) {
         s.trace.reset(std::fopen(cmd.trace_file.c_str(), "wb"));
         if (!s.trace) return Fail("cannot write trace file " + cmd.trace_file, 2);
     }
+    if (kDesktop && !cmd.haptics_log_file.empty()) {
+        s.haptics_log.reset(std::fopen(cmd.haptics_log_file.c_str(), "wb"));
+        if (!s.haptics_log) return Fail("cannot write haptics log " + cmd.haptics_log_file, 2);
+    }
     // Sound: the device in a window, nothing headless unless asked for.
     if (!cmd.audio.empty()) {
         std::string error;
@@ -233,13 +256,16 @@ int OpenOutputs(SESSION& s) {
         s.audio_output.kind = engine::AudioOutput::KIND::DEVICE;
     }
     s.audio.SetMuted(cmd.mute);
-    if (!kSoundAfterFirstFrame) {
+    if (!kOpenAudioAfterFirstFrame) {
         std::string error;
         if (!s.audio.Open(s.audio_output, error)) return Fail(error, 2);
+        s.b_audio_opened = true;
     }
     engine::Haptics::SetEnabled(!cmd.no_haptics);
-    s.sound_feedback.emplace(s.audio, content::BuildGameSounds(s.audio));
-    s.late_next = kSoundAfterFirstFrame ? -1 : static_cast<int>(SoundCue::COUNT);
+    const bool b_recording = s.audio_output.kind == engine::AudioOutput::KIND::WAVE;
+    s.sound_feedback.emplace(s.audio, b_recording ? content::BuildGameSounds(s.audio) : SoundSet{});
+    s.sound_feedback->SetMusic(!cmd.no_music);
+    s.b_late_sounds = !b_recording && s.audio_output.kind != engine::AudioOutput::KIND::NONE;
     return 0;
 }
 
@@ -250,21 +276,29 @@ int AttachProgress(SESSION& s) {
     std::unique_ptr<engine::SavedData> saved = OpenProgress(cmd);
     if (cmd.reset_progress && !saved) return Fail("--reset-progress: this run keeps no progress (give --save FILE)", 2);
     auto& store = scene.Subsystem<content::ProgressStore>();
+    store.SetPrefersReducedMotion(cmd.reduced_motion);
     store.Attach(std::move(saved), !cmd.reset_progress);
     if (cmd.reset_progress && !store.Reset()) return 1;
-    const content::GameSettings& settings = store.Progress().settings;
+    const content::GameSettings settings = store.Settings();
     if (cmd.lang.empty() && settings.b_language_chosen) engine::Language::Set(settings.language);
     // --mute and --no-haptics hold whatever the pause screen says.
-    auto apply = [&audio = s.audio, &cmd](const content::GameSettings& settings_now) {
-        audio.SetMuted(cmd.mute || !settings_now.b_sound);
+    auto& outlet = scene.Subsystem<content::SettingsOutlet>();
+    auto apply = [&audio = s.audio, &cmd, &outlet, &tap = s.tap_steer](const content::GameSettings& settings_now) {
+        tap.enabled = settings_now.b_tap_steer;
+        audio.SetMuted(cmd.mute);
+        outlet.music_gain = content::VolumeGain(settings_now.music_volume);
+        audio.SetVolume(engine::AudioBus::MUSIC, outlet.music_gain * (outlet.b_paused ? kPausedMusicVolume : 1.0f));
+        audio.SetVolume(engine::AudioBus::EFFECTS, content::VolumeGain(settings_now.effects_volume));
         engine::Haptics::SetEnabled(!cmd.no_haptics && settings_now.b_haptics);
     };
     apply(settings);
-    scene.Subsystem<content::SettingsOutlet>().apply = apply;
+    outlet.apply = apply;
     // Under the pause screen the music goes on, quietly.
-    scene.Subsystem<content::SettingsOutlet>().paused = [&audio = s.audio](bool b_paused) {
-        audio.SetVolume(engine::AudioBus::MUSIC, b_paused ? kPausedMusicVolume : 1.0f);
+    outlet.paused = [&audio = s.audio, &outlet](bool b_paused) {
+        outlet.b_paused = b_paused;
+        audio.SetVolume(engine::AudioBus::MUSIC, outlet.music_gain * (b_paused ? kPausedMusicVolume : 1.0f));
     };
+    outlet.b_offer_reset = !kDesktop;   // the desktop has --reset-progress
     return 0;
 }
 
@@ -282,6 +316,8 @@ int BuildSession(SESSION& s) {
         scene.Load([name = cmd.scene.substr(7)](engine::Scene& sc) { content::BuildModelsPreviewScene(sc, name); });
     } else if (cmd.scene == "render_test") {
         scene.Load(content::BuildRenderTestScene);
+    } else if (cmd.scene == "sound_check") {
+        scene.Load(content::BuildSoundCheckScene);
     } else {
         content::GameSceneOptions options;
         const auto& progress = scene.Subsystem<content::ProgressStore>().Progress();
@@ -291,6 +327,9 @@ int BuildSession(SESSION& s) {
         options.b_campaign = cmd.map_data_file.empty();
         scene.Load([options](engine::Scene& sc) { content::BuildGameScene(sc, options); });
     }
+    // A script or the built-in player is the pointer itself; only the device's is turned by
+    // tap to steer.
+    if (!s.script && !cmd.autoplay) engine::Input::SetSource(&s.tap_steer);
     // The built-in player takes the pointer over.
     if (cmd.autoplay) {
         s.autoplayer = std::make_unique<autoplay::AutoPlayer>(scene);
@@ -299,17 +338,31 @@ int BuildSession(SESSION& s) {
     return 0;
 }
 
-// The sounds made one a step after the first frame (the browser).
+// The sounds made a slice a frame after the first frame (a device's output). A frame is one or
+// two steps: the slice is taken once per frame.
 void MakeLateSounds(SESSION& s) {
-    if (s.late_next >= static_cast<int>(SoundCue::COUNT) || s.loop->Frames() <= 1) return;
-    if (s.late_next < 0) {
+    if (!s.b_late_sounds || s.loop->Frames() <= 1) return;
+    if (s.loop->Frames() == s.late_sounds_frame) return;
+    s.late_sounds_frame = s.loop->Frames();
+    if (!s.b_audio_opened) {
         std::string error;
         if (!s.audio.Open(s.audio_output, error)) std::fprintf(stderr, "spearsquad: %s\n", error.c_str());
-        s.late_next = 0;
-    } else if (!content::BuildNextGameSound(s.audio, s.late_sounds, s.late_next)) {
-        s.late_next = static_cast<int>(SoundCue::COUNT);
+        s.b_audio_opened = true;
+        return;
     }
-    s.sound_feedback->SetSounds(s.late_sounds);
+    const double started = engine::synth::SecondsNow();
+    const bool b_done = s.late_sounds.Build(s.audio, kSoundSliceSeconds);
+    const int us = static_cast<int>((engine::synth::SecondsNow() - started) * 1e6);
+    s.late_sounds_us += us;
+    s.late_sounds_longest_us = std::max(s.late_sounds_longest_us, us);
+    ++s.late_sounds_slices;
+    s.sound_feedback->SetSounds(s.late_sounds.Sounds());
+    s.b_late_sounds = !b_done;
+    // The page's console tells when the sound is whole (the slow-phone report reads it).
+    if (b_done && !kDesktop)
+        std::printf("sound ready at frame %d: %d us of synthesis in %d slices, the longest %d us\n",
+                    static_cast<int>(s.loop->Frames()), s.late_sounds_us, s.late_sounds_slices,
+                    s.late_sounds_longest_us);
 }
 
 // Stage builds (each leaves INIT for START within its step) and whether the map data stopped
@@ -336,6 +389,22 @@ void WatchStage(SESSION& s) {
                      static_cast<unsigned long long>(s.loop->Frames()));
 }
 
+// A vibration asked for in this step: its step and pattern, on a line of the haptics log.
+void LogHaptics(SESSION& s) {
+    if (!kDesktop || !s.haptics_log || s.b_haptics_log_failed || engine::Haptics::Requests() == s.haptic_requests)
+        return;
+    s.haptic_requests = engine::Haptics::Requests();
+    int ms[16];
+    const int n = std::min(engine::Haptics::LastPattern(ms, 16), 16);
+    char line[160];
+    int at = std::snprintf(line, sizeof line, "step %llu:", static_cast<unsigned long long>(engine::Time::FixedStepCount()));
+    for (int i = 0; i < n && at < static_cast<int>(sizeof line) - 12; ++i)
+        at += std::snprintf(line + at, sizeof line - static_cast<std::size_t>(at), " %d", ms[i]);
+    line[at++] = '\n';
+    if (std::fwrite(line, 1, static_cast<std::size_t>(at), s.haptics_log.get()) != static_cast<std::size_t>(at))
+        s.b_haptics_log_failed = true;
+}
+
 // After every fixed step: sound, vibration, the run's hash and the trace line.
 void AttachObservers(SESSION& s) {
     s.loop = std::make_unique<engine::FrameLoop>(*s.scene);
@@ -344,8 +413,10 @@ void AttachObservers(SESSION& s) {
         const StageEventWatcher* events_from = StageEventWatcher::Find(*s.scene, s.watcher);
         const StageEventLog* events = events_from ? &events_from->Log() : nullptr;
         MakeLateSounds(s);
-        s.sound_feedback->Update(events, 1.0f / engine::Time::kFixedStepsPerSecond);
+        s.sound_feedback->Update(events, 1.0f / engine::Time::kFixedStepsPerSecond,
+                                 engine::Camera::Main(s.scene->Context()));
         s.haptic_feedback.Update(events);
+        LogHaptics(s);
         s.snapshot.step = engine::Time::FixedStepCount();
         s.stage_trace->Fill(s.snapshot);
         s.hash.Add(s.snapshot);
@@ -390,6 +461,7 @@ int Drive(SESSION& s) {
     options.height = cmd.height;
     options.frames = cmd.frames;
     options.screenshot_file = cmd.screenshot_file;
+    options.luminance_file = cmd.luminance_file;
     options.fixed_time = cmd.frames.has_value();
     // Resuming takes the player's own pointer: not while a script or the built-in player has it.
     options.auto_pause = s.b_game && !options.fixed_time && !s.script && !s.autoplayer;
@@ -407,6 +479,9 @@ int Report(SESSION& s, int code) {
                      errno ? std::strerror(errno) : "write error");
         code = std::max(code, 1);
     }
+    if (s.haptics_log && (std::fflush(s.haptics_log.get()) != 0 || std::fclose(s.haptics_log.release()) != 0))
+        s.b_haptics_log_failed = true;
+    if (s.b_haptics_log_failed) code = std::max(code, Fail("cannot write haptics log " + cmd.haptics_log_file, 1));
     if (std::string error; !s.audio.Close(error)) code = std::max(code, Fail(error, 1));
     if (s.b_content_stopped) code = std::max(code, 1);   // its line was logged when it was built
     // A save that could not be written was one line when it failed; the run says so too.

@@ -251,7 +251,7 @@ void CenterTree(Node* root) {
 
 void MenuButton(Node* parent, const char* name, const char* label, float x, ColorRGBA color) {
     Node* button = parent->CreateChild(name);
-    Layout(button, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {190, 110});
+    Layout(button, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {190, 150});   // 50 CSS px high at 360 wide
     button->AddComponent<engine::UiImage>(color);
     button->AddComponent<engine::UiButton>();
     Node* text = button->CreateChild("Label");
@@ -266,12 +266,13 @@ Node* BuildDebugMenu(Node* parent) {
     Node* screen = parent->CreateChild("DebugMenu");
     Node* area = FittedArea(ScreenCanvas(screen, 30));
     Node* bar = area->CreateChild("Bar");
-    Layout(bar, {0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {-32, 140});
+    Layout(bar, {0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {-32, 180});
     bar->AddComponent<engine::UiImage>(ColorRGBA(0, 0, 0, 0.45f))->raycast_target = false;
     const ColorRGBA grey{0.3f, 0.34f, 0.42f, 0.95f}, orange{0.95f, 0.5f, 0.12f, 0.95f};
     MenuButton(bar, "ButtonRestart", "Restart", 18, grey);
     MenuButton(bar, "ButtonSkip", "Skip", 224, orange);
     MenuButton(bar, "ButtonSkipStop", "Stop", 224, ColorRGBA(0.85f, 0.2f, 0.2f, 0.95f));
+    bar->Find("ButtonSkipStop")->SetActive(false);   // takes Skip's place while skipping
     MenuButton(bar, "ButtonCameraMinus", "Cam -", 430, grey);
     MenuButton(bar, "ButtonCameraPlus", "Cam +", 636, grey);
     screen->AddComponent<DebugMenu>();

@@ -29,13 +29,14 @@ engine::Vec3 Bursts::SparkDirection(int i) {
 
 void Bursts::Bind(engine::Node* pool) { bursts_.Bind(pool); }
 
-void Bursts::Start(const engine::Vec3& position, float size) {
+void Bursts::Start(const engine::Vec3& position, float size, float glow) {
     BURST* pick = bursts_.Take();
     if (!pick) return;
     engine::Node* n = pick->node.Get();
     n->SetPosition(position);
     n->SetActive(true);
     pick->size = size;
+    pick->glow = std::clamp(glow, 0.0f, 1.0f);
     Pose(*pick);
 }
 
@@ -54,7 +55,7 @@ void Bursts::Pose(BURST& b) {
             // The flash swells at once and fades within the first third.
             const float f = std::min(u * 3.0f, 1.0f);
             c->SetLocalScale(engine::Vec3(b.size * (1.0f + 2.2f * f)));
-            SetAlpha(c, 0.85f * (1.0f - f));
+            SetAlpha(c, 0.85f * b.glow * (1.0f - f));
             continue;
         }
         const int k = i % kSparks;

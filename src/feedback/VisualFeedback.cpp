@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "feedback/FeedbackStyle.h"
 #include "feedback/GrowTo.h"
 #include "feedback/StageEventWatcher.h"
 #include "stage/RoadScene.h"
@@ -134,32 +135,39 @@ void VisualFeedback::ShowEvent(RoadScene& stage, const StageEvent& e) {
     Enemy* enemy = nullptr;
     if (e.index >= 0 && e.index < static_cast<std::int32_t>(data->enemies.size()))
         enemy = data->enemies[static_cast<std::size_t>(e.index)];
+    const FeedbackStyle* style = GetScene()->FindSubsystem<FeedbackStyle>();
+    const float glow = style ? style->FlashScale() : 1.0f;
+    const bool b_shake = !style || style->b_shake;
     switch (e.kind) {
         case StageEventKind::SPEAR_HIT:
             if (enemy) {
                 engine::Node* node = enemy->GetNode();
-                flashes_.Start(Model(Srt(node)), node->Find("number/TextMesh"), 1.0f);
+                flashes_.Start(Model(Srt(node)), node->Find("number/TextMesh"), glow);
                 StickNearest(*data, node->Position() + engine::Vec3(0, 1.3f, 0), node, kStickReach);
             }
             break;
         case StageEventKind::ENEMY_FALL:
-            if (enemy) bursts_.Start(Chest(enemy->GetNode()), 1.0f);
+            if (enemy) bursts_.Start(Chest(enemy->GetNode()), 1.0f, glow);
             break;
         case StageEventKind::BOSS_HIT:
             if (Enemy* boss = data->enemy_boss) {
                 engine::Node* node = boss->GetNode();
                 if (since_boss_flash_ >= kBossFlashGap) {
-                    flashes_.Start(Model(Srt(node)), nullptr, 0.55f);
+                    flashes_.Start(Model(Srt(node)), nullptr, 0.55f * glow);
                     since_boss_flash_ = 0.0f;
                 }
                 StickNearest(*data, node->Position() + engine::Vec3(0, 3.6f, 0), node, kStickReach * 1.8f);
             }
             break;
         case StageEventKind::BOSS_FALL:
-            if (Enemy* boss = data->enemy_boss) bursts_.Start(Chest(boss->GetNode()), 2.2f);
+            if (Enemy* boss = data->enemy_boss) bursts_.Start(Chest(boss->GetNode()), 2.2f, glow);
             break;
-        case StageEventKind::MEMBER_SEIZED: shake_.Kick(kSeizeShake); break;
-        case StageEventKind::BOSS_BITE: shake_.Kick(kBiteShake); break;
+        case StageEventKind::MEMBER_SEIZED:
+            if (b_shake) shake_.Kick(kSeizeShake);
+            break;
+        case StageEventKind::BOSS_BITE:
+            if (b_shake) shake_.Kick(kBiteShake);
+            break;
         default: break;
     }
 }

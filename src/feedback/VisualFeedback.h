@@ -33,7 +33,9 @@ class VisualFeedback : public engine::Cloneable<VisualFeedback> {
 public:
     static constexpr float kSeizeShake = 0.45f;   // world units
     static constexpr float kBiteShake = 0.3f;
-    static constexpr float kBossFlashGap = 0.2f;  // the boss is hit constantly: flash at most this often
+    // The boss is hit constantly and fills much of the view: it flashes at most this often,
+    // under three times a second.
+    static constexpr float kBossFlashGap = 0.35f;
     static constexpr float kStickReach = 3.5f;    // how far from the struck body a stopped spear may be
 
     VisualFeedback();

@@ -31,6 +31,7 @@ using hud::Text;
 namespace {
 
 constexpr float kButtonMargin = 28;       // from the area's top right corner
+constexpr float kPauseSize = 150;         // 50 CSS px on a 360 px wide screen
 constexpr float kButtonHeight = 150;      // 50 px on a 360 x 640 screen, above the 48 a finger needs
 constexpr int kGridColumns = 5;
 constexpr float kStageCell = 176, kStageGap = 16;
@@ -95,13 +96,71 @@ Node* BuildStagesPage(Node* area) {
     return page;
 }
 
+// A page like the main one: the panel's size and colour, a title.
+Node* BuildPage(Node* area, const char* name, float height, const char* en, const char* ja) {
+    Node* page = area->CreateChild(name);
+    Layout(page, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, height});
+    page->AddComponent<engine::UiImage>(ColorRGBA(0.07f, 0.1f, 0.2f, 0.94f));
+    Node* title = page->CreateChild("Title");
+    Layout(title, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {800, 130});
+    Text(title, "Title-EN", en, 96, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
+    Text(title, "Title-JP", ja, 96, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
+    return page;
+}
+
+constexpr float kRowPitch = 170;   // a settings button and the gap below it
+constexpr int kSettingsRows = 7;   // above Back; the last is Reset
+constexpr float kSettingsLabel = 54;
+const ColorRGBA kResetColor{0.8f, 0.22f, 0.2f, 0.97f};
+
+// The settings page: one button a row (labels set by Refresh), then Back.
+Node* BuildSettingsPage(Node* area) {
+    constexpr const char* kRows[] = {"ButtonMusic", "ButtonEffects", "ButtonShake", "ButtonFlashes", "ButtonLargeText",
+                                     "ButtonTapSteer", "ButtonReset"};
+    constexpr int kRowCount = kSettingsRows;
+    static_assert(sizeof(kRows) / sizeof(kRows[0]) == kRowCount);
+    Node* page = BuildPage(area, "Settings", 200 + (kRowCount + 1) * kRowPitch + 40, "SETTINGS", "設定");
+    for (int i = 0; i < kRowCount; ++i) {
+        const bool b_reset = i == kRowCount - 1;
+        Node* button = PanelButton(page, kRows[i], -(200 + i * kRowPitch), 0, 760, b_reset ? kResetColor : kButtonColor);
+        if (b_reset)
+            Labels(button, "RESET PROGRESS", "ステージをリセット", kSettingsLabel);
+        else
+            Labels(button, "", "", kSettingsLabel);
+    }
+    Labels(PanelButton(page, "ButtonBack", -(200 + kRowCount * kRowPitch), 0, 760, kOffColor), "BACK", "戻る", 66);
+    return page;
+}
+
+// Asks before forgetting the stages reached and their stars.
+Node* BuildConfirmResetPage(Node* area) {
+    Node* page = BuildPage(area, "ConfirmReset", 760, "RESET PROGRESS?", "リセット");
+    Node* note = page->CreateChild("Note");
+    Layout(note, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -200}, {780, 170});
+    Text(note, "Label-EN", "Every stage reached and its\nstars are forgotten.", 50, ColorRGBA(0.85f, 0.9f, 1, 1));
+    Text(note, "Label-JP", "ステージ1に戻る\n★をリセット", 50, ColorRGBA(0.85f, 0.9f, 1, 1));
+    Labels(PanelButton(page, "ButtonConfirm", -400, 0, 700, kResetColor), "RESET", "リセット", 66);
+    Labels(PanelButton(page, "ButtonBack", -580, 0, 700, kOffColor), "CANCEL", "戻る", 66);
+    return page;
+}
+
 }  // namespace
 
 void PauseMenu::OnStart() {
-    if (auto* store = GetScene()->FindSubsystem<ProgressStore>()) settings_ = store->Progress().settings;
+    if (auto* store = GetScene()->FindSubsystem<ProgressStore>()) settings_ = store->Settings();
     Bind("Canvas/Area/ButtonPause", &PauseMenu::Pause);
     Bind("Canvas/Area/Panel/ButtonResume", &PauseMenu::Resume);
-    Bind("Canvas/Area/Panel/ButtonSound", &PauseMenu::ToggleSound);
+    Bind("Canvas/Area/Panel/ButtonSettings", &PauseMenu::OpenSettings);
+    Bind("Canvas/Area/Settings/ButtonMusic", &PauseMenu::CycleMusic);
+    Bind("Canvas/Area/Settings/ButtonEffects", &PauseMenu::CycleEffects);
+    Bind("Canvas/Area/Settings/ButtonShake", &PauseMenu::ToggleShake);
+    Bind("Canvas/Area/Settings/ButtonFlashes", &PauseMenu::ToggleFlashes);
+    Bind("Canvas/Area/Settings/ButtonLargeText", &PauseMenu::ToggleLargeText);
+    Bind("Canvas/Area/Settings/ButtonTapSteer", &PauseMenu::ToggleTapSteer);
+    Bind("Canvas/Area/Settings/ButtonReset", &PauseMenu::AskReset);
+    Bind("Canvas/Area/Settings/ButtonBack", &PauseMenu::Back);
+    Bind("Canvas/Area/ConfirmReset/ButtonConfirm", &PauseMenu::ConfirmReset);
+    Bind("Canvas/Area/ConfirmReset/ButtonBack", &PauseMenu::Back);
     Bind("Canvas/Area/Panel/ButtonHaptics", &PauseMenu::ToggleHaptics);
     Bind("Canvas/Area/Panel/ButtonJapanese", &PauseMenu::ChooseJapanese);
     Bind("Canvas/Area/Panel/ButtonEnglish", &PauseMenu::ChooseEnglish);
@@ -215,16 +274,39 @@ void PauseMenu::SetSettings(const GameSettings& settings) {
     Refresh();
 }
 
-void PauseMenu::ToggleSound() {
+void PauseMenu::Change(void (*edit)(GameSettings&)) {
     GameSettings s = settings_;
-    s.b_sound = !s.b_sound;
+    edit(s);
     SetSettings(s);
 }
 
-void PauseMenu::ToggleHaptics() {
-    GameSettings s = settings_;
-    s.b_haptics = !s.b_haptics;
-    SetSettings(s);
+namespace {
+int NextVolume(int level) { return level <= GameSettings::kVolumeOff ? GameSettings::kVolumeFull : level - 1; }
+}  // namespace
+
+void PauseMenu::CycleMusic() { Change([](GameSettings& s) { s.music_volume = NextVolume(s.music_volume); }); }
+void PauseMenu::CycleEffects() { Change([](GameSettings& s) { s.effects_volume = NextVolume(s.effects_volume); }); }
+void PauseMenu::ToggleShake() { Change([](GameSettings& s) { s.b_shake = !s.b_shake; }); }
+void PauseMenu::ToggleFlashes() { Change([](GameSettings& s) { s.b_flashes = !s.b_flashes; }); }
+void PauseMenu::ToggleLargeText() { Change([](GameSettings& s) { s.b_large_text = !s.b_large_text; }); }
+void PauseMenu::ToggleTapSteer() { Change([](GameSettings& s) { s.b_tap_steer = !s.b_tap_steer; }); }
+void PauseMenu::ToggleHaptics() { Change([](GameSettings& s) { s.b_haptics = !s.b_haptics; }); }
+
+void PauseMenu::OpenSettings() { OpenPage(kPageSettings); }
+
+void PauseMenu::AskReset() {
+    const SettingsOutlet* outlet = GetScene()->FindSubsystem<SettingsOutlet>();
+    if (outlet && outlet->b_offer_reset) OpenPage(kPageConfirmReset);
+}
+
+// Forgets the progress (the settings stay) and starts again on stage 1.
+void PauseMenu::ConfirmReset() {
+    if (Page() != kPageConfirmReset) return;
+    auto* store = GetScene()->FindSubsystem<ProgressStore>();
+    if (store && !store->Reset(true)) return;   // the store said why
+    StageChoice* choice = GetScene()->FindSubsystem<StageChoice>();
+    Resume();
+    if (choice && choice->load) choice->load(0);
 }
 
 void PauseMenu::ChooseJapanese() {
@@ -241,20 +323,50 @@ void PauseMenu::ChooseEnglish() {
     SetSettings(s);
 }
 
+namespace {
+
+// A two-language label "NAME: VALUE" on `button`, tinted as on or off.
+void ShowSetting(Node* button, const char* en, const char* ja, const char* value_en, const char* value_ja, bool b_on) {
+    SetLabel(button, "Label-EN", std::string(en) + ": " + value_en);
+    SetLabel(button, "Label-JP", std::string(ja) + "：" + value_ja);
+    Tint(button, b_on ? kButtonColor : kOffColor);
+}
+
+void ShowSwitch(Node* button, const char* en, const char* ja, bool b_on) {
+    ShowSetting(button, en, ja, b_on ? "ON" : "OFF", b_on ? "オン" : "オフ", b_on);
+}
+
+void ShowVolume(Node* button, const char* en, const char* ja, int level) {
+    constexpr const char* kEn[] = {"OFF", "LOW", "FULL"};
+    constexpr const char* kJa[] = {"オフ", "小", "大"};
+    const int i = std::clamp(level, GameSettings::kVolumeOff, GameSettings::kVolumeFull);
+    ShowSetting(button, en, ja, kEn[i], kJa[i], i != GameSettings::kVolumeOff);
+}
+
+}  // namespace
+
 void PauseMenu::Refresh() {
     Node* panel = GetNode()->Find("Canvas/Area/Panel");
     if (!panel) return;
-    Node* sound = panel->Find("ButtonSound");
-    SetLabel(sound, "Label-EN", settings_.b_sound ? "SOUND: ON" : "SOUND: OFF");
-    SetLabel(sound, "Label-JP", settings_.b_sound ? "サウンド：オン" : "サウンド：オフ");
-    Tint(sound, settings_.b_sound ? kButtonColor : kOffColor);
-    Node* haptics = panel->Find("ButtonHaptics");
-    SetLabel(haptics, "Label-EN", settings_.b_haptics ? "VIBRATION: ON" : "VIBRATION: OFF");
-    SetLabel(haptics, "Label-JP", settings_.b_haptics ? "バイブ：オン" : "バイブ：オフ");
-    Tint(haptics, settings_.b_haptics ? kButtonColor : kOffColor);
+    ShowSwitch(panel->Find("ButtonHaptics"), "VIBRATION", "バイブ", settings_.b_haptics);
     const bool b_ja = ShownLanguage(settings_) == engine::SystemLanguage::JAPANESE;
     Tint(panel->Find("ButtonJapanese"), b_ja ? kChosenColor : kOffColor);
     Tint(panel->Find("ButtonEnglish"), b_ja ? kOffColor : kChosenColor);
+    Node* page = GetNode()->Find("Canvas/Area/Settings");
+    if (!page) return;
+    ShowVolume(page->Find("ButtonMusic"), "MUSIC", "BGM", settings_.music_volume);
+    ShowVolume(page->Find("ButtonEffects"), "EFFECTS", "SE", settings_.effects_volume);
+    ShowSwitch(page->Find("ButtonShake"), "SCREEN SHAKE", "ゆれ", settings_.b_shake);
+    ShowSwitch(page->Find("ButtonFlashes"), "FLASHES", "点滅", settings_.b_flashes);
+    ShowSwitch(page->Find("ButtonLargeText"), "LARGER TEXT", "大きい文字", settings_.b_large_text);
+    ShowSwitch(page->Find("ButtonTapSteer"), "TAP TO STEER", "タップで移動", settings_.b_tap_steer);
+    const SettingsOutlet* outlet = GetScene()->FindSubsystem<SettingsOutlet>();
+    const bool b_reset = outlet && outlet->b_offer_reset;
+    if (Node* reset = page->Find("ButtonReset")) reset->SetActive(b_reset);
+    // Back takes the place of a Reset not offered.
+    if (Node* back = page->Find("ButtonBack"))
+        if (auto* rect = back->GetComponent<engine::RectLayout>())
+            rect->SetAnchoredPosition(engine::Vec2(0, -(200 + (b_reset ? kSettingsRows : kSettingsRows - 1) * kRowPitch)));
 }
 
 Node* BuildPauseMenu(engine::Scene& scene) {
@@ -267,7 +379,7 @@ Node* BuildPauseMenu(engine::Scene& scene) {
 
     // Two bars on a dark rounded-looking square: the usual pause sign.
     Node* pause = area->CreateChild("ButtonPause");
-    Layout(pause, {1, 1}, {1, 1}, {1, 1}, {-kButtonMargin, -kButtonMargin}, {128, 128});
+    Layout(pause, {1, 1}, {1, 1}, {1, 1}, {-kButtonMargin, -kButtonMargin}, {kPauseSize, kPauseSize});
     pause->AddComponent<engine::UiImage>(ColorRGBA(0.05f, 0.1f, 0.25f, 0.55f));
     pause->AddComponent<engine::UiButton>();
     for (float x : {-20.0f, 20.0f}) {
@@ -284,7 +396,7 @@ Node* BuildPauseMenu(engine::Scene& scene) {
     Text(title, "Title-JP", "一時停止", 96, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
     Labels(PanelButton(panel, "ButtonResume", -200, 0, 700, ColorRGBA(0.15f, 0.7f, 0.35f, 0.97f)), "RESUME", "再開", 72);
     Labels(PanelButton(panel, "ButtonStages", -380, 0, 700, kButtonColor), "STAGES", "ステージ");
-    Labels(PanelButton(panel, "ButtonSound", -560, 0, 700, kButtonColor), "SOUND: ON", "サウンド：オン");
+    Labels(PanelButton(panel, "ButtonSettings", -560, 0, 700, kButtonColor), "SETTINGS", "設定");
     Labels(PanelButton(panel, "ButtonHaptics", -740, 0, 700, kButtonColor), "VIBRATION: ON", "バイブ：オン");
     Node* language = panel->CreateChild("Language");
     Layout(language, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -905}, {700, 90});
@@ -295,9 +407,10 @@ Node* BuildPauseMenu(engine::Scene& scene) {
 
     BuildInstallEntry(panel);
     Node* stages = BuildStagesPage(area);
+    Node* settings = BuildSettingsPage(area);
+    Node* confirm = BuildConfirmResetPage(area);
     dim->SetActive(false);
-    panel->SetActive(false);
-    stages->SetActive(false);
+    for (Node* page : {panel, stages, settings, confirm}) page->SetActive(false);
     root->AddComponent<PauseMenu>();
     // Everything here keeps working while the rest of the scene is frozen.
     NodeChecker::run(root, -1, [](Node* node, Node*, int) {

@@ -6,11 +6,15 @@
 //       Dim                      darkens the frozen game and keeps the pointer off it
 //       Area/ButtonPause         top right corner, inside the safe area (below the boss's bar
 //                                while that shows)
-//       Area/Panel               the main page: title, ButtonResume, ButtonStages, ButtonSound,
-//                                ButtonHaptics, ButtonJapanese, ButtonEnglish; labels in "-EN"
-//                                and "-JP"
+//       Area/Panel               the main page: title, ButtonResume, ButtonStages,
+//                                ButtonSettings, ButtonHaptics, ButtonJapanese, ButtonEnglish;
+//                                labels in "-EN" and "-JP"
 //       Area/Stages              the Stages page: title, Grid/Stage1..Stage20 (number and
 //                                stars), ButtonBack
+//       Area/Settings            the settings page: title, ButtonMusic, ButtonEffects (off, low,
+//                                full in turn), ButtonShake, ButtonFlashes, ButtonLargeText,
+//                                ButtonTapSteer, ButtonReset (where the app offers it), ButtonBack
+//       Area/ConfirmReset        "Reset progress?": ButtonConfirm, ButtonBack
 //
 // The button pauses the scene (so does the window driver when the page is hidden or the
 // window loses focus); while the scene is paused the screen shows one page and its buttons
@@ -43,8 +47,8 @@ public:
     void SetSettings(const GameSettings& settings);
     const GameSettings& Settings() const { return settings_; }
     // Pages: kPageNames[i] below "Canvas/Area". Open shows one above the current, Back returns.
-    static constexpr int kPageMain = 0, kPageStages = 1, kPageCount = 2;
-    static constexpr const char* kPageNames[kPageCount] = {"Panel", "Stages"};
+    static constexpr int kPageMain = 0, kPageStages = 1, kPageSettings = 2, kPageConfirmReset = 3, kPageCount = 4;
+    static constexpr const char* kPageNames[kPageCount] = {"Panel", "Stages", "Settings", "ConfirmReset"};
     static constexpr int kStageButtons = 20;   // the stages of one campaign cycle
     void OpenPage(int page);
     void Back();
@@ -57,8 +61,17 @@ private:
     void ShowState();   // the button while playing, the screen while paused
     void Refresh();     // the settings' labels and colours
     void Bind(const char* button, void (PauseMenu::*action)());
-    void ToggleSound();
+    void Change(void (*edit)(GameSettings&));
+    void CycleMusic();
+    void CycleEffects();
+    void ToggleShake();
+    void ToggleFlashes();
+    void ToggleLargeText();
+    void ToggleTapSteer();
     void ToggleHaptics();
+    void OpenSettings();
+    void AskReset();
+    void ConfirmReset();
     void ChooseJapanese();
     void ChooseEnglish();
     void OpenStages();

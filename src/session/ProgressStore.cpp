@@ -71,16 +71,46 @@ bool ProgressStore::RecordWin(int map_index, int live, int stars) {
     return b_new_best;
 }
 
-void ProgressStore::SetSettings(const GameSettings& settings) {
+GameSettings ProgressStore::Settings() const {
+    GameSettings shown = progress_.settings;
+    if (b_reduced_motion_ && progress_.settings_changed.shake == 0) shown.b_shake = false;
+    if (b_reduced_motion_ && progress_.settings_changed.flashes == 0) shown.b_flashes = false;
+    return shown;
+}
+
+void ProgressStore::SetSettings(const GameSettings& wanted) {
+    // A setting shown otherwise than saved (a default of reduced motion) counts as changed when
+    // it differs from what is shown, and as unchanged when it is what is shown.
+    GameSettings settings = wanted;
+    const GameSettings shown = Settings();
+    auto follow_shown = [&](bool GameSettings::*member) {
+        if (settings.*member == shown.*member)
+            settings.*member = progress_.settings.*member;
+        else
+            progress_.settings.*member = shown.*member;   // stamped as changed below
+    };
+    follow_shown(&GameSettings::b_shake);
+    follow_shown(&GameSettings::b_flashes);
     if (settings == progress_.settings) return;
     ChangeSettings(progress_, settings, now_ms ? now_ms() : WallClockMs());
     Write();
 }
 
-bool ProgressStore::Reset() {
+bool ProgressStore::Reset(bool b_keep_settings) {
     const std::int64_t now = now_ms ? now_ms() : WallClockMs();
     SavedProgress writer = progress_;
+    const GameSettings shown = Settings();
+    // What the reset leaves, stamped now: the defaults as this run shows them, or the settings
+    // as shown (a default of reduced motion stays what it was).
+    auto leave_settings = [&](SavedProgress& reset) {
+        if (b_keep_settings) {
+            reset.settings = shown;
+        } else if (b_reduced_motion_) {
+            reset.settings.b_shake = reset.settings.b_flashes = false;
+        }
+    };
     progress_ = SavedProgress{};
+    leave_settings(progress_);
     b_keep_nothing_ = false;
     b_superseded_ = false;
     if (!data_) return true;
@@ -95,6 +125,7 @@ bool ProgressStore::Reset() {
                 return false;
             }
             reset = ResetSavedProgress(b_usable ? &saved : nullptr, writer, now);
+            leave_settings(reset);
             next = FormatSavedProgress(reset);
             return true;
         },

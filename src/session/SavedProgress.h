@@ -2,16 +2,19 @@
 // What the game remembers between runs: the map the stage is on (the HUD's stage number is
 // map_index + 1) and the player's settings, as a small JSON text:
 //
-//   {"version":3,"generation":0,"map_index":1,"stage":2,
-//    "settings":{"sound":true,"haptics":true,"language":"ja"},
-//    "settings_changed":{"sound":0,"haptics":0,"language":1767323000000},
+//   {"version":4,"generation":0,"map_index":1,"stage":2,
+//    "settings":{"music":2,"effects":1,"shake":true,"flashes":true,"large_text":false,
+//                "tap_steer":false,"haptics":true,"language":"ja"},
+//    "settings_changed":{"music":0,"effects":1767323000000,...,"language":1767323000000},
 //    "bests":[[9,2],[0,0],...]}
 //
-// "language" is "" while the player has not chosen one (the system's language is shown).
+// "music" and "effects" are volumes: 0 off, 1 low, 2 full. "language" is "" while the player
+// has not chosen one (the system's language is shown).
 // "bests" holds, per stage of the campaign's cycle (map_index modulo kBestStages), the most
 // members that reached the boss in a won stage and the most stars won there ([0,0]: never won).
-// Version 1 (without "generation", "settings_changed" and "bests") and version 2 (without
-// "bests") still load.
+// Version 1 (without "generation", "settings_changed" and "bests"), version 2 (without
+// "bests") and version 3 still load: their one "sound" switch (and its change time) becomes
+// both volumes, full or off, and the settings they lack keep their defaults.
 //
 // Several runs may save into one file, so a write merges into what is saved (MergeSavedProgress):
 // - progress (the map reached, and what later joins it) counts only from the newest
@@ -31,7 +34,12 @@ namespace content {
 
 // When each setting was last changed: milliseconds since 1970 (0: never, the default).
 struct SETTING_TIMES {
-    std::int64_t sound = 0;
+    std::int64_t music = 0;
+    std::int64_t effects = 0;
+    std::int64_t shake = 0;
+    std::int64_t flashes = 0;
+    std::int64_t large_text = 0;
+    std::int64_t tap_steer = 0;
     std::int64_t haptics = 0;
     std::int64_t language = 0;
 
@@ -49,7 +57,7 @@ struct STAGE_BEST {
 };
 
 struct SavedProgress {
-    static constexpr int kVersion = 3;
+    static constexpr int kVersion = 4;
     static constexpr int kMaxMapIndex = 1000000;   // beyond this a save is nonsense
     static constexpr int kBestStages = 20;         // the stages of one campaign cycle
 

@@ -19,6 +19,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiCanvasSystem.h"
+#include "feedback/FeedbackStyle.h"
+#include "session/StageChoice.h"
 #include "engine/ui/UiText.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
@@ -117,13 +120,33 @@ TEST_F(PauseMenuTest, SettingsApplyAtOnceAndAreSaved) {
     EXPECT_EQ(applications, 1) << "the saved settings apply once at the start";
     ASSERT_TRUE(Click("ButtonPause"));
     loop.RunFrame(2, 1 / 30.f);
-    const char* sound = "PauseMenu/Canvas/Area/Panel/ButtonSound/Label-EN";
-    EXPECT_EQ(Label(sound), "SOUND: ON");
-    ASSERT_TRUE(Click("Panel/ButtonSound"));
     ASSERT_TRUE(Click("Panel/ButtonHaptics"));
-    EXPECT_EQ(Label(sound), "SOUND: OFF");
-    EXPECT_FALSE(applied.b_sound);
     EXPECT_FALSE(applied.b_haptics);
+    ASSERT_TRUE(Click("Panel/ButtonSettings"));
+    EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/Settings"));
+    EXPECT_FALSE(Shown("PauseMenu/Canvas/Area/Panel"));
+    EXPECT_FALSE(Shown("PauseMenu/Canvas/Area/Settings/ButtonReset")) << "offered only where the app asks";
+    const char* music = "PauseMenu/Canvas/Area/Settings/ButtonMusic/Label-EN";
+    EXPECT_EQ(Label(music), "MUSIC: FULL");
+    ASSERT_TRUE(Click("Settings/ButtonMusic"));
+    EXPECT_EQ(Label(music), "MUSIC: LOW");
+    ASSERT_TRUE(Click("Settings/ButtonMusic"));
+    EXPECT_EQ(Label(music), "MUSIC: OFF");
+    ASSERT_TRUE(Click("Settings/ButtonEffects"));
+    EXPECT_EQ(Label("PauseMenu/Canvas/Area/Settings/ButtonEffects/Label-JP"), "SE：小");
+    for (const char* button : {"Settings/ButtonShake", "Settings/ButtonFlashes", "Settings/ButtonLargeText"})
+        ASSERT_TRUE(Click(button)) << button;
+    EXPECT_EQ(applied.music_volume, content::GameSettings::kVolumeOff);
+    EXPECT_EQ(applied.effects_volume, content::GameSettings::kVolumeLow);
+    EXPECT_FALSE(applied.b_shake);
+    EXPECT_FALSE(applied.b_flashes);
+    EXPECT_TRUE(applied.b_large_text);
+    EXPECT_EQ(Label("PauseMenu/Canvas/Area/Settings/ButtonShake/Label-EN"), "SCREEN SHAKE: OFF");
+    EXPECT_FALSE(scene.Subsystem<FeedbackStyle>().b_shake) << "the effects follow at once";
+    EXPECT_FALSE(scene.Subsystem<FeedbackStyle>().b_flashes);
+    EXPECT_FLOAT_EQ(scene.Subsystem<engine::UiCanvasSystem>().text_scale, content::kLargeTextScale);
+    ASSERT_TRUE(Click("Settings/ButtonBack"));
+    EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/Panel"));
     EXPECT_EQ(Label("PauseMenu/Canvas/Area/Panel/ButtonHaptics/Label-JP"), "バイブ：オフ");
 
     const std::string hint_en = std::string(scene_path::kHudCanvas) + "/Area/Hint/Label-EN";
@@ -139,7 +162,10 @@ TEST_F(PauseMenuTest, SettingsApplyAtOnceAndAreSaved) {
     content::SavedProgress back;
     std::string why;
     ASSERT_EQ(content::ParseSavedProgress(saved, back, why), content::SavedProgressRead::OK) << why;
-    EXPECT_FALSE(back.settings.b_sound);
+    EXPECT_EQ(back.settings.music_volume, content::GameSettings::kVolumeOff);
+    EXPECT_EQ(back.settings.effects_volume, content::GameSettings::kVolumeLow);
+    EXPECT_TRUE(back.settings.b_large_text);
+    EXPECT_FALSE(back.settings.b_shake);
     EXPECT_FALSE(back.settings.b_haptics);
     EXPECT_TRUE(back.settings.b_language_chosen);
     EXPECT_EQ(back.settings.language, engine::SystemLanguage::JAPANESE);
@@ -147,6 +173,37 @@ TEST_F(PauseMenuTest, SettingsApplyAtOnceAndAreSaved) {
     ASSERT_TRUE(Click("Panel/ButtonEnglish"));
     EXPECT_TRUE(scene.Find(hint_en)->ActiveSelf());
     EXPECT_FALSE(scene.Find(hint_ja)->ActiveSelf());
+}
+
+// "Reset progress" asks first: Cancel keeps everything, Reset forgets the stage reached (the
+// settings stay) and starts again on stage 1.
+TEST_F(PauseMenuTest, ResetProgressAsksFirstAndKeepsTheSettings) {
+    scene.Subsystem<content::SettingsOutlet>().b_offer_reset = true;
+    std::vector<int> loads;
+    scene.Subsystem<content::StageChoice>().load = [&](int map_index) { loads.push_back(map_index); };
+    ASSERT_TRUE(RunUntilRun());
+    auto& store = scene.Subsystem<content::ProgressStore>();
+    store.SetMapIndex(6);
+    ASSERT_TRUE(Click("ButtonPause"));
+    loop.RunFrame(2, 1 / 30.f);
+    ASSERT_TRUE(Click("Panel/ButtonSettings"));
+    ASSERT_TRUE(Click("Settings/ButtonLargeText"));
+    loop.RunFrame(1, 1 / 30.f);
+    EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/Settings/ButtonReset"));
+    ASSERT_TRUE(Click("Settings/ButtonReset"));
+    EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/ConfirmReset"));
+    ASSERT_TRUE(Click("ConfirmReset/ButtonBack"));
+    EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/Settings"));
+    EXPECT_EQ(store.Progress().map_index, 6) << "cancelled";
+    ASSERT_TRUE(Click("Settings/ButtonReset"));
+    ASSERT_TRUE(Click("ConfirmReset/ButtonConfirm"));
+    EXPECT_EQ(loads, std::vector<int>{0});
+    EXPECT_FALSE(scene.Paused());
+    content::SavedProgress back;
+    std::string why;
+    ASSERT_EQ(content::ParseSavedProgress(saved, back, why), content::SavedProgressRead::OK) << why;
+    EXPECT_EQ(back.map_index, 0);
+    EXPECT_TRUE(back.settings.b_large_text);
 }
 
 TEST_F(PauseMenuTest, AWonStageSavesTheNextMap) {

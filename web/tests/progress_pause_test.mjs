@@ -34,7 +34,7 @@ async function clickAt(page, ref) {
   await waitForEngine(page, (s) => !s.held, 2000);
 }
 
-const PAUSE_BUTTON = { x: 1080 - 28 - 64, y: 28 + 64 };
+const PAUSE_BUTTON = { x: 1080 - 28 - 75, y: 28 + 75 };
 const PANEL_TOP = 960 - 1260 / 2;   // the main page, 1260 high, centred; its buttons 150 high
 const RESUME_BUTTON = { x: 540, y: PANEL_TOP + 200 + 75 };
 const STAGES_BUTTON = { x: 540, y: PANEL_TOP + 380 + 75 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -134,7 +135,17 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
         PausedFrames paused_frames;
         PointerState last_mouse;
         int last_keys = 0;
-        while (!glfwWindowShouldClose(window)) {
+        // The luminance recording: "FRAME COLUMNS ROWS L L L ..." a line a frame, each L a cell's
+        // mean relative luminance, top row first.
+        std::FILE* luminance = nullptr;
+        if (!options.luminance_file.empty() && !(luminance = std::fopen(options.luminance_file.c_str(), "wb"))) {
+            std::fprintf(stderr, "spearsquad: cannot write luminance file %s\n", options.luminance_file.c_str());
+            code = 2;
+        }
+        std::vector<unsigned char> luminance_scratch;
+        std::vector<float> cells;
+        constexpr int kLuminanceCell = 20;
+        while (code == 0 && !glfwWindowShouldClose(window)) {
             glfwPollEvents();
             glfwGetFramebufferSize(window, &fb.width, &fb.height);
             bool b_changed = false;
@@ -168,6 +179,13 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
             if (fb.width > 0 && fb.height > 0 && b_run) {
                 loop.RunFrame(steps, frame_dt);
                 b_drawn = true;
+                if (luminance) {
+                    ReadFramebufferLuminance(fb.width, fb.height, kLuminanceCell, luminance_scratch, cells);
+                    std::fprintf(luminance, "%llu %d %d", static_cast<unsigned long long>(loop.Frames()),
+                                 fb.width / kLuminanceCell, fb.height / kLuminanceCell);
+                    for (float v : cells) std::fprintf(luminance, " %.4f", v);
+                    std::fputc('\n', luminance);
+                }
             }
             if (options.frames && loop.Frames() >= *options.frames) break;
             if (b_run) glfwSwapBuffers(window);
@@ -180,7 +198,11 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
                 std::this_thread::sleep_until(next_frame);
             }
         }
-        if (!options.screenshot_file.empty()) {
+        if (luminance && (std::ferror(luminance) | std::fclose(luminance))) {
+            std::fprintf(stderr, "spearsquad: cannot write luminance file %s\n", options.luminance_file.c_str());
+            code = 1;
+        }
+        if (code == 0 && !options.screenshot_file.empty()) {
             // The back buffer holds the last frame only before a swap: draw it again otherwise.
             if (!options.frames || loop.Frames() < *options.frames || !b_drawn)
                 renderer.Draw(loop.GetScene(), fb.width, fb.height);

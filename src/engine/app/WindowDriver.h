@@ -17,6 +17,7 @@ struct WindowOptions {
     std::string title = "Spear Squad";
     std::optional<std::uint64_t> frames;   // stop after this many frames of game time
     std::string screenshot_file;           // written from the last frame at exit
+    std::string luminance_file;            // every frame's luminance in 20 x 20 pixel cells, a line a frame
     bool fixed_time = false;               // advance exactly 1/30 s per frame (deterministic runs)
     bool auto_pause = false;               // pause the scene when the window loses focus, is
                                            // minimised or (browser) the page is hidden
