@@ -56,11 +56,13 @@
 #include "hud/CourseProgress.h"
 #include "feedback/SoundFeedback.h"
 #include "feedback/StageEventWatcher.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/ui/UiText.h"
 #include "presentation/HalfLightManager.h"
 #include "stage/MapDataReader.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
+#include "stage/RoadSceneData.h"
 #include "startup/ScenePaths.h"
 
 // A scene left to the process's end (see Report). Not file-local, so that storing into it is
@@ -124,6 +126,14 @@ std::unique_ptr<engine::SavedData> OpenProgress(const CommandLine& cmd) {
 constexpr float kPausedMusicVolume = 0.25f;
 
 // For the browser test: the stage number the HUD shows, the map, the pause screen.
+// The pause screen's Install entry: whether it shows and its centre in screen pixels.
+std::string InstallState(const engine::Node* button) {
+    const auto* rect = button ? button->GetComponent<engine::RectLayout>() : nullptr;
+    if (!rect || !button->ActiveInHierarchy()) return "{\"shown\":false}";
+    const engine::ScreenRect r = rect->GetScreenRect();
+    return "{\"shown\":true,\"x\":" + std::to_string(r.x + r.width / 2) + ",\"y\":" + std::to_string(r.y + r.height / 2) + "}";
+}
+
 std::string GameState(const engine::Scene& scene) {
     const engine::UiText* text = nullptr;   // the number in the language shown
     for (const char* variant : hud::CourseProgress::kStageVariants) {
@@ -136,6 +146,10 @@ std::string GameState(const engine::Scene& scene) {
     const engine::Node* button = scene.Find("PauseMenu/Canvas/Area/ButtonPause");
     const engine::Node* title = scene.Find("PauseMenu/Canvas/Area/Panel/Title/Title-JP");
     const engine::Node* hud = scene.Find(scene_path::kHudCanvas);
+    const engine::Node* install = scene.Find("PauseMenu/Canvas/Area/Panel/Install/ButtonInstall");
+    const RoadScene* road = RoadScene::Find(scene);
+    const RoadSceneData* data = road ? road->roadSceneData.Get() : nullptr;   // none between stages
+    const float steer_x = data && data->center_points ? data->center_points->LocalPosition().x : 0.0f;
     const FeedbackStyle* style = scene.FindSubsystem<FeedbackStyle>();
     std::string label = text ? text->text : "";
     for (char& c : label)
@@ -145,6 +159,7 @@ std::string GameState(const engine::Scene& scene) {
            ",\"panel\":" + (panel && panel->ActiveInHierarchy() ? "true" : "false") +
            ",\"pause_button\":" + (button && button->ActiveInHierarchy() ? "true" : "false") +
            ",\"japanese\":" + (title && title->ActiveSelf() ? "true" : "false") +
+           ",\"steer_x\":" + std::to_string(steer_x) + ",\"install\":" + InstallState(install) +
            ",\"shake\":" + (!style || style->b_shake ? "true" : "false") +
            ",\"flashes\":" + (!style || style->b_flashes ? "true" : "false") + "}";
 }

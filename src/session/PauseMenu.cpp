@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "session/InstallEntry.h"
 #include "session/ProgressStore.h"
 #include "session/ShareOutlet.h"
 #include "session/StageChoice.h"
@@ -444,6 +445,7 @@ Node* BuildPauseMenu(engine::Scene& scene) {
     }
     Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, -y + kButtonHeight + kPanelMargin});
 
+    BuildInstallEntry(panel);
     Node* stages = BuildStagesPage(area);
     Node* settings = BuildSettingsPage(area);
     Node* confirm = BuildConfirmResetPage(area);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/platform/HomeScreen.h"
 #include "engine/platform/Log.h"
 
 namespace content {
@@ -176,6 +177,9 @@ void ProgressStore::Write() {
     }
     ++writes_;
     last_report_.clear();
+    if (progress_.map_index > 0)
+        engine::HomeScreen::ProgressSaved(progress_.map_index,
+                                          ShownLanguage(progress_.settings) == engine::SystemLanguage::JAPANESE);
     if (b_newer_generation && !b_superseded_) {
         b_superseded_ = true;
         engine::LogLine("spearsquad: the saved progress was reset by another run; this run's stages are no longer "

@@ -48,6 +48,18 @@ int StepAccumulator::Advance(double real_seconds) {
     return steps;
 }
 
+bool PausedFrames::Wanted(bool b_paused, bool b_changed) {
+    const bool b_began = b_paused && !b_was_paused_;
+    b_was_paused_ = b_paused;
+    if (!b_paused || b_began || b_changed) {
+        quiet_ = 0;
+        return true;
+    }
+    if (quiet_ >= kSettleFrames) return false;
+    ++quiet_;
+    return true;
+}
+
 void RunHeadless(FrameLoop& loop, std::uint64_t frames, const std::function<bool()>& should_stop) {
     constexpr int kStepsPerFrame = Time::kFixedStepsPerSecond / 30;
     for (std::uint64_t i = 0; i < frames; ++i) {

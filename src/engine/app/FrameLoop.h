@@ -64,6 +64,20 @@ private:
     double pending_ = 0.0;
 };
 
+// A paused game costs nothing while nothing changes: a window driver runs (and draws) a
+// paused frame only for a moment after the pause began or something the player did (the
+// pointer, a key, the window's size) changed, so the pause screen is drawn when it changes and
+// never in between. `b_changed` says whether anything did since the last frame it saw.
+class PausedFrames {
+public:
+    static constexpr int kSettleFrames = 8;   // frames that show a change (a pressed button's look)
+    bool Wanted(bool b_paused, bool b_changed);
+
+private:
+    bool b_was_paused_ = false;
+    int quiet_ = 0;   // paused frames since the last change
+};
+
 // Headless: every frame covers exactly 1/30 s of game time, two fixed steps.
 void RunHeadless(FrameLoop& loop, std::uint64_t frames, const std::function<bool()>& should_stop = {});
 // The same run, then `done`. In the page a load finishes between the browser's tasks, never

@@ -29,12 +29,23 @@ std::string g_glfw_error;
 
 void OnGlfwError(int, const char* description) { g_glfw_error = description ? description : "unknown error"; }
 
-void OnKey(GLFWwindow* window, int key, int, int action, int) {
-    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);
-}
-
 // The scene to pause when the window loses focus or is minimised (null: no automatic pause).
 Scene* g_auto_pause_scene = nullptr;
+// The scene the keyboard pauses and steers (null: a fixed-time run, which the keys leave alone).
+Scene* g_keys_scene = nullptr;
+
+// Ctrl+Q closes the window; Esc and P pause and resume; the arrows and A / D steer (read
+// each frame, KeySteering).
+void OnKey(GLFWwindow* window, int key, int, int action, int mods) {
+    if (action != GLFW_PRESS) return;
+    if (key == GLFW_KEY_Q && (mods & GLFW_MOD_CONTROL)) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    if ((key == GLFW_KEY_ESCAPE || key == GLFW_KEY_P) && g_keys_scene) g_keys_scene->SetPaused(!g_keys_scene->Paused());
+}
+
+int KeySteering(GLFWwindow* window) {
+    auto down = [window](int a, int b) { return glfwGetKey(window, a) == GLFW_PRESS || glfwGetKey(window, b) == GLFW_PRESS; };
+    return (down(GLFW_KEY_RIGHT, GLFW_KEY_D) ? 1 : 0) - (down(GLFW_KEY_LEFT, GLFW_KEY_A) ? 1 : 0);
+}
 // Only a focus the window was given (a focus-in event) can be lost: without a window manager
 // (a virtual display) a new window reports focus and its loss while it starts.
 bool g_had_focus = false;
@@ -104,6 +115,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     glfwSwapInterval(0);   // paced below at the target frame rate
     glfwSetKeyCallback(window, OnKey);
     g_auto_pause_scene = options.auto_pause ? &loop.GetScene() : nullptr;
+    g_keys_scene = options.fixed_time ? nullptr : &loop.GetScene();
     g_had_focus = false;
     glfwSetWindowFocusCallback(window, OnFocus);
     glfwSetWindowIconifyCallback(window, OnIconify);
@@ -120,6 +132,9 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
         auto next_frame = last;
         constexpr int kFixedSteps = Time::kFixedStepsPerSecond / 30;
         bool b_drawn = false;
+        PausedFrames paused_frames;
+        PointerState last_mouse;
+        int last_keys = 0;
         // The luminance recording: "FRAME COLUMNS ROWS L L L ..." a line a frame, each L a cell's
         // mean relative luminance, top row first.
         std::FILE* luminance = nullptr;
@@ -133,10 +148,19 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
         while (code == 0 && !glfwWindowShouldClose(window)) {
             glfwPollEvents();
             glfwGetFramebufferSize(window, &fb.width, &fb.height);
+            bool b_changed = false;
             if (!options.frame_steps && fb.width > 0 && fb.height > 0 &&
-                (fb.width != Screen::Width() || fb.height != Screen::Height()))
+                (fb.width != Screen::Width() || fb.height != Screen::Height())) {
                 Screen::SetSize(fb.width, fb.height);
-            Input::SetDeviceState(ReadMouse(window, fb));
+                b_changed = true;
+            }
+            const PointerState mouse = ReadMouse(window, fb);
+            Input::SetDeviceState(mouse);
+            const int keys = g_keys_scene && !loop.GetScene().Paused() ? KeySteering(window) : 0;
+            Input::SetSteerKeys(keys);
+            b_changed = b_changed || keys != last_keys || mouse.held != last_mouse.held || mouse.position != last_mouse.position;
+            last_mouse = mouse;
+            last_keys = keys;
 
             const auto now = Clock::now();
             const double real_dt = std::chrono::duration<double>(now - last).count();
@@ -151,7 +175,11 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
                 if (loop.GetScene().Paused()) accumulator.Reset();   // resuming starts afresh
                 steps = accumulator.Advance(real_dt);
             }
-            if (fb.width > 0 && fb.height > 0) {
+            // A paused frame with nothing new to show is neither run nor drawn nor swapped (a
+            // replay runs every frame it holds).
+            const bool b_run = options.fixed_time || options.frame_steps ||
+                               paused_frames.Wanted(loop.GetScene().Paused(), b_changed);
+            if (fb.width > 0 && fb.height > 0 && b_run) {
                 loop.RunFrame(steps);
                 b_drawn = true;
                 if (luminance) {
@@ -163,7 +191,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
                 }
             }
             if (options.frames && loop.Frames() >= *options.frames) break;
-            glfwSwapBuffers(window);
+            if (b_run) glfwSwapBuffers(window);
 
             if (!options.fixed_time) {
                 // A replay's frame lasts the game time of its steps; a played one the target's.
@@ -192,6 +220,8 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
         loop.SetDrawer({});
     }
     g_auto_pause_scene = nullptr;
+    g_keys_scene = nullptr;
+    Input::SetSteerKeys(0);
     glfwDestroyWindow(window);
     glfwTerminate();
     return code;

@@ -79,3 +79,16 @@ TEST(FrameLoopTest, AFramesAnimationTimeIsItsStepsGameTime) {
     EXPECT_EQ(journal.log, expected);
     EXPECT_EQ(2.0f * Time::kFixedDelta, 1.0f / 30.0f);   // headless frames keep their 1/30 s to the bit
 }
+
+TEST(FrameLoopTest, PausedFramesRunOnlyForAMomentAfterAChange) {
+    PausedFrames gate;
+    EXPECT_TRUE(gate.Wanted(false, false));   // playing: every frame
+    int run = 0;
+    for (int i = 0; i < 300; ++i) run += gate.Wanted(true, false);
+    EXPECT_EQ(run, 1 + PausedFrames::kSettleFrames);   // the pause's first frame and the settling ones
+    run = 0;
+    for (int i = 0; i < 300; ++i) run += gate.Wanted(true, i == 100);   // a tap on the pause screen
+    EXPECT_EQ(run, 1 + PausedFrames::kSettleFrames);
+    EXPECT_TRUE(gate.Wanted(false, false));   // resumed
+    EXPECT_TRUE(gate.Wanted(true, false));    // a new pause draws again
+}
