@@ -149,7 +149,9 @@ std::string GameState(const engine::Scene& scene) {
     const engine::Node* install = scene.Find("PauseMenu/Canvas/Area/Panel/Install/ButtonInstall");
     const RoadScene* road = RoadScene::Find(scene);
     const RoadSceneData* data = road ? road->roadSceneData.Get() : nullptr;   // none between stages
-    const float steer_x = data && data->center_points ? data->center_points->LocalPosition().x : 0.0f;
+    // Found anew from the live tree: the page asks between any two frames, stage changes included.
+    const engine::Node* points = data ? data->GetNode()->Find("Center/Points") : nullptr;
+    const float steer_x = points ? points->LocalPosition().x : 0.0f;
     const FeedbackStyle* style = scene.FindSubsystem<FeedbackStyle>();
     std::string label = text ? text->text : "";
     for (char& c : label)
