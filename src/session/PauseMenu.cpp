@@ -443,7 +443,9 @@ Node* BuildPauseMenu(engine::Scene& scene) {
         y -= kRowStep;
         Labels(PanelButton(panel, "ButtonShare", y, 0, 700, kDailyColor), "SHARE LAST STAGE", "最後のステージを共有", 54);
     }
-    Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, -y + kButtonHeight + kPanelMargin});
+    // In the page the Install entry may hang below the panel: the two are centred together.
+    const float lift = b_share ? (30 + kButtonHeight) / 2 : 0.0f;
+    Layout(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, lift}, {860, -y + kButtonHeight + kPanelMargin});
 
     BuildInstallEntry(panel);
     Node* stages = BuildStagesPage(area);

@@ -25,10 +25,10 @@ async function clickAt(page, ref) {
 }
 
 // Points of the 1080 x 1920 reference: the pause button, the main page's Settings (the page
-// 1260 high, centred), the settings page's rows (1600 high, centred, 170 apart from 200 below
+// 1575 high, 90 above the middle), the settings page's rows (1600 high, centred, 170 apart from 200 below
 // its top) and the confirmation's Reset (760 high, centred).
 const PAUSE_BUTTON = { x: 1080 - 28 - 75, y: 28 + 75 };
-const SETTINGS_BUTTON = { x: 540, y: 960 - 630 + 560 + 75 };
+const SETTINGS_BUTTON = { x: 540, y: 960 - 1575 / 2 - 90 + 740 + 75 };
 const settingsRow = (i) => ({ x: 540, y: 960 - 800 + 200 + i * 170 + 75 });
 const SHAKE_BUTTON = settingsRow(2);
 const RESET_BUTTON = settingsRow(6);

@@ -35,13 +35,15 @@ async function clickAt(page, ref) {
 }
 
 const PAUSE_BUTTON = { x: 1080 - 28 - 75, y: 28 + 75 };
-const PANEL_TOP = 960 - 1440 / 2;   // the main page, 1440 high (a row for Share), centred; its buttons 150 high
+// The main page, 1575 high (rows for Restart and Share), centred with the Install entry's 180
+// below it (so 90 above the middle); its buttons 150 high.
+const PANEL_TOP = 960 - 1575 / 2 - 90;
 const RESUME_BUTTON = { x: 540, y: PANEL_TOP + 200 + 75 };
-const STAGES_BUTTON = { x: 540, y: PANEL_TOP + 380 + 75 };
-const JAPANESE_BUTTON = { x: 540 - 180, y: PANEL_TOP + 1010 + 75 };
-const ENGLISH_BUTTON = { x: 540 + 180, y: PANEL_TOP + 1010 + 75 };
-// The Stages page (1402 high with its Daily row, centred): a grid 200 below its top, 944 wide, cells of 176.
-const STAGE_1_BUTTON = { x: 540 - 472 + 88, y: 960 - 1402 / 2 + 200 + 88 };
+const STAGES_BUTTON = { x: 540, y: PANEL_TOP + 560 + 75 };
+const JAPANESE_BUTTON = { x: 540 - 180, y: PANEL_TOP + 1205 + 75 };
+const ENGLISH_BUTTON = { x: 540 + 180, y: PANEL_TOP + 1205 + 75 };
+// The Stages page (1372 high with its Daily row, centred): a grid 200 below its top, 944 wide, cells of 176.
+const STAGE_1_BUTTON = { x: 540 - 472 + 88, y: 960 - 1372 / 2 + 200 + 88 };
 const SKIP_BUTTON = { x: 224 + 95, y: 1920 - 24 - 70 };
 
 async function reload(page) {

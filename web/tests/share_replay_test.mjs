@@ -21,7 +21,7 @@ const { check } = checks;
 const VIEW = { width: 540, height: 960 };   // the replays' screen: one CSS pixel a screen pixel
 const STAGE_MS = 400000;   // a whole stage in real time, with room for a slow software renderer
 const PAUSE_BUTTON = { x: 494, y: 46 };
-const SHARE_BUTTON = { x: 270, y: 752 };
+const SHARE_BUTTON = { x: 270, y: (960 - 1575 / 2 - 90 + 1385 + 75) / 2 };   // the main page's last row
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'share-replay-'));
 const stageHash = (text) => (/stage hash ([0-9a-f]{16})/.exec(text) ?? [])[1] ?? '';
