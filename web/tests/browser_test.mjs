@@ -85,6 +85,30 @@ async function testMouse(page, box) {
     `held=${r.state.held} at ${r.state.x},${r.state.y}`);
 }
 
+// The same paused frame with the edge smoothing held off and on (given `smoothed`, taken with
+// it on): the smoothing changes pixels along edges only (lamp posts, kerbs, lane lines), many
+// of them, and the picture stays the same. The stepped picture is kept beside the smoothed one
+// (browser_scale_lowest.png) to be compared by eye.
+async function testEdgeSmoothing(page, smoothed) {
+  const hold = (on) => page.evaluate((v) => window.Module.ccall('spear_pin_edge_smoothing', null, ['number'], [v]), on);
+  await hold(0);
+  const r = await waitForEngine(page, (s) => s.edges_smoothed === false);
+  const stepped = readPng(await page.screenshot({ path: path.join(outDir, 'browser_edges_stepped.png') }));
+  await hold(-1);
+  await waitForEngine(page, (s) => s.edges_smoothed === true);
+  let changed = 0;
+  for (let i = 0; i < stepped.pixels.length; i += stepped.channels) {
+    let most = 0;
+    for (let k = 0; k < 3; ++k) most = Math.max(most, Math.abs(stepped.pixels[i + k] - smoothed.pixels[i + k]));
+    if (most > 12) ++changed;
+  }
+  const share = changed / (stepped.width * stepped.height);
+  const blocks = blockDifference(stepped, smoothed, 10 * PHONE.dpr, 12);
+  check('the smoothing pass blends pixels along edges and leaves the picture as it was',
+    r.ok && share > 0.002 && share < 0.15 && blocks < 0.03,
+    `${(100 * share).toFixed(2)} % of pixels changed, ${(100 * blocks).toFixed(1)} % of 10 px squares differ`);
+}
+
 // The render scale held at its ends: the full scale fills the device's pixels, the lowest one
 // CSS pixels, and the picture is the same at both (the game is paused here: the focus test let
 // go of the page), only softer; the pointer stays in screen pixels at either (the mouse test
@@ -95,9 +119,10 @@ async function testRenderScale(page, box) {
   let r = await waitForEngine(page, (s) => s.buffer_width === PHONE.width * PHONE.dpr);
   check('the full render scale fills the device\'s pixels', r.ok && r.state.buffer_height === PHONE.height * PHONE.dpr,
     `${r.state.buffer_width}x${r.state.buffer_height}`);
+  const fullState = r.state;
   const full = readPng(await page.screenshot({ path: path.join(outDir, 'browser_scale_full.png') }));
-  await pin(0.25);   // below the range: held at its lowest
-  r = await waitForEngine(page, (s) => s.buffer_width === PHONE.width);
+  await pin(0.25);   // below the range: held at its lowest (and smoothed once the pass has built)
+  r = await waitForEngine(page, (s) => s.buffer_width === PHONE.width && s.edges_smoothed !== false);
   check('the lowest render scale is CSS pixels, the screen unchanged',
     r.ok && r.state.buffer_height === PHONE.height && r.state.width === PHONE.width * PHONE.dpr,
     `buffer ${r.state.buffer_width}x${r.state.buffer_height}, screen ${r.state.width}x${r.state.height}`);
@@ -106,6 +131,10 @@ async function testRenderScale(page, box) {
   const differing = blockDifference(full, lowest, 10 * PHONE.dpr, 12);
   check('the lowest render scale shows the same picture', differing < 0.03,
     `${(100 * differing).toFixed(1)} % of 10 px squares differ`);
+  check('edges are smoothed at the lowest render scale, not at the full one',
+    r.state.edges_smoothed === true && fullState.edges_smoothed === false,
+    `lowest ${r.state.edges_smoothed}, full ${fullState.edges_smoothed}`);
+  await testEdgeSmoothing(page, lowest);
   await testMouse(page, box);
   await pin(0);
 }
