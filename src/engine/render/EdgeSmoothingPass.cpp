@@ -9,41 +9,37 @@ namespace {
 
 // One triangle that covers the screen, from the vertex index alone.
 const char* const kPassVs = R"(
-out vec2 v_uv;
 void main() {
-    v_uv = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(v_uv * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(float((gl_VertexID << 2) & 4) - 1.0, float((gl_VertexID << 1) & 4) - 1.0, 0.0, 1.0);
 }
 )";
 
-// The four diagonal neighbours give the edge's direction (across the luminance step); two
-// taps along it make a narrow blend, two more a wide one, kept unless it overshoots the
-// neighbourhood's range (then the edge was thin, and the narrow one is right).
+// The pixel and its four diagonal neighbours are read unfiltered (cheaper, and all that finding
+// an edge needs); the neighbours give the edge's direction (across the luminance step). Two
+// filtered taps along it make a narrow blend, two more a wide one, kept unless it overshoots
+// the neighbourhood's range (then the edge was thin, and the narrow one is right). The view's
+// sampler is unit 0, a sampler's default.
 const char* const kPassFs = R"(
 precision mediump float;
-in vec2 v_uv;
-uniform sampler2D u_view;
-uniform vec2 u_texel;
-out vec4 o_color;
-const vec3 kLuma = vec3(0.299, 0.587, 0.114);
-vec3 At(vec2 uv) { return texture(u_view, uv).rgb; }
+uniform sampler2D v;
+out vec4 o;
+ivec2 p, e;
+const vec3 L = vec3(0.299, 0.587, 0.114);
+float N(int x, int y) { return dot(texelFetch(v, clamp(p + ivec2(x, y), ivec2(0), e), 0).rgb, L); }
+vec3 T(vec2 uv) { return texture(v, uv).rgb; }
 void main() {
-    vec3 m = At(v_uv);
-    float nw = dot(At(v_uv + vec2(-1.0, 1.0) * u_texel), kLuma);
-    float ne = dot(At(v_uv + vec2(1.0, 1.0) * u_texel), kLuma);
-    float sw = dot(At(v_uv + vec2(-1.0, -1.0) * u_texel), kLuma);
-    float se = dot(At(v_uv + vec2(1.0, -1.0) * u_texel), kLuma);
-    float lm = dot(m, kLuma);
-    float lo = min(lm, min(min(nw, ne), min(sw, se)));
-    float hi = max(lm, max(max(nw, ne), max(sw, se)));
-    if (hi - lo < max(0.06, hi * 0.12)) { o_color = vec4(m, 1.0); return; }
-    vec2 dir = vec2(sw + se - nw - ne, nw + sw - ne - se);
-    float reduce = max((nw + ne + sw + se) * 0.03125, 0.0078125);
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * u_texel;
-    vec3 narrow = 0.5 * (At(v_uv - dir * 0.1667) + At(v_uv + dir * 0.1667));
-    vec3 wide = 0.5 * narrow + 0.25 * (At(v_uv - dir * 0.5) + At(v_uv + dir * 0.5));
-    float lw = dot(wide, kLuma);
-    o_color = vec4(lw < lo || lw > hi ? narrow : wide, 1.0);
+    e = textureSize(v, 0) - 1;
+    p = ivec2(gl_FragCoord.xy);
+    vec3 m = texelFetch(v, p, 0).rgb;
+    float nw = N(-1, 1), ne = N(1, 1), sw = N(-1, -1), se = N(1, -1), lm = dot(m, L);
+    float lo = min(lm, min(min(nw, ne), min(sw, se))), hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.06, hi * 0.12)) { o = vec4(m, 1.0); return; }
+    vec2 t = 1.0 / vec2(e + 1), uv = gl_FragCoord.xy * t, d = vec2(sw + se - nw - ne, nw + sw - ne - se);
+    d = clamp(d / (min(abs(d.x), abs(d.y)) + max((nw + ne + sw + se) * 0.03125, 0.0078125)), -8.0, 8.0) * t;
+    vec3 a = 0.5 * (T(uv - d * 0.1667) + T(uv + d * 0.1667));
+    vec3 b = 0.5 * a + 0.25 * (T(uv - d * 0.5) + T(uv + d * 0.5));
+    float lb = dot(b, L);
+    o = vec4(lb < lo || lb > hi ? a : b, 1.0);
 }
 )";
 
@@ -57,8 +53,8 @@ EdgeSmoothingPass::~EdgeSmoothingPass() {
 
 void EdgeSmoothingPass::Release() {
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-    if (color_) glDeleteTextures(1, &color_);
-    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    const GLuint textures[2] = {color_, depth_};
+    glDeleteTextures(2, textures);   // names of 0 are skipped
     framebuffer_ = color_ = depth_ = 0;
 }
 
@@ -83,61 +79,53 @@ bool EdgeSmoothingPass::ProgramReady() {
             build_ = BUILD::FAILED;
             return false;
         }
-        texel_ = glGetUniformLocation(program_, "u_texel");
-        glUseProgram(program_);
-        glUniform1i(glGetUniformLocation(program_, "u_view"), 0);
-        glUseProgram(0);
         glGenVertexArrays(1, &vao_);
         build_ = BUILD::READY;
     }
     return build_ == BUILD::READY;
 }
 
+// Colour RGBA8 and depth DEPTH_COMPONENT24 are formats every GLES 3 and WebGL2 must render
+// to, so the framebuffer is complete; a lack of memory shows as a GL error, as for any texture.
+void EdgeSmoothingPass::MakeView(int width, int height) {
+    Release();
+    width_ = width;
+    height_ = height;
+    glGenTextures(1, &color_);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    SetFilter(GL_LINEAR);
+    glGenTextures(1, &depth_);
+    glBindTexture(GL_TEXTURE_2D, depth_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    SetFilter(GL_NEAREST);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+}
+
+void EdgeSmoothingPass::SetFilter(int filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 bool EdgeSmoothingPass::Begin(int width, int height) {
     if (!ProgramReady()) return false;
-    if (width != width_ || height != height_) {
-        Release();
-        width_ = width;
-        height_ = height;
-        GLint previous = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        glGenTextures(1, &color_);
-        glBindTexture(GL_TEXTURE_2D, color_);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenRenderbuffers(1, &depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glGenFramebuffers(1, &framebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-        b_failed_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-        if (b_failed_) Release();
-    }
-    if (b_failed_) return false;
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    draw_into_ = static_cast<std::uint32_t>(previous);
+    if (width != width_ || height != height_) MakeView(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     return true;
 }
 
 void EdgeSmoothingPass::Finish() {
-    // The depth is not needed after the view: a tiled phone GPU then never writes it out.
-    const GLenum discard = GL_DEPTH_ATTACHMENT;
-    glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &discard);
-    glBindFramebuffer(GL_FRAMEBUFFER, draw_into_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(program_);
-    glUniform2f(texel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_);
     glBindVertexArray(vao_);
