@@ -42,6 +42,10 @@ struct Stage {
     }
 };
 
+// The measured step alone, kept out of line so that an instruction counter can collect it
+// by name (bench/step_instructions.sh).
+[[gnu::noinline]] void MeasuredStep(engine::Scene& scene) { scene.FixedStep(); }
+
 void BM_FullestStageStep(benchmark::State& state) {
     engine::SetLogSink([](std::string_view) {});
     const std::string path = "/tmp/bench_stage_fullest.json";
@@ -81,7 +85,7 @@ void BM_FullestStageStep(benchmark::State& state) {
         long long n = 0;
         {
             const bench::AllocationScope counted;   // around the step alone, not the benchmark's loop
-            stage.scene.FixedStep();
+            MeasuredStep(stage.scene);
             sound.PlayEvents(watcher ? &watcher->Log() : nullptr, 1.0f / 60.0f);
             n = counted.Counted().Total();
         }

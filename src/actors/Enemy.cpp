@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "actors/EnemyAI.h"
+#include "actors/MemberBox.h"
 #include "core/ColliderCallback.h"
 #include "core/NodeChecker.h"
 #include "engine/render/Camera.h"
@@ -72,9 +73,13 @@ void Enemy::UpdateOne() {
     }
 }
 
-void Enemy::CheckAction(const std::vector<TeamMember*>& team_members) {
+void Enemy::CheckAction(const std::vector<TeamMember*>& team_members, const MemberBox& member_box) {
     if (b_far || !enemyAI) return;
-    enemyAI->CheckAction(team_members);
+    enemyAI->CheckAction(team_members, member_box);
+}
+
+void Enemy::CheckAction(const std::vector<TeamMember*>& team_members) {
+    CheckAction(team_members, MemberBox(team_members));
 }
 
 bool Enemy::OnHit(const std::string& /*cmd*/) {

@@ -18,6 +18,7 @@ class TextMesh3D;
 
 class EnemyAI;
 class TeamMember;
+class MemberBox;
 
 class Enemy : public engine::Cloneable<Enemy> {
 public:
@@ -36,6 +37,8 @@ public:
 
     void InitParam();
     void UpdateOne();
+    // The box is of team_members; the stage shares one between all its enemies.
+    void CheckAction(const std::vector<TeamMember*>& team_members, const MemberBox& member_box);
     void CheckAction(const std::vector<TeamMember*>& team_members);
     bool OnHit(const std::string& cmd);
     void WriteHitPoint();

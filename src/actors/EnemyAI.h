@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "actors/MemberBox.h"
 #include "engine/math/Types.h"
 
 namespace engine {
@@ -38,7 +39,8 @@ public:
     virtual void InitParam() {}
     virtual void UpdateOne() {}
     virtual void OnHitSpear() {}
-    virtual void CheckAction(const std::vector<TeamMember*>& /*team_members*/) {}
+    // `member_box` is the box of team_members, shared by all enemies of a step.
+    virtual void CheckAction(const std::vector<TeamMember*>& /*team_members*/, const MemberBox& /*member_box*/) {}
     virtual bool IsEnableDamage() { return true; }
     // Name of the current state for traces and debugging; empty when there is none.
     virtual std::string_view StateName() const { return {}; }

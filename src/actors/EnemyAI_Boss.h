@@ -42,7 +42,7 @@ public:
     void InitParam() override;
     void UpdateOne() override;
     void OnHitSpear() override {}
-    void CheckAction(const std::vector<TeamMember*>& /*team_members*/) override {}
+    void CheckAction(const std::vector<TeamMember*>& /*team_members*/, const MemberBox& /*member_box*/) override {}
     bool IsEnableDamage() override { return false; }
     std::string_view StateName() const override;
 

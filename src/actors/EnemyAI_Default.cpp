@@ -78,10 +78,11 @@ TeamMember* EnemyAI_Default::FindNear(const std::vector<TeamMember*>& team_membe
     return best;
 }
 
-void EnemyAI_Default::CheckAction(const std::vector<TeamMember*>& team_members) {
+void EnemyAI_Default::CheckAction(const std::vector<TeamMember*>& team_members, const MemberBox& member_box) {
     if (enemy->hit_point <= 0) return;
     const engine::Vec3 pos = enemy->GetNode()->Position();
     if (stateMachine.IsStateEq(STATE::STAY)) {
+        if (member_box.OutOfReach(pos, ATTACK_RANGE)) return;
         TeamMember* m = FindNear(team_members, [](const TeamMember& tm) { return tm.IsActiveState(); });
         if (m && glm::distance(m->GetNode()->Position(), pos) < ATTACK_RANGE) {
             attack_target = m;
@@ -91,6 +92,7 @@ void EnemyAI_Default::CheckAction(const std::vector<TeamMember*>& team_members) 
         // The shared handle finds the same component as a fresh lookup and refetches it if
         // the global object was replaced, without a search by name per charging enemy.
         if (DebugParams::NotFail(DebugParams::Cached(debugParams.In(enemy->Context())))) return;
+        if (member_box.OutOfReach(pos, STEAL_RANGE)) return;
         TeamMember* m = FindNear(team_members, [](const TeamMember& tm) { return !tm.IsTakeAway(); });
         if (m && glm::distance(m->GetNode()->Position(), pos) < STEAL_RANGE) {
             m->SetLock(lock_target.Get());

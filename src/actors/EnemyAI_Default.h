@@ -38,7 +38,7 @@ public:
 
     void InitParam() override;
     void UpdateOne() override;
-    void CheckAction(const std::vector<TeamMember*>& team_members) override;
+    void CheckAction(const std::vector<TeamMember*>& team_members, const MemberBox& member_box) override;
     bool IsEnableDamage() override;
     std::string_view StateName() const override;
 

@@ -140,9 +140,13 @@ void StageEventWatcher::WatchMembers(const RoadSceneData& data, bool b_report) {
 void StageEventWatcher::WatchEnemies(const RoadSceneData& data, bool b_report) {
     const auto& list = data.enemies;
     GrowTo(enemies_, list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const Enemy* e = list[i];
-        EnemySeen& seen = enemies_[i];
+    // Every enemy, every step: the lists' ends held here, where no store of the loop moves them.
+    const Enemy* const* enemies = list.data();
+    EnemySeen* seen_list = enemies_.data();
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Enemy* e = enemies[i];
+        EnemySeen& seen = seen_list[i];
         const bool b_new = !seen.enemy.Names(*e);
         if (b_new) seen = EnemySeen{engine::Handle<const Enemy>(e), nullptr, nullptr, 0, -1, -1};
         if (seen.ai_owned != e->enemyAI.get()) {
@@ -156,6 +160,8 @@ void StageEventWatcher::WatchEnemies(const RoadSceneData& data, bool b_report) {
             seen.carry_steps = -1;
             continue;
         }
+        // Nothing changed and no carry to count: what follows would leave all as it is.
+        if (e->hit_point == seen.hit_point && ai_state == seen.ai_state && seen.carry_steps < 0) continue;
         const auto index = static_cast<std::int32_t>(i);
         if (e->hit_point < seen.hit_point) {
             const engine::Vec3 p = e->GetNode()->Position();
@@ -175,11 +181,16 @@ void StageEventWatcher::WatchEnemies(const RoadSceneData& data, bool b_report) {
 void StageEventWatcher::WatchSpears(const RoadSceneData& data, bool b_report) {
     const auto& list = data.weapons;
     GrowTo(spears_, list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const Spear* s = list[i];
-        SpearSeen& seen = spears_[i];
+    // Every spear, every step: the lists' ends held here, where no store of the loop moves them.
+    const Spear* const* spears = list.data();
+    SpearSeen* seen_list = spears_.data();
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Spear* s = spears[i];
+        SpearSeen& seen = seen_list[i];
         const bool b_same = seen.spear.Names(*s);
         const bool b_flying = s->move_t >= 0 && s->GetNode()->ActiveSelf();
+        if (b_same && b_flying == seen.b_flying) continue;   // the same spear, as it was
         if (b_same && b_flying && !seen.b_flying && b_report)
             Emit(StageEventKind::THROW, static_cast<std::int32_t>(i), 0, s->GetNode()->Position());
         if (!b_same) seen.spear = engine::Handle<const Spear>(s);

@@ -4,6 +4,7 @@
 
 #include "actors/Enemy.h"
 #include "actors/EnemyAI.h"
+#include "actors/MemberBox.h"
 #include "actors/EnemyAI_Boss.h"
 #include "actors/TeamMember.h"
 #include "engine/input/Input.h"
@@ -295,8 +296,10 @@ void RoadScene::Update_RUN() {
         b_attack_run = false;
     }
     roadSceneData->UpdateTeamMembers(center_t);
+    // The members stand still while the enemies look at them: one box for all.
+    const MemberBox member_box(roadSceneData->team_members);
     for (Enemy* enemy : roadSceneData->enemies)
-        if (enemy && enemy->hit_point > 0) enemy->CheckAction(roadSceneData->team_members);
+        if (enemy && enemy->hit_point > 0) enemy->CheckAction(roadSceneData->team_members, member_box);
     const std::int32_t live = CountRunLive();
     if (live == 0)
         stateMachine.SetState(STATE::FAIL);

@@ -9,10 +9,17 @@
 const engine::Vec3 RoadSceneUtil::v_y{0.0f, -1.0f, 0.0f};
 const engine::Vec3 RoadSceneUtil::v_up_10{0.0f, 10.0f, 0.0f};
 
+namespace {
+// The ground ray's direction with its reciprocal, made once: every ground ray points down.
+const engine::CastRay kDownRay(engine::Vec3(0.0f), RoadSceneUtil::v_y);
+}  // namespace
+
 engine::Vec3 RoadSceneUtil::CalcGroundPos(engine::Scene& scene, const engine::Vec3& pos) {
     auto& physics = scene.Subsystem<engine::PhysicsWorld>();
+    engine::CastRay ray = kDownRay;
+    ray.origin = pos + v_up_10;
     engine::RaycastHit hit;
-    if (physics.RaycastPoint(pos + v_up_10, v_y, 20.0f, GROUND_MASK, hit)) return hit.point;
+    if (physics.RaycastPoint(ray, 20.0f, GROUND_MASK, hit)) return hit.point;
     return pos;
 }
 

@@ -19,7 +19,7 @@ public:
     void InitParam() override { ++init; }
     void UpdateOne() override { ++steps; }
     void OnHitSpear() override { ++spear_hits; }
-    void CheckAction(const std::vector<TeamMember*>&) override { ++checks; }
+    void CheckAction(const std::vector<TeamMember*>&, const MemberBox&) override { ++checks; }
     bool IsEnableDamage() override { return b_damage; }
 };
 

@@ -93,29 +93,14 @@ void PhysicsWorld::Refresh() {
     queued_.clear();
 }
 
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_distance,
-                           std::uint32_t layer_mask, RaycastHit& hit) {
-    return Cast(origin, direction, max_distance, layer_mask, hit, true);
-}
-
-bool PhysicsWorld::RaycastPoint(const Vec3& origin, const Vec3& direction, float max_distance,
-                                std::uint32_t layer_mask, RaycastHit& hit) {
-    return Cast(origin, direction, max_distance, layer_mask, hit, false);
-}
-
-inline __attribute__((always_inline)) bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction,
-                                                              float max_distance, std::uint32_t layer_mask,
-                                                              RaycastHit& hit, bool b_normal) {
-    hit = RaycastHit{};
-    // A unit direction (the ground rays) is taken as it is: its squared length
-    // of one has a root of exactly one, and dividing by it changes nothing.
-    const float length_squared = glm::dot(direction, direction);
-    const float length = length_squared == 1.0f ? 1.0f : std::sqrt(length_squared);
-    if (!(length > 0.0f) || !std::isfinite(length) || !(max_distance >= 0.0f)) return false;
+// `hit` reset and the direction and distance checked by the caller.
+inline __attribute__((always_inline)) bool PhysicsWorld::CastRayPrepared(const CastRay& ray, float max_distance,
+                                                                         std::uint32_t layer_mask, RaycastHit& hit,
+                                                                         bool b_normal) {
+    const Vec3& origin = ray.origin;
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
     if (!queued_.empty()) Refresh();
 
-    const CastRay ray(origin, length_squared == 1.0f ? direction : direction / length);
     float best_t = max_distance;
     // The grid passes by colliders of layers outside the mask (their bits follow SetLayer).
     grid_.Cast(ray, layer_mask, best_t, [&](void* user, float& max_t) {
@@ -133,6 +118,35 @@ inline __attribute__((always_inline)) bool PhysicsWorld::Cast(const Vec3& origin
     if (!hit.collider) return false;
     hit.point = ray.origin + ray.direction * hit.distance;
     return true;
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_distance,
+                           std::uint32_t layer_mask, RaycastHit& hit) {
+    return Cast(origin, direction, max_distance, layer_mask, hit, true);
+}
+
+bool PhysicsWorld::RaycastPoint(const Vec3& origin, const Vec3& direction, float max_distance,
+                                std::uint32_t layer_mask, RaycastHit& hit) {
+    return Cast(origin, direction, max_distance, layer_mask, hit, false);
+}
+
+bool PhysicsWorld::RaycastPoint(const CastRay& ray, float max_distance, std::uint32_t layer_mask, RaycastHit& hit) {
+    hit = RaycastHit{};
+    if (!(max_distance >= 0.0f)) return false;
+    return CastRayPrepared(ray, max_distance, layer_mask, hit, false);
+}
+
+inline __attribute__((always_inline)) bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction,
+                                                              float max_distance, std::uint32_t layer_mask,
+                                                              RaycastHit& hit, bool b_normal) {
+    hit = RaycastHit{};
+    // A unit direction (the ground rays) is taken as it is: its squared length
+    // of one has a root of exactly one, and dividing by it changes nothing.
+    const float length_squared = glm::dot(direction, direction);
+    const float length = length_squared == 1.0f ? 1.0f : std::sqrt(length_squared);
+    if (!(length > 0.0f) || !std::isfinite(length) || !(max_distance >= 0.0f)) return false;
+    return CastRayPrepared(CastRay(origin, length_squared == 1.0f ? direction : direction / length), max_distance,
+                           layer_mask, hit, b_normal);
 }
 
 bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, std::uint32_t layer_mask, RaycastHit& hit) {

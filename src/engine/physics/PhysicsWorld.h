@@ -43,6 +43,9 @@ public:
     // distance and collider, with `hit.normal` left zero.
     bool RaycastPoint(const Vec3& origin, const Vec3& direction, float max_distance, std::uint32_t layer_mask,
                       RaycastHit& hit);
+    // The same along a ray prepared by the caller (a direction of unit length and its
+    // reciprocal, made once for rays that all point the same way): the same result.
+    bool RaycastPoint(const CastRay& ray, float max_distance, std::uint32_t layer_mask, RaycastHit& hit);
     // The segment from `from` to `to`, ends included; a zero-length segment never hits.
     bool Linecast(const Vec3& from, const Vec3& to, std::uint32_t layer_mask, RaycastHit& hit);
 
@@ -54,6 +57,8 @@ private:
     void Refresh();
     bool Cast(const Vec3& origin, const Vec3& direction, float max_distance, std::uint32_t layer_mask, RaycastHit& hit,
               bool b_normal);
+    bool CastRayPrepared(const CastRay& ray, float max_distance, std::uint32_t layer_mask, RaycastHit& hit,
+                         bool b_normal);
 
     static constexpr float FAT_MARGIN = 0.2f;   // world units a broadphase box is grown by
 

@@ -305,7 +305,8 @@ TEST_F(PhysicsWorldTest, CapsuleFollowsTurnsScalesAndFieldsAfterItWasCast) {
     EXPECT_EQ(Cast(Vec3(2.8f, 0, 0), Vec3(0, 0, 1)), capsule);
 }
 
-// The cast without a normal finds the same point, distance and collider, bit for bit.
+// The cast without a normal finds the same point, distance and collider, bit for bit, and so
+// does it along a ray prepared once.
 TEST_F(PhysicsWorldTest, RaycastPointMatchesRaycastWithoutTheNormal) {
     At(Vec3(0, -0.5f, 10), 8)->AddComponent<BoxCollider>(Vec3(0.0f), Vec3(6, 1, 6));
     Node* turned = At(Vec3(10, 0, 10));
@@ -326,7 +327,19 @@ TEST_F(PhysicsWorldTest, RaycastPointMatchesRaycastWithoutTheNormal) {
         EXPECT_EQ(std::memcmp(&point.point, &full.point, sizeof(Vec3)), 0);
         EXPECT_EQ(std::memcmp(&point.distance, &full.distance, sizeof(float)), 0);
         EXPECT_EQ(point.normal, Vec3(0.0f));
+        PhysicsWorld::RaycastHit prepared;
+        EXPECT_EQ(World().RaycastPoint(CastRay(ray.origin, ray.direction), 100, ALL, prepared), b_full);
+        EXPECT_EQ(prepared.collider, full.collider);
+        EXPECT_EQ(std::memcmp(&prepared.point, &full.point, sizeof(Vec3)), 0);
+        EXPECT_EQ(std::memcmp(&prepared.distance, &full.distance, sizeof(float)), 0);
     }
+    // Refused as the other form refuses: a negative or NaN distance, an origin not finite.
+    PhysicsWorld::RaycastHit refused;
+    const Vec3 down(0, -1, 0);
+    EXPECT_FALSE(World().RaycastPoint(CastRay(Vec3(1, 10, 11), down), -1, ALL, refused));
+    EXPECT_FALSE(World().RaycastPoint(CastRay(Vec3(1, 10, 11), down), std::nanf(""), ALL, refused));
+    EXPECT_FALSE(World().RaycastPoint(CastRay(Vec3(1, INFINITY, 11), down), 100, ALL, refused));
+    EXPECT_EQ(refused.collider, nullptr);
 }
 
 TEST_F(PhysicsWorldTest, HugeGroundAndSmallCollidersShareTheRoad) {
