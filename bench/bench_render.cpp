@@ -1,8 +1,11 @@
-// The renderer over the game's own scene at its fullest moment: a whole stage of the packaged
-// map (/0) and of the fullest map (/1: 36 allies, 100 enemies, the boss) played by the
-// built-in player at 540x960. The fullest frame (the most members in the formation, spears in
-// flight and enemies near the camera) is found in a first run; a second run with the same seed
-// stops there and submits that frame over and over. Reported: draw calls, triangles, objects drawn and culled, CPU time of the
+// The renderer over the game's own scene at its fullest moment: a whole stage of the
+// campaign (stage:N is map_index N; 0 the first stage, 15 the campaign's fullest, 38 enemies
+// and 11 allies) and of the fullest map (stage:-1: 36 allies, 100 enemies, the boss) played by the
+// built-in player at 540x960, 780x1688 and 1170x2532 (a phone's pixels). The fullest frame (the
+// most members in the formation, spears in flight and enemies near the camera) is found in a
+// first run; a second run with the same seed draws every frame of the stage, stops at that one
+// and submits it over and over, then plays on to the stage's end: stage_max_draw_calls and
+// stage_max_triangles are the most any frame of the whole stage took. Reported: draw calls, triangles, objects drawn and culled, CPU time of the
 // submission (the GPU work is finished outside the timed part with glFinish) and C++ heap
 // allocations per frame (the GL driver's own C mallocs are not ours).
 //
@@ -14,10 +17,12 @@
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "actors/Enemy.h"
 #include "actors/Spear.h"
@@ -44,7 +49,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 540, kHeight = 960;
 constexpr int kMaxFrames = 12000;
 #ifndef GL_PRIMITIVES_GENERATED
 #define GL_PRIMITIVES_GENERATED 0x8C87
@@ -86,7 +90,7 @@ public:
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
         glfwWindowHint(GLFW_DEPTH_BITS, 24);
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window_ = glfwCreateWindow(kWidth, kHeight, "bench", nullptr, nullptr);
+        window_ = glfwCreateWindow(540, 960, "bench", nullptr, nullptr);
         if (window_) glfwMakeContextCurrent(window_);
         // A context without the query (GLES 3.0 proper) reports an error here: then no cross-check.
         while (glGetError() != GL_NO_ERROR) {
@@ -131,10 +135,13 @@ struct Run {
     FrameLoop loop{scene};
     autoplay::AutoPlayer player{scene};
 
-    Run() {
+    explicit Run(int map_index) {
         Random::Seed(1);
         Input::SetSource(&player);
-        scene.Load([](Scene& s) { content::BuildGameScene(s); });
+        content::GameSceneOptions options;
+        options.map_index = map_index;
+        options.b_campaign = true;
+        scene.Load([options](Scene& s) { content::BuildGameScene(s, options); });
     }
     ~Run() { Input::SetSource(nullptr); }
 
@@ -156,16 +163,19 @@ void BM_FullestFrame(benchmark::State& state) {
         return;
     }
     const std::string map_path = "/tmp/bench_render_fullest.json";
-    if (state.range(0) == 1) {
+    const bool b_fullest_map = state.range(0) < 0;
+    const int map_index = b_fullest_map ? 0 : static_cast<int>(state.range(0));
+    if (b_fullest_map) {
         std::ofstream(map_path) << bench::FullestMap();
         Assets::SetOverride("mapdata/mapdata", map_path);
     }
+    const int kWidth = static_cast<int>(state.range(1)), kHeight = static_cast<int>(state.range(2));
     Screen::SetSize(kWidth, kHeight);
     {
         // Find the fullest frame (the first of the fullest).
         int fullest_frame = -1, fullest = -1, frames = 0;
         {
-            Run run;
+            Run run(map_index);
             while (frames < kMaxFrames && !run.Over()) {
                 run.loop.RunFrame(2, 1 / 30.f);
                 ++frames;
@@ -177,9 +187,20 @@ void BM_FullestFrame(benchmark::State& state) {
             }
         }
 
-        Run run;
+        Run run(map_index);
         Renderer renderer(&UiCanvasSystem::BuildSceneDrawList);
-        while (static_cast<int>(run.loop.Frames()) < fullest_frame) run.loop.RunFrame(2, 1 / 30.f);
+        int stage_max_draws = 0, stage_max_draws_frame = 0;
+        long long stage_max_triangles = 0;
+        auto draw_and_note = [&] {
+            renderer.Draw(run.scene, kWidth, kHeight);
+            if (renderer.LastStats().draw_calls > stage_max_draws) stage_max_draws_frame = static_cast<int>(run.loop.Frames());
+            stage_max_draws = std::max(stage_max_draws, renderer.LastStats().draw_calls);
+            stage_max_triangles = std::max(stage_max_triangles, StatTriangles(renderer.LastStats()));
+        };
+        while (static_cast<int>(run.loop.Frames()) < fullest_frame) {
+            run.loop.RunFrame(2, 1 / 30.f);
+            draw_and_note();
+        }
         for (int i = 0; i < 5; ++i) renderer.Draw(run.scene, kWidth, kHeight);   // warm-up: uploads, glyphs
         const long long gl_triangles = gl.CountTriangles([&] { renderer.Draw(run.scene, kWidth, kHeight); });
         glFinish();
@@ -194,7 +215,14 @@ void BM_FullestFrame(benchmark::State& state) {
             glFinish();
             state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         }
-        const RenderStats& s = renderer.LastStats();
+        const RenderStats s = renderer.LastStats();
+        while (!run.Over() && static_cast<int>(run.loop.Frames()) < kMaxFrames) {
+            run.loop.RunFrame(2, 1 / 30.f);
+            draw_and_note();
+        }
+        state.counters["stage_max_draw_calls"] = stage_max_draws;
+        state.counters["stage_max_draws_frame"] = stage_max_draws_frame;
+        state.counters["stage_max_triangles"] = static_cast<double>(stage_max_triangles);
         state.counters["frame"] = fullest_frame;
         state.counters["fullness"] = fullest;
         state.counters["run_frames"] = frames;
@@ -210,7 +238,15 @@ void BM_FullestFrame(benchmark::State& state) {
     Assets::ClearOverrides();
     std::remove(map_path.c_str());
 }
-BENCHMARK(BM_FullestFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+// Each stage at the budget's screen and at two phones' (780x1688, 1170x2532).
+void Screens(benchmark::internal::Benchmark* b) {
+    for (int stage : {0, 15, -1})
+        for (auto [w, h] : {std::pair{540, 960}, std::pair{780, 1688}, std::pair{1170, 2532}}) b->Args({stage, w, h});
+}
+BENCHMARK(BM_FullestFrame)
+    ->ArgNames({"stage", "w", "h"})
+    ->Apply(Screens)
+    ->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -15,7 +15,9 @@ WINDOW_TEST_PACKAGES=(xvfb xauth libxtst6)
 # Chromium for the browser tests (plus node and npm, when missing: web/build.sh).
 WEB_PACKAGES=(emscripten cmake make libglm-dev nlohmann-json3-dev libstb-dev chromium zopfli)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-FONT_PACKAGES=(fonts-dejavu-core fonts-vlgothic fonttools)   # assets/fonts/make_fonts.sh: pyftsubset
+FONT_PACKAGES=(fonts-dejavu-core fonts-mplus fonttools)   # assets/fonts/make_fonts.sh: pyftsubset
+# scripts/sound_report.py: loudness, peaks, spectra and spectrograms of recordings.
+SOUND_TOOL_PACKAGES=(python3-numpy python3-scipy python3-matplotlib)
 
 # Progress and notes go to standard error: standard output is the game's (or a tool's) own.
 say() { printf '[%s] %s\n' "$(basename "$0")" "$*" >&2; }

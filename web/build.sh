@@ -43,7 +43,7 @@ STAGE="$(mktemp -d "$OUT/site.staging.XXXXXX")"
 trap 'rm -rf "$STAGE"' EXIT
 cp -p "$TOP/web/index.html" "$TOP/web/manifest.webmanifest" "$OUT/spearsquad.js" "$OUT/spearsquad.wasm" "$STAGE/"
 mkdir -p "$STAGE/icons"
-cp -p "$TOP"/web/icons/*.png "$STAGE/icons/"
+cp -p "$TOP"/web/icons/*.png "$TOP"/web/icons/*.jpg "$STAGE/icons/"
 # What the page fetches at run time: assets/ without the fonts (inside the program) and the tools.
 mkdir -p "$STAGE/assets"
 (cd "$TOP/assets" && find . -type f ! -path './fonts/*' ! -name '*.sh' ! -name '*.py' ! -name '*.md' \

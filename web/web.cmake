@@ -46,7 +46,11 @@ target_link_options(spearsquad PRIVATE
   -flto
   -sMIN_WEBGL_VERSION=2
   -sMAX_WEBGL_VERSION=2
+  # Memory grows from a small start up to a cap iOS Safari grants (it refuses a module that
+  # declares gigabytes); the fullest stage and ten minutes of play stay far below both.
   -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=16MB
+  -sMAXIMUM_MEMORY=128MB
   -sMALLOC=emmalloc   # 2 KB smaller than dlmalloc; the game allocates little once a stage is built
   -sENVIRONMENT=web
   --closure=1

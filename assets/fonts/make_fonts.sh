@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rebuilds the packaged fonts from Debian's (fonts-dejavu-core, fonts-vlgothic), each cut down to
+# Rebuilds the packaged fonts from Debian's (fonts-dejavu-core, fonts-mplus), each cut down to
 # the characters the game shows (shown_text.py: printable ASCII and the sources' string
 # literals) by fonttools' subsetter, so that the browser download stays small. Run it after
 # adding text to the game; the font coverage test fails until then.
@@ -9,7 +9,8 @@ source "$HERE/../../scripts/common.sh"
 ensure_packages "${FONT_PACKAGES[@]}"
 SRC="$TOP/src"
 LATIN_SRC=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-JA_SRC=/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf
+# A bold Japanese face to stand beside the bold Latin one.
+JA_SRC=/usr/share/fonts/opentype/mplus/Mplus1-Bold.otf
 TMP="$(mktemp -d)"
 trap 'rm -rf "$TMP"' EXIT
 python3 "$HERE/shown_text.py" "$SRC" >"$TMP/all.txt"
@@ -24,4 +25,7 @@ subset() {
   echo "make_fonts: $(basename "$2"): $(stat -c %s "$2") bytes"
 }
 subset "$LATIN_SRC" "$HERE/Latin.ttf" "$TMP/all.txt"
-subset "$JA_SRC" "$HERE/Japanese.ttf" "$TMP/japanese.txt"
+subset "$JA_SRC" "$TMP/Japanese.otf" "$TMP/japanese.txt"
+# Its cubic outlines become quadratic ones (Debian's python3 has fonttools).
+"$HERE/to_quadratic.py" "$TMP/Japanese.otf" "$HERE/Japanese.ttf"
+echo "make_fonts: Japanese.ttf: $(stat -c %s "$HERE/Japanese.ttf") bytes (quadratic outlines)"

@@ -1,10 +1,12 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <string_view>
 
 #include "devscenes/ModelsPreviewScene.h"
 #include "devscenes/ScreensTestScene.h"
 #include "engine/audio/AudioSystem.h"
+#include "session/DailyStage.h"
 #include "stage/RoadSceneBuilder.h"
 
 // The browser has no --help: its download keeps none of the usage text.
@@ -84,6 +86,21 @@ constexpr FLAG kFlags[] = {
          return c.map_index_given = true;
      },
      kNoFile},
+    {"--daily", "DATE", FLAG_HELP("play that UTC day's daily stage (YYYY-MM-DD)"), RUN_GAME, 0, FILE_ROLE::NONE,
+     [](C& c, S& v, E& e) {
+         if (content::ParseDailyDate(v, c.daily_day)) return true;
+         return Refuse(e, "--daily wants a date YYYY-MM-DD from 1970-01-01 to 9999-12-31, not '" + v + "'");
+     },
+     kNoFile},
+    {"--try-stage", "N",
+     FLAG_HELP("play map N once (a shared link's Play this stage): no progress or bests, then the campaign's"),
+     RUN_GAME, 0, FILE_ROLE::NONE,
+     [](C& c, S& v, E& e) {
+         if (ParseNumber(v, c.try_stage) && c.try_stage >= 0 && c.try_stage <= RoadSceneBuilder::kMaxMapIndex) return true;
+         return Refuse(e, "--try-stage wants a map number from 0 to " + std::to_string(RoadSceneBuilder::kMaxMapIndex) +
+                              ", not '" + v + "'");
+     },
+     kNoFile},
     {"--input", "FILE",
      FLAG_HELP("scripted pointer: lines FRAME HELD X Y (HELD 1 or 0; X Y pixels of --size)"),
      kRunPlay, 0, FILE_ROLE::INPUT, [](C& c, S& v, E&) { c.input_file = v; return true; },
@@ -96,6 +113,10 @@ constexpr FLAG kFlags[] = {
     {"--screenshot", "FILE", FLAG_HELP("save the last frame as PNG (needs a window)"), kRunPlay, 0,
      FILE_ROLE::OUTPUT, [](C& c, S& v, E&) { c.screenshot_file = v; return true; },
      [](const C& c) { return c.screenshot_file; }},
+    {"--luminance", "FILE",
+     FLAG_HELP("write every frame's luminance (20 x 20 pixel cells) to FILE, a line a frame (needs a window)"),
+     kRunPlay, 0, FILE_ROLE::OUTPUT, [](C& c, S& v, E&) { c.luminance_file = v; return true; },
+     [](const C& c) { return c.luminance_file; }},
     {"--size", "WxH", FLAG_HELP("screen size in pixels (default 540x960)"), kRunPlay | RUN_MAP_PREVIEW, 0,
      FILE_ROLE::NONE,
      [](C& c, S& v, E& e) {
@@ -113,13 +134,13 @@ constexpr FLAG kFlags[] = {
      kNoFile},
     {"--debug-menu", nullptr, FLAG_HELP("show the debug menu (restart, skip, cameras)"), RUN_GAME, 0,
      FILE_ROLE::NONE, [](C& c, S&, E&) { return c.debug_menu = true; }, kNoFile},
-    {"--scene", "NAME", FLAG_HELP("game, render_test, screens:READY_START|FAILED|COMPLETE|BOSS|BLACK, models:NAME"),
+    {"--scene", "NAME", FLAG_HELP("game, render_test, sound_check, screens:READY_START|FAILED|COMPLETE|BOSS|BLACK, models:NAME"),
      kRunPlay, 0, FILE_ROLE::NONE,
      [](C& c, S& v, E& e) {
          const bool b_screens = v.rfind("screens:", 0) == 0 && content::IsScreensTestName(v.substr(8));
          const bool b_models = v.rfind("models:", 0) == 0 && content::IsModelsPreviewName(v.substr(7));
-         if (v != "game" && v != "render_test" && !b_screens && !b_models)
-             return Refuse(e, "--scene wants game, render_test, screens:READY_START|FAILED|COMPLETE|BOSS|BLACK or "
+         if (v != "game" && v != "render_test" && v != "sound_check" && !b_screens && !b_models)
+             return Refuse(e, "--scene wants game, render_test, sound_check, screens:READY_START|FAILED|COMPLETE|BOSS|BLACK or "
                               "models:NAME, not '" + v + "'");
          c.scene = v;
          return true;
@@ -139,11 +160,36 @@ constexpr FLAG kFlags[] = {
      [](C& c, S&, E&) { return c.mute = true; }, kNoFile},
     {"--no-haptics", nullptr, FLAG_HELP("no vibration"), kRunPlay, 0, FILE_ROLE::NONE,
      [](C& c, S&, E&) { return c.no_haptics = true; }, kNoFile},
+    {"--haptics-log", "FILE", FLAG_HELP("each vibration asked for, a line each: the step and its pattern in ms"), kRunPlay,
+     0, FILE_ROLE::OUTPUT, [](C& c, S& v, E&) { c.haptics_log_file = v; return true; },
+     [](const C& c) { return c.haptics_log_file; }},
+    {"--no-music", nullptr, FLAG_HELP("effects without the music (to hear or record them alone)"), kRunPlay, 0,
+     FILE_ROLE::NONE, [](C& c, S&, E&) { return c.no_music = true; }, kNoFile},
     {"--save", "FILE", FLAG_HELP("keep the progress in FILE (headless, --frames runs keep none without it)"),
      RUN_GAME, 0, FILE_ROLE::INPUT_OUTPUT, [](C& c, S& v, E&) { c.save_file = v; return true; },
      [](const C& c) { return c.save_file; }},
+    {"--reduced-motion", nullptr,
+     FLAG_HELP("as a system asking for reduced motion: no view shake, softened flashes unless chosen in the settings"),
+     RUN_GAME, 0, FILE_ROLE::NONE, [](C& c, S&, E&) { return c.reduced_motion = true; }, kNoFile},
     {"--reset-progress", nullptr, FLAG_HELP("forget the saved progress, start at stage 1"), RUN_GAME, 0,
      FILE_ROLE::NONE, [](C& c, S&, E&) { return c.reset_progress = true; }, kNoFile},
+    {"--record", "FILE", FLAG_HELP("write the replay of the first stage played; prints its stage hash"), RUN_GAME, 0,
+     FILE_ROLE::OUTPUT, [](C& c, S& v, E&) { c.record_file = v; return true; },
+     [](const C& c) { return c.record_file; }},
+    {"--record-stage", "N", FLAG_HELP("with --record: record the Nth stage of the run instead (1 the first)"),
+     RUN_GAME, 0, FILE_ROLE::NONE,
+     [](C& c, S& v, E& e) {
+         if (!ParseNumber(v, c.record_stage) || c.record_stage < 1 || c.record_stage > 1000)
+             return Refuse(e, "--record-stage wants a stage of the run from 1 to 1000, not '" + v + "'");
+         return true;
+     },
+     kNoFile},
+    {"--replay", "FILE", FLAG_HELP("play a replay (headless: the summary with its stage hash); keeps no progress"),
+     RUN_GAME, 0, FILE_ROLE::INPUT, [](C& c, S& v, E&) { c.replay_file = v; return true; },
+     [](const C& c) { return c.replay_file; }},
+    {"--replay-link", "TEXT",
+     FLAG_HELP("play the replay a shared link holds (the text after #r= in the browser's address)"), RUN_GAME, 0,
+     FILE_ROLE::NONE, [](C& c, S& v, E&) { c.replay_link = v; return true; }, kNoFile},
     // ---- tools: each is a run of its own
     {"--check-map", "FILE", FLAG_HELP("check a map-data document: every problem with its sheet and cell"),
      RUN_CHECK_MAP, RUN_CHECK_MAP, FILE_ROLE::INPUT, [](C& c, S& v, E&) { c.check_map_file = v; return true; },
@@ -209,6 +255,27 @@ std::string NotInThisRun(const FLAG& flag, RUN_KIND run, const CommandLine& cmd)
     return name + " does not apply to " + (selector ? selector->name : "this run");
 }
 
+// What a replay holds itself, so that a flag giving it again cannot be honoured.
+struct REPLAY_CLASH {
+    const char* flag;
+    const char* why;
+};
+constexpr REPLAY_CLASH kReplayClashes[] = {
+    {"--input", "the replay holds its own input"},
+    {"--autoplay", "the replay holds its own input"},
+    {"--seed", "the replay holds its own random state"},
+    {"--map-data", "the replay names its own stage and map data"},
+    {"--map-index", "the replay names its own stage and map data"},
+    {"--daily", "the replay names its own stage and map data"},
+    {"--try-stage", "the replay names its own stage and map data"},
+    {"--record", "a replay plays a recorded stage (record one by playing it)"},
+    {"--record-stage", "a replay plays a recorded stage (record one by playing it)"},
+    {"--size", "the replay holds its own screen size"},
+    {"--lang", "the replay holds its own language"},
+    {"--save", "a replay keeps no progress"},
+    {"--reset-progress", "a replay keeps no progress"},
+};
+
 // What the flags ask for together, once each is read on its own.
 bool CheckCombination(const std::vector<const FLAG*>& given, const CommandLine& cmd, std::string& error) {
     const FLAG* selector = nullptr;
@@ -228,6 +295,14 @@ bool CheckCombination(const std::vector<const FLAG*>& given, const CommandLine& 
         return Refuse(error, "--map-to-sheets wants FILE and one folder DIR for the CSV files");
     if (!cmd.screenshot_file.empty() && cmd.headless)
         return Refuse(error, "--screenshot needs a window (GL); it cannot be taken with --headless");
+    if (!cmd.luminance_file.empty() && cmd.headless)
+        return Refuse(error, "--luminance needs a window (GL); it cannot be recorded with --headless");
+    if (cmd.daily_day >= 0 && !cmd.map_data_file.empty())
+        return Refuse(error, "--daily plays the campaign's stage of its day: it cannot be combined with --map-data");
+    if (cmd.try_stage >= 0 && (cmd.daily_day >= 0 || cmd.map_index_given || !cmd.map_data_file.empty()))
+        return Refuse(error, "--try-stage plays a stage of the campaign once: not with --daily, --map-index or --map-data");
+    if (cmd.daily_day >= 0 && cmd.map_index_given)
+        return Refuse(error, "--daily chooses the stage itself: it cannot be combined with --map-index");
     if (cmd.autoplay && !cmd.input_file.empty())
         return Refuse(error, "--autoplay and --input both steer: give one of them");
     if (run == RUN_OTHER_SCENE && cmd.PlaysOneStage())
@@ -235,6 +310,17 @@ bool CheckCombination(const std::vector<const FLAG*>& given, const CommandLine& 
                                  " has none: give --frames N");
     if (cmd.reset_progress && cmd.save_file.empty() && (cmd.headless || cmd.frames))
         return Refuse(error, "--reset-progress: this run keeps no progress (give --save FILE)");
+    if (!cmd.replay_file.empty() && !cmd.replay_link.empty())
+        return Refuse(error, "--replay and --replay-link cannot be combined: give one replay");
+    if (cmd.Replays())
+        for (const FLAG* f : given)
+            for (const REPLAY_CLASH& clash : kReplayClashes)
+                if (std::string_view(f->name) == clash.flag)
+                    return Refuse(error, std::string(cmd.replay_link.empty() ? "--replay" : "--replay-link") + " and " +
+                                             clash.flag + " cannot be combined: " + clash.why);
+    if (cmd.record_file.empty())
+        for (const FLAG* f : given)
+            if (std::string_view(f->name) == "--record-stage") return Refuse(error, "--record-stage needs --record FILE");
     return true;
 }
 
@@ -267,9 +353,11 @@ std::string CommandLineUsage() {
     text += "\nexit codes (with several files the worst wins):\n"
             "  0  done: the map playable (ignored cells and warnings included)\n"
             "  1  the content stops a stage (not JSON, a missing or repeated sheet, no data cell, over a\n"
-            "     limit), or a write failed (trace, picture, sound, save, standard output)\n"
+            "     limit), or a write failed (trace, picture, sound, save, replay, standard output), or a\n"
+            "     replay played otherwise than recorded\n"
             "  2  usage or unreadable input: a bad flag or value, an empty path, a missing file, flags that\n"
-            "     cannot be combined, an output naming an input, --input over its cap\n"
+            "     cannot be combined, an output naming an input, --input over its cap, a replay that is\n"
+            "     corrupt, of another version or of other map data\n"
             "\nthe run script's own flags (they come first):\n"
             "  ./run --web [--host ADDRESS] [--port N]   build the browser version and serve it\n"
             "                                            (127.0.0.1:8080 unless given)\n"

@@ -29,6 +29,10 @@ struct CommandLine {
                                      // device, wave:FILE
     bool mute = false;
     bool no_haptics = false;
+    bool no_music = false;
+    std::string haptics_log_file;    // --haptics-log: every vibration asked for, as text
+    std::string luminance_file;      // --luminance: every frame's luminance cells (a window run)
+    bool reduced_motion = false;     // shake and flashes off unless the player chose them
     int balance_seeds = 0;           // --balance N: the balance report over N seeds (0: play)
     std::string balance_plot_file;   // --balance-plot FILE.png: the report as a picture
     std::string check_map_file;      // --check-map: report on this map data and exit
@@ -41,11 +45,21 @@ struct CommandLine {
     bool map_index_given = false;    // --map-index wins over the saved progress
     std::string save_file;           // --save: the progress file (headless runs use none without it)
     bool reset_progress = false;     // --reset-progress: forget the saved progress first
+    int daily_day = -1;              // --daily DATE: that day's daily stage (days since 1970), -1 none
+    int try_stage = -1;              // --try-stage N: map N once, as a daily stage without its day
+    std::string record_file;         // --record: the replay of a stage played goes here
+    int record_stage = 1;            // --record-stage: which stage of the run (1 the first)
+    std::string replay_file;         // --replay: play this replay
+    std::string replay_link;         // --replay-link: play the replay a link holds (its base64url text)
+    bool Replays() const { return !replay_file.empty() || !replay_link.empty(); }
+    std::string ReplayName() const { return replay_link.empty() ? replay_file : "link"; }   // for messages
 
     // A headless run without --frames plays one stage: up to the step of the next stage's
     // build (a win, a loss or a road failure), at most this many frames.
     static constexpr std::uint64_t kOneStageFrameCap = 36000;   // 20 minutes of game time
     bool PlaysOneStage() const { return headless && !frames; }
+    // How many stages such a run plays: up to the one --record records.
+    int StagesToPlay() const { return record_file.empty() ? 1 : record_stage; }
 };
 
 // What one run does; each flag names the runs it means something in.

@@ -30,8 +30,10 @@ void RunHash::Mix(std::string_view text) {
     Mix(tail | static_cast<std::uint64_t>(text.size()) << 56);
 }
 
-void RunHash::Add(const TraceSnapshot& s) {
-    Mix(s.step);
+void RunHash::Add(const TraceSnapshot& s) { Add(s, s.step); }
+
+void RunHash::Add(const TraceSnapshot& s, std::uint64_t step) {
+    Mix(step);
     Mix(s.phase);
     Mix(Bits(s.phase_cnt), Bits(s.center_t));
     Mix(Bits(s.steer_x), Bits(s.map_index));

@@ -11,6 +11,8 @@ struct TraceSnapshot;
 class RunHash {
 public:
     void Add(const TraceSnapshot& snapshot);
+    // The same, with the step numbered `step` (a stage's own count, see StageHash).
+    void Add(const TraceSnapshot& snapshot, std::uint64_t step);
     std::uint64_t Value() const { return value_; }
 
 private:

@@ -10,6 +10,7 @@
 #include "content/Models.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Node.h"
+#include "feedback/VisualFeedback.h"
 
 namespace content {
 
@@ -337,6 +338,40 @@ ClipPtr BossDeath() {   // staggers, falls on its back, the eyes go out
     return Finish(c, kBossRest);
 }
 
+// How the beaten boss is seen to fall (played by its look-alike, feedback/VisualFeedback; the
+// boss's own model keeps its death clip, whose jaws the eaten members stay with). Seen from
+// the front, the battle's camera: it rears up hit, sags at the knees, then topples over
+// sideways, turning its front a little towards the camera, lands on its flank with a bounce
+// and lies still, the eyes going out. A fall backwards would only shorten it from this
+// camera (it reads as a squat).
+ClipPtr BossFall() {
+    const float land = VisualFeedback::kBossLandTime;
+    auto c = Once("fall", 3.2f);
+    c->RotationEuler("", {{0, Vec3(0)}, {0.15f, Vec3(10, 0, -4)}, {0.5f, Vec3(-14, 0, 6)}, {0.75f, Vec3(-12, 4, 20)},
+                          {0.95f, Vec3(-10, 7, 46)}, {land - 0.05f, Vec3(-9, 10, 80)}, {land, Vec3(-8, 10, 90)},
+                          {land + 0.12f, Vec3(-8, 10, 81)}, {land + 0.26f, Vec3(-8, 10, 89)}});
+    // Lifted by as much as the flank is thick once it lies on it, so that it lies on the ground
+    // rather than in it, and shifted back the other way: it stays in the middle of the view.
+    c->Position("", {{0, Vec3(0)}, {0.15f, Vec3(0, 0.25f, 0.3f)}, {0.5f, Vec3(0, -0.6f, 0)}, {0.75f, Vec3(0, -0.5f, 0)},
+                     {land, Vec3(0.9f, 1.35f, 0)}, {land + 0.12f, Vec3(0.9f, 1.65f, 0)},
+                     {land + 0.26f, Vec3(0.9f, 1.4f, 0)}});
+    c->RotationEuler("body", {{0, Vec3(0)}, {0.15f, Vec3(8, 0, 0)}, {0.5f, Vec3(-16, 0, 0)}, {land, Vec3(-6, 0, 0)}});
+    c->RotationEuler("body/neck/head", {{0, Vec3(0)}, {0.15f, Vec3(35, 0, 0)}, {0.5f, Vec3(-20, 0, 0)},
+                                        {land, Vec3(10, 0, -25)}, {land + 0.3f, Vec3(4, 0, -32)}});
+    c->RotationEuler("body/neck/head/jaw", {{0, Vec3(0)}, {0.15f, Vec3(-50, 0, 0)}, {0.5f, Vec3(-20, 0, 0)},
+                                            {land, Vec3(-38, 0, 0)}, {3.2f, Vec3(-30, 0, 0)}});
+    c->RotationEuler("body/arm_r", {{0, Vec3(0, 0, -12)}, {0.15f, Vec3(-70, 0, -85)}, {0.5f, Vec3(-25, 0, -30)},
+                                    {land, Vec3(-35, 0, -105)}, {land + 0.26f, Vec3(-30, 0, -95)}});
+    c->RotationEuler("body/arm_l", {{0, Vec3(0, 0, 12)}, {0.15f, Vec3(-70, 0, 85)}, {0.5f, Vec3(-25, 0, 30)},
+                                    {land, Vec3(-25, 0, -5)}, {land + 0.26f, Vec3(-15, 0, -15)}});
+    c->RotationEuler("leg_r", {{0, Vec3(0)}, {0.5f, Vec3(32, 0, 0)}, {land, Vec3(-20, 0, 12)}});
+    c->RotationEuler("leg_l", {{0, Vec3(0)}, {0.5f, Vec3(22, 0, 0)}, {land, Vec3(12, 0, -8)}});
+    const ColorRGBA lit = kBossEyeColor, out{0.18f, 0.14f, 0.12f, 1};
+    c->Color("body/neck/head/eye_r", {{0, lit}, {land - 0.1f, lit}, {land + 0.6f, out}});
+    c->Color("body/neck/head/eye_l", {{0, lit}, {land - 0.1f, lit}, {land + 0.6f, out}});
+    return Finish(c, kBossRest);
+}
+
 // ---- the pole
 
 const std::initializer_list<REST> kPoleRest = {{"post", Vec3(0)}, {"post/flag", Vec3(0)}};
@@ -438,6 +473,11 @@ ClipPtr HelpSignClip() {
         c->Position("bubble", Cycle(0.8f, {Vec3(0), Vec3(0, 0.12f, 0)}));
         return ClipPtr(c);
     }();
+    return clip;
+}
+
+ClipPtr BossFallClip() {
+    static const ClipPtr clip = BossFall();
     return clip;
 }
 

@@ -34,6 +34,7 @@ const ModelClips& BossClips();      // idle, look, screech, eat ("eat_start" / "
 const ModelClips& PoleClips();      // "out": false sways the flag, true lets the ally down
 ClipPtr HelpSignClip();             // the "HELP!" bubble's pulse
 ClipPtr AppearClip();               // a model pops up when it comes into view
+ClipPtr BossFallClip();             // the beaten boss topples over (played by its look-alike)
 
 // Puts an animator with these clips on `node` (the model's root).
 void AddAnimator(engine::Node* node, const ModelClips& clips);

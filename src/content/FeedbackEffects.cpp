@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "content/Clips.h"
+#include "content/EffectSprites.h"
 #include "content/Models.h"
+#include "engine/anim/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "feedback/Bursts.h"
@@ -17,21 +20,15 @@ using engine::ColorRGBA;
 using engine::Node;
 using engine::Vec3;
 
-void Glow(Node* node, engine::PrimitiveType primitive, const ColorRGBA& color) {
-    auto* r = node->AddComponent<engine::MeshRenderer>(primitive, color);
-    r->GetMaterial().b_lit = false;
-    r->GetMaterial().b_transparent = true;
-}
-
-// A hot white flash and sparks in white, gold and orange.
+// A hot white glow and star-shaped sparks in white, gold and orange (soft sprites: one draw
+// for all the glows, one for all the sparks).
 void Burst(Node* pool, int index) {
     Node* burst = pool->CreateChild("burst" + std::to_string(index));
-    Glow(burst->CreateChild("flash"), engine::PrimitiveType::SPHERE, ColorRGBA(1.0f, 0.97f, 0.85f, 0.85f));
+    AddSprite(burst->CreateChild("flash"), SpriteLook::GLOW, ColorRGBA(1.0f, 0.95f, 0.78f, 0.85f));
     const ColorRGBA colors[3] = {ColorRGBA(1, 1, 0.9f, 1), ColorRGBA(1.0f, 0.82f, 0.25f, 1),
                                  ColorRGBA(1.0f, 0.5f, 0.15f, 1)};
     for (int i = 0; i < Bursts::kSparks; ++i)
-        Glow(burst->CreateChild("spark" + std::to_string(i)),
-             i % 2 ? engine::PrimitiveType::BOX : engine::PrimitiveType::SPHERE, colors[i % 3]);
+        AddSprite(burst->CreateChild("spark" + std::to_string(i)), SpriteLook::SPARK, colors[i % 3]);
 }
 
 }  // namespace
@@ -47,6 +44,8 @@ Node* BuildFeedback(Node* game) {
     }
     Node* stand_in = root->CreateChild("BossStandIn");
     BuildBossModel(stand_in, "boss_model");
+    Node* fall = root->CreateChild("BossFall");
+    BuildBossModel(fall, "boss_model")->AddComponent<engine::Animator>()->SetDefaultState(BossFallClip());
     root->AddComponent<VisualFeedback>();
     return root;
 }

@@ -3,6 +3,8 @@
 #include "content/CampaignChapters.h"
 #include "content/FeedbackEffects.h"
 #include "content/MeetEffects.h"
+#include "session/DailyReturn.h"
+#include "session/DailyStage.h"
 #include "session/PauseMenu.h"
 #include "session/ProgressKeeper.h"
 #include "session/SavedProgress.h"
@@ -12,9 +14,12 @@
 #include "content/StageTemplates.h"
 #include "core/ResourceLoader.h"
 #include "core/ResourceManager.h"
+#include "engine/platform/Random.h"
+#include "hud/SignLayout.h"
 #include "engine/scene/Scene.h"
 #include "feedback/StageEventWatcher.h"
 #include "presentation/HalfLightManager.h"
+#include "stage/RoadScene.h"
 #include "stage/RoadSceneBuilder.h"
 #include "startup/DebugParams.h"
 #include "startup/GlobalObject.h"
@@ -71,20 +76,43 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     if (options.b_campaign) root->AddComponent<CampaignChapters>();
     root->AddComponent<HalfLightManager>();
     engine::Node* stage = BuildRoadSceneRoot(root);
-    stage->GetComponent<RoadSceneBuilder>()->map_index = options.map_index;
+    stage->GetComponent<RoadSceneBuilder>()->map_index = options.daily ? options.daily->map_index : options.map_index;
+    // The day's seed: nothing draws from the generator before the stage starts.
+    if (options.daily) engine::Random::Seed(options.daily->seed);
     if (options.b_debug_menu) root->AddComponent<DebugMenuReveal>();
     root->AddComponent<StageEventWatcher>();   // after the stage: sees each step's outcome
     StageResult* result = BuildStageResult(root);   // after the stage too: reads each step's phase
     // Bests belong to the campaign's stages; another map-data file's stages keep none.
-    result->b_keep_bests = options.b_campaign;
+    result->b_keep_bests = options.b_campaign && !options.daily;
     if (options.b_campaign) result->thresholds = ChapterThresholds(root);
-    scene.Subsystem<StageChoice>().load = [&scene, options](int map_index) {
+    if (options.daily) {
+        result->daily_day = options.daily->day;
+        root->AddComponent<DailyReturn>()->return_map_index = options.return_map_index;
+    }
+    StageChoice& choice = scene.Subsystem<StageChoice>();
+    choice.load = [&scene, options](int map_index) {
         GameSceneOptions chosen = options;
+        chosen.daily.reset();
         chosen.map_index = map_index;
         scene.Load([chosen](engine::Scene& s) { BuildGameScene(s, chosen); });
     };
-    if (options.b_visual_feedback) BuildFeedback(root);
-    root->AddComponent<ProgressKeeper>();
+    // The daily stages are the campaign's: another map-data file has none.
+    if (options.b_campaign)
+        choice.daily = [&scene, options] {
+            GameSceneOptions chosen = options;
+            if (!options.daily) {   // from the campaign: back to the stage in play afterwards
+                const RoadScene* playing = RoadScene::Find(scene);
+                const RoadSceneBuilder* builder = playing ? playing->roadSceneBuilder.Get() : nullptr;
+                chosen.return_map_index = builder ? builder->map_index : options.map_index;
+            }
+            chosen.daily = DailyStageOn(DailyToday());
+            scene.Load([chosen](engine::Scene& s) { BuildGameScene(s, chosen); });
+        };
+    if (options.b_visual_feedback) {
+        BuildFeedback(root);
+        root->CreateChild("SignLayout")->AddComponent<hud::SignLayout>();
+    }
+    if (!options.daily) root->AddComponent<ProgressKeeper>();   // a daily stage is no campaign progress
     BuildPauseMenu(scene);
 }
 

@@ -1,4 +1,8 @@
 #pragma once
+#include <optional>
+
+#include "session/DailyStage.h"
+
 namespace engine {
 class Scene;
 }
@@ -14,6 +18,12 @@ struct GameSceneOptions {
     // The campaign's chapters are the map data (content/CampaignChapters.h); off, the
     // packaged (or overridden) "mapdata/mapdata" is the map data of every stage.
     bool b_campaign = false;
+    // A daily stage: its stage (instead of map_index) and seed, a result that names the date
+    // and keeps only the day's best, no progress saved; once it ends the scene loads again on
+    // return_map_index, the player's campaign stage. With day -1 a stage tried once: the same
+    // without the date and without a best.
+    std::optional<DAILY_STAGE> daily;
+    int return_map_index = 0;
 };
 
 // Builds the game's scene: the global objects "SystemCore" and "DebugParams", and the root

@@ -1,54 +1,56 @@
 #include "content/GameSounds.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/Synth.h"
 
 namespace content {
 
 namespace {
 
-using engine::synth::AddNoise;
-using engine::synth::AddTone;
 using engine::synth::NoteHz;
 using engine::synth::Noise;
+using engine::synth::Pass;
+using engine::synth::Recipe;
 using engine::synth::Tone;
 using engine::synth::WAVE;
 
+// A phone's speaker gives little below 300 Hz: effects keep their weight in the harmonics and
+// the knock above it, and lose what is under it (two one-pole high-passes, 12 dB an octave).
+constexpr float kEffectsHighPassHz = 280.0f;
+
 // A note of a plucked or blown instrument: one tone, or a fat pair slightly detuned.
-void Note(std::vector<float>& b, WAVE wave, float start, float length, int midi, float gain, float decay,
-          bool b_wrap = false, float detune = 0.0f) {
-    Tone t;
-    t.wave = wave;
-    t.start = start;
-    t.length = length;
-    t.f0 = NoteHz(midi);
-    t.gain = gain;
-    t.attack = 0.004f;
-    t.decay = decay;
-    t.b_wrap = b_wrap;
-    AddTone(b, t);
+void Note(Recipe& b, WAVE wave, float start, float length, int midi, float gain, float decay, float pan = 0.0f,
+          float detune = 0.0f) {
+    Tone t{.wave = wave, .start = start, .length = length, .f0 = NoteHz(midi), .gain = gain, .attack = 0.004f,
+           .decay = decay, .b_wrap = b.channels == 2, .pan = pan};
+    b.Add(t);
     if (detune > 0.0f) {
         t.f0 *= 1.0f + detune;
-        AddTone(b, t);
+        t.pan = -pan;
+        b.Add(t);
     }
 }
 
-// ---- drums (music)
-void Kick(std::vector<float>& b, float at, float gain) {
-    AddTone(b, Tone{.wave = WAVE::SINE, .start = at, .length = 0.2f, .f0 = 130.0f, .f1 = 42.0f,
-                    .gain = gain, .attack = 0.002f, .decay = 2.0f, .b_wrap = true});
-    AddNoise(b, Noise{.start = at, .length = 0.012f, .gain = gain * 0.4f, .attack = 0.001f, .decay = 1.0f,
-                      .cutoff0 = 3000.0f, .resonance = 0.2f, .b_wrap = true});
+// ---- drums (music): each with a knock above 150 Hz so a small speaker still plays the beat
+void Kick(Recipe& b, float at, float gain) {
+    b.Add(Tone{.wave = WAVE::SINE, .start = at, .length = 0.2f, .f0 = 150.0f, .f1 = 50.0f, .gain = gain * 0.7f,
+               .attack = 0.002f, .decay = 2.0f, .b_wrap = true});
+    b.Add(Tone{.wave = WAVE::TRIANGLE, .start = at, .length = 0.05f, .f0 = 340.0f, .f1 = 140.0f, .gain = gain * 0.5f,
+               .attack = 0.001f, .decay = 2.0f, .b_wrap = true});
+    b.Add(Noise{.start = at, .length = 0.012f, .gain = gain * 0.4f, .attack = 0.001f, .decay = 1.0f,
+                .cutoff0 = 3500.0f, .resonance = 0.2f, .b_wrap = true});
 }
-void Snare(std::vector<float>& b, float at, float gain) {
-    AddNoise(b, Noise{.start = at, .length = 0.14f, .gain = gain, .attack = 0.002f, .decay = 3.0f,
-                      .cutoff0 = 5000.0f, .cutoff1 = 2500.0f, .resonance = 0.3f, .b_wrap = true});
-    AddTone(b, Tone{.wave = WAVE::TRIANGLE, .start = at, .length = 0.08f, .f0 = 210.0f, .f1 = 160.0f,
-                    .gain = gain * 0.6f, .attack = 0.002f, .decay = 2.0f, .b_wrap = true});
+void Snare(Recipe& b, float at, float gain, float pan = 0.0f) {
+    b.Add(Noise{.start = at, .length = 0.15f, .gain = gain, .attack = 0.002f, .decay = 3.0f, .cutoff0 = 6000.0f,
+                .cutoff1 = 2800.0f, .resonance = 0.3f, .b_wrap = true, .pan = pan});
+    b.Add(Tone{.wave = WAVE::TRIANGLE, .start = at, .length = 0.08f, .f0 = 230.0f, .f1 = 180.0f, .gain = gain * 0.6f,
+               .attack = 0.002f, .decay = 2.0f, .b_wrap = true, .pan = pan});
 }
-void Hat(std::vector<float>& b, float at, float gain) {
-    AddNoise(b, Noise{.start = at, .length = 0.035f, .gain = gain, .attack = 0.001f, .decay = 4.0f,
-                      .cutoff0 = 9000.0f, .resonance = 0.6f, .b_wrap = true});
+void Hat(Recipe& b, float at, float gain, float pan) {
+    b.Add(Noise{.start = at, .length = 0.035f, .gain = gain, .attack = 0.001f, .decay = 4.0f, .cutoff0 = 10000.0f,
+                .resonance = 0.6f, .b_wrap = true, .pan = pan});
 }
 
 // ---- music: a bar is four beats; chords are given by their root and minor flag
@@ -57,110 +59,192 @@ struct BAR {
     bool b_minor;
 };
 
-std::vector<float> RunMusic() {
-    constexpr float beat = 60.0f / 140.0f;
-    const BAR bars[4] = {{48, false}, {45, true}, {41, false}, {43, false}};   // C Am F G
-    std::vector<float> b = engine::synth::Silence(beat * 16);
-    for (int bar = 0; bar < 4; ++bar) {
+// The road: 16 bars (30.5 s) in two halves, a melody of its own in every bar, a fill closing
+// each half, so the loop comes round twice a road rather than five times.
+Recipe RunMusic() {
+    constexpr float beat = 60.0f / 126.0f;
+    constexpr int kBars = 16;
+    const BAR bars[kBars] = {{48, false}, {45, true}, {41, false}, {43, false}, {48, false}, {45, true},
+                             {41, false}, {43, false}, {41, false}, {43, false}, {40, true},  {45, true},
+                             {41, false}, {43, false}, {48, false}, {48, false}};
+    // The lead, an eighth-note grid of the bar's first two beats and a held third; 0 rests.
+    const int lead[kBars][5] = {{76, 79, 84, 0, 83}, {76, 72, 69, 0, 72}, {77, 76, 72, 0, 69}, {74, 79, 83, 0, 81},
+                                {76, 79, 84, 86, 88}, {84, 81, 76, 0, 79}, {77, 81, 84, 0, 81}, {79, 77, 74, 71, 74},
+                                {81, 0, 77, 0, 72},   {83, 0, 79, 0, 74},  {79, 76, 71, 0, 76}, {76, 72, 69, 72, 76},
+                                {77, 81, 84, 0, 89},  {86, 83, 79, 0, 83}, {84, 79, 76, 79, 84}, {88, 0, 84, 0, 0}};
+    Recipe b(beat * 4 * kBars, 2);
+    for (int bar = 0; bar < kBars; ++bar) {
         const float t0 = bar * 4 * beat;
         const int r = bars[bar].root;
         const int third = bars[bar].b_minor ? 3 : 4;
-        for (int e = 0; e < 8; ++e) {   // eighth-note bass: root and octave
-            const int note = r + (e % 2 ? 12 : 0);
-            Note(b, WAVE::SAW, t0 + e * beat / 2, beat * 0.45f, note - 12, 0.16f, 2.0f, true);
-            Note(b, WAVE::SINE, t0 + e * beat / 2, beat * 0.45f, note - 12, 0.22f, 1.5f, true);
+        const bool b_second = bar >= 8;
+        for (int e = 0; e < 8; ++e) {   // eighth-note bass: root and octave (fifth in the second half)
+            const int note = r - 12 + (e % 2 ? (b_second && e % 4 == 3 ? 7 : 12) : 0);
+            Note(b, WAVE::SAW, t0 + e * beat / 2, beat * 0.45f, note, 0.16f, 2.0f);
+            Note(b, WAVE::SINE, t0 + e * beat / 2, beat * 0.45f, note, 0.08f, 1.5f);
         }
         const int arp[8] = {0, third, 7, 12, 7, third, 12, 7 + 12};
-        for (int e = 0; e < 8; ++e)   // a bright arpeggio two octaves up
-            Note(b, WAVE::TRIANGLE, t0 + e * beat / 2, beat * 0.4f, r + 24 + arp[e], 0.1f, 2.5f, true);
-        // a lead motif on the first two beats of each bar
-        const int lead[4][3] = {{76, 79, 84}, {76, 72, 69}, {77, 76, 72}, {74, 79, 83}};
-        for (int n = 0; n < 3; ++n)
-            Note(b, WAVE::SQUARE, t0 + n * beat * 0.5f, n == 2 ? beat * 1.5f : beat * 0.45f, lead[bar][n], 0.045f,
-                 1.2f, true, 0.004f);
+        for (int e = 0; e < 8; ++e)   // a bright arpeggio two octaves up, from side to side
+            Note(b, WAVE::TRIANGLE, t0 + e * beat / 2, beat * 0.4f, r + 24 + arp[b_second ? 7 - e : e], 0.1f, 2.5f,
+                 e % 2 ? 0.55f : -0.55f);
+        for (int n = 0; n < 5; ++n) {
+            if (!lead[bar][n]) continue;
+            const bool b_held = n == 4;
+            Note(b, b_second ? WAVE::SAW : WAVE::SQUARE, t0 + (b_held ? 2 : n * 0.5f) * beat,
+                 b_held ? beat * 1.6f : beat * 0.45f, lead[bar][n], b_second ? 0.04f : 0.045f, 1.2f, 0.2f, 0.004f);
+        }
         for (int q = 0; q < 4; ++q) {
             if (q % 2 == 0) Kick(b, t0 + q * beat, 0.55f);
             else Snare(b, t0 + q * beat, 0.22f);
-            Hat(b, t0 + q * beat + beat / 2, 0.08f);
+            Hat(b, t0 + q * beat + beat / 2, 0.08f, -0.4f);
+            if (b_second) Hat(b, t0 + q * beat, 0.05f, 0.4f);
         }
+        if (bar % 8 == 7)   // a fill into the next half
+            for (int s = 1; s < 4; ++s) Snare(b, t0 + (3 + s * 0.25f) * beat, 0.12f + 0.04f * s, s % 2 ? 0.3f : -0.3f);
     }
-    engine::synth::LowPass(b, 7000.0f);
-    engine::synth::Saturate(b, 1.3f);
-    engine::synth::Normalize(b, 0.8f);
+    b.Then(Pass::KIND::HIGH_PASS, 110.0f);
+    b.Then(Pass::KIND::LOW_PASS, 9000.0f);
+    b.Then(Pass::KIND::SATURATE, 1.3f);
+    b.Then(Pass::KIND::NORMALIZE, 0.9f);
     return b;
 }
 
-std::vector<float> BossMusic() {
+// The battle: eight bars (12.6 s) of driving sixteenths, stabs and a motif that climbs.
+Recipe BossMusic() {
     constexpr float beat = 60.0f / 152.0f;
-    const BAR bars[4] = {{45, true}, {41, false}, {38, true}, {40, false}};   // Am F Dm E
-    std::vector<float> b = engine::synth::Silence(beat * 16);
-    for (int bar = 0; bar < 4; ++bar) {
+    constexpr int kBars = 8;
+    const BAR bars[kBars] = {{45, true}, {41, false}, {38, true}, {40, false},
+                             {45, true}, {43, false}, {41, false}, {40, false}};   // Am F Dm E Am G F E
+    const int motif[kBars] = {81, 80, 81, 84, 84, 83, 81, 80};
+    Recipe b(beat * 4 * kBars, 2);
+    for (int bar = 0; bar < kBars; ++bar) {
         const float t0 = bar * 4 * beat;
         const int r = bars[bar].root;
         for (int s = 0; s < 16; ++s) {   // driving sixteenths, accent on the beat
-            const float gain = s % 4 == 0 ? 0.22f : 0.14f;
-            Note(b, WAVE::SAW, t0 + s * beat / 4, beat * 0.22f, r - 12 + (s % 8 == 6 ? 12 : 0), gain, 2.5f, true, 0.006f);
+            const float gain = s % 4 == 0 ? 0.2f : 0.13f;
+            Note(b, WAVE::SAW, t0 + s * beat / 4, beat * 0.22f, r - 12 + (s % 8 == 6 ? 12 : 0), gain, 2.5f, 0.0f, 0.006f);
         }
         const int third = bars[bar].b_minor ? 3 : 4;
         for (int st : {0, 3, 6}) {   // stabs on 1, the "and" of 2, and 4
             const float at = t0 + st * beat / 2;
-            for (int iv : {12, 12 + third, 19}) Note(b, WAVE::SQUARE, at, beat * 0.3f, r + iv, 0.05f, 2.0f, true);
+            for (int iv : {12, 12 + third, 19})
+                Note(b, WAVE::SQUARE, at, beat * 0.3f, r + iv, 0.05f, 2.0f, iv == 19 ? 0.5f : -0.3f);
         }
-        // a high, uneasy motif in the last half of each bar
-        const int motif[4] = {81, 80, 81, 84};
-        Note(b, WAVE::TRIANGLE, t0 + 2 * beat, beat * 1.8f, motif[bar] - 12, 0.08f, 1.0f, true);
+        // a high, uneasy motif in the last half of each bar, an octave up in the second half
+        Note(b, WAVE::TRIANGLE, t0 + 2 * beat, beat * 1.8f, motif[bar] - (bar < 4 ? 12 : 0), 0.08f, 1.0f, 0.3f);
         for (int q = 0; q < 4; ++q) {
             Kick(b, t0 + q * beat, 0.6f);
             if (q % 2 == 1) Snare(b, t0 + q * beat, 0.3f);
-            Hat(b, t0 + q * beat + beat / 2, 0.1f);
+            Hat(b, t0 + q * beat + beat / 2, 0.1f, q % 2 ? 0.5f : -0.5f);
         }
         Kick(b, t0 + 3.5f * beat, 0.4f);
     }
-    engine::synth::LowPass(b, 6000.0f);
-    engine::synth::Saturate(b, 1.6f);
-    engine::synth::Normalize(b, 0.8f);
+    b.Then(Pass::KIND::HIGH_PASS, 110.0f);
+    b.Then(Pass::KIND::LOW_PASS, 8000.0f);
+    b.Then(Pass::KIND::SATURATE, 1.6f);
+    b.Then(Pass::KIND::NORMALIZE, 0.9f);
     return b;
 }
 
-std::vector<float> Finish(std::vector<float> b, float peak, float lowpass_hz = 0.0f, float drive = 0.0f) {
-    if (lowpass_hz > 0.0f) engine::synth::LowPass(b, lowpass_hz);
-    if (drive > 0.0f) engine::synth::Saturate(b, drive);
-    engine::synth::Normalize(b, peak);
-    engine::synth::FadeEdges(b, 0.002f);
+// An effect's passes: its tone (a low-pass, warmth), no rumble, its peak, no clicks.
+Recipe& Finish(Recipe& b, float peak, float lowpass_hz = 0.0f, float drive = 0.0f) {
+    if (lowpass_hz > 0.0f) b.Then(Pass::KIND::LOW_PASS, lowpass_hz);
+    if (drive > 0.0f) b.Then(Pass::KIND::SATURATE, drive);
+    b.Then(Pass::KIND::HIGH_PASS, kEffectsHighPassHz);
+    b.Then(Pass::KIND::HIGH_PASS, kEffectsHighPassHz);
+    b.Then(Pass::KIND::NORMALIZE, peak);
+    b.Then(Pass::KIND::FADE_EDGES, 0.002f);
     return b;
+}
+
+// Three throws: a plain whoosh, a shorter brighter flick, a slower one with a faint whistle.
+Recipe Throw(int variant) {
+    struct SHAPE { float length, attack, from, to, resonance, whistle; };
+    const SHAPE shapes[kMaxSoundVariants] = {{0.18f, 0.05f, 700.0f, 3200.0f, 0.65f, 0.0f},
+                                             {0.12f, 0.025f, 1300.0f, 5200.0f, 0.5f, 0.0f},
+                                             {0.24f, 0.09f, 600.0f, 2400.0f, 0.8f, 0.12f}};
+    const SHAPE& s = shapes[variant];
+    Recipe b(s.length + 0.01f);
+    b.Add(Noise{.length = s.length, .gain = 0.8f, .attack = s.attack, .decay = 2.0f, .cutoff0 = s.from,
+                .cutoff1 = s.to, .resonance = s.resonance, .seed = static_cast<std::uint32_t>(variant)});
+    if (s.whistle > 0.0f)
+        b.Add(Tone{.wave = WAVE::SINE, .length = s.length, .f0 = 1500.0f, .f1 = 2300.0f, .gain = s.whistle,
+                   .attack = s.attack, .decay = 1.5f});
+    return Finish(b, 0.6f);
+}
+
+// Three hits on an enemy: a knock with a crack, a drier wooden one, a duller one with a rattle.
+Recipe SpearHit(int variant) {
+    struct SHAPE { float body0, body1, crack, noise_hz, rattle; };
+    const SHAPE shapes[kMaxSoundVariants] = {{420.0f, 170.0f, 1100.0f, 3500.0f, 0.0f},
+                                             {560.0f, 300.0f, 1600.0f, 5000.0f, 0.0f},
+                                             {360.0f, 150.0f, 850.0f, 2500.0f, 0.25f}};
+    const SHAPE& s = shapes[variant];
+    Recipe b(0.16f);
+    b.Add(Tone{.wave = WAVE::TRIANGLE, .length = 0.13f, .f0 = s.body0, .f1 = s.body1, .gain = 0.8f, .attack = 0.002f,
+               .decay = 3.0f});
+    b.Add(Tone{.wave = WAVE::SQUARE, .length = 0.035f, .f0 = s.crack, .f1 = s.crack * 0.55f, .gain = 0.2f,
+               .attack = 0.001f, .decay = 2.0f});
+    b.Add(Noise{.length = 0.035f, .gain = 0.6f, .attack = 0.001f, .decay = 2.0f, .cutoff0 = s.noise_hz,
+                .cutoff1 = s.noise_hz * 0.35f, .resonance = 0.2f, .seed = static_cast<std::uint32_t>(variant)});
+    if (s.rattle > 0.0f)
+        b.Add(Noise{.start = 0.03f, .length = 0.1f, .gain = s.rattle, .attack = 0.002f, .decay = 1.5f,
+                    .cutoff0 = 1800.0f, .resonance = 0.85f, .seed = 7});
+    return Finish(b, 0.9f, 0.0f, 1.5f);
+}
+
+// Three blows on the boss, heavier than an enemy's and unlike each other: a metallic clank,
+// a thick slap, a deep knock with a grind.
+Recipe BossHit(int variant) {
+    Recipe b(0.22f);
+    switch (variant) {
+        case 0:
+            b.Add(Tone{.wave = WAVE::TRIANGLE, .length = 0.18f, .f0 = 640.0f, .f1 = 380.0f, .gain = 0.6f,
+                       .attack = 0.001f, .decay = 2.5f});
+            b.Add(Tone{.wave = WAVE::SINE, .length = 0.2f, .f0 = 1710.0f, .f1 = 1650.0f, .gain = 0.22f,
+                       .attack = 0.001f, .decay = 3.0f});
+            b.Add(Noise{.length = 0.03f, .gain = 0.6f, .attack = 0.001f, .decay = 2.0f, .cutoff0 = 6000.0f,
+                        .cutoff1 = 2500.0f, .resonance = 0.3f, .seed = 11});
+            break;
+        case 1:
+            b.Add(Noise{.length = 0.09f, .gain = 0.9f, .attack = 0.001f, .decay = 2.5f, .cutoff0 = 2200.0f,
+                        .cutoff1 = 700.0f, .resonance = 0.55f, .seed = 12});
+            b.Add(Tone{.wave = WAVE::SINE, .length = 0.12f, .f0 = 380.0f, .f1 = 200.0f, .gain = 0.7f,
+                       .attack = 0.002f, .decay = 2.5f});
+            break;
+        default:
+            b.Add(Tone{.wave = WAVE::SAW, .length = 0.16f, .f0 = 300.0f, .f1 = 170.0f, .gain = 0.5f,
+                       .attack = 0.002f, .decay = 2.0f, .vibrato_hz = 40.0f, .vibrato = 0.05f});
+            b.Add(Noise{.start = 0.01f, .length = 0.14f, .gain = 0.45f, .attack = 0.004f, .decay = 1.5f,
+                        .cutoff0 = 1400.0f, .cutoff1 = 900.0f, .resonance = 0.8f, .seed = 13});
+            break;
+    }
+    return Finish(b, 0.9f, 0.0f, 1.8f);
 }
 
 }  // namespace
 
-std::vector<float> SynthesizeSound(SoundCue cue) {
+int SoundChannels(SoundCue cue) { return cue == SoundCue::MUSIC_RUN || cue == SoundCue::MUSIC_BOSS ? 2 : 1; }
+
+Recipe SoundRecipe(SoundCue cue, int variant) {
     using S = SoundCue;
-    std::vector<float> b;
+    variant = static_cast<int>(static_cast<unsigned>(variant) % static_cast<unsigned>(SoundVariants(cue)));
+    Recipe b;
     switch (cue) {
-        case S::THROW:   // a short airy whoosh
-            b = engine::synth::Silence(0.18f);
-            AddNoise(b, Noise{.length = 0.18f, .gain = 0.8f, .attack = 0.05f, .decay = 2.0f,
-                              .cutoff0 = 700.0f, .cutoff1 = 3200.0f, .resonance = 0.65f});
-            return Finish(b, 0.6f);
-        case S::SPEAR_HIT:   // a dull thunk with a crack on top
-            b = engine::synth::Silence(0.16f);
-            AddTone(b, Tone{.wave = WAVE::SINE, .length = 0.15f, .f0 = 210.0f, .f1 = 65.0f,
-                            .gain = 0.9f, .attack = 0.002f, .decay = 3.0f});
-            AddTone(b, Tone{.wave = WAVE::TRIANGLE, .length = 0.04f, .f0 = 950.0f, .f1 = 520.0f,
-                            .gain = 0.25f, .attack = 0.001f, .decay = 2.0f});
-            AddNoise(b, Noise{.length = 0.035f, .gain = 0.6f, .attack = 0.001f, .decay = 2.0f,
-                              .cutoff0 = 3500.0f, .cutoff1 = 1200.0f, .resonance = 0.2f});
-            return Finish(b, 0.9f, 0.0f, 1.5f);
+        case S::THROW: return Throw(variant);
+        case S::SPEAR_HIT: return SpearHit(variant);
+        case S::BOSS_HIT: return BossHit(variant);
         case S::ENEMY_FALL:   // a falling groan, then the body hits the ground
-            b = engine::synth::Silence(0.6f);
-            AddTone(b, Tone{.wave = WAVE::SAW, .length = 0.35f, .f0 = 340.0f, .f1 = 90.0f,
-                            .gain = 0.35f, .attack = 0.01f, .decay = 1.2f});
-            AddTone(b, Tone{.wave = WAVE::SINE, .start = 0.28f, .length = 0.3f, .f0 = 120.0f, .f1 = 40.0f,
-                            .gain = 0.9f, .attack = 0.002f, .decay = 2.0f});
-            AddNoise(b, Noise{.start = 0.28f, .length = 0.3f, .gain = 0.6f, .attack = 0.002f, .decay = 2.5f,
-                              .cutoff0 = 900.0f, .cutoff1 = 200.0f, .resonance = 0.3f});
-            return Finish(b, 0.85f, 2200.0f, 1.5f);
+            b = Recipe(0.6f);
+            b.Add(Tone{.wave = WAVE::SAW, .length = 0.35f, .f0 = 520.0f, .f1 = 200.0f, .gain = 0.35f, .attack = 0.01f,
+                       .decay = 1.2f});
+            b.Add(Tone{.wave = WAVE::TRIANGLE, .start = 0.28f, .length = 0.25f, .f0 = 330.0f, .f1 = 150.0f,
+                       .gain = 0.7f, .attack = 0.002f, .decay = 2.5f});
+            b.Add(Noise{.start = 0.28f, .length = 0.3f, .gain = 0.7f, .attack = 0.002f, .decay = 2.5f,
+                        .cutoff0 = 1800.0f, .cutoff1 = 500.0f, .resonance = 0.3f});
+            return Finish(b, 0.85f, 3200.0f, 1.5f);
         case S::ALLY_JOIN:   // a rising bell arpeggio
-            b = engine::synth::Silence(0.75f);
+            b = Recipe(0.75f);
             for (int i = 0; i < 4; ++i) {
                 const int midi[4] = {84, 88, 91, 96};
                 const float at = 0.065f * i;
@@ -169,96 +253,96 @@ std::vector<float> SynthesizeSound(SoundCue cue) {
                 Note(b, WAVE::TRIANGLE, at, 0.3f, midi[i] - 12, 0.12f, 2.0f);
             }
             return Finish(b, 0.85f);
-        case S::MEMBER_SEIZED:   // a low, dissonant sting
-            b = engine::synth::Silence(0.75f);
-            AddTone(b, Tone{.wave = WAVE::SAW, .length = 0.7f, .f0 = 98.0f, .f1 = 92.0f,
-                            .gain = 0.4f, .attack = 0.006f, .decay = 1.4f});
-            AddTone(b, Tone{.wave = WAVE::SAW, .length = 0.7f, .f0 = 104.0f, .f1 = 97.0f,
-                            .gain = 0.4f, .attack = 0.006f, .decay = 1.4f});
-            AddTone(b, Tone{.wave = WAVE::SQUARE, .length = 0.45f, .f0 = 415.0f, .f1 = 196.0f,
-                            .gain = 0.15f, .attack = 0.004f, .decay = 1.5f});
-            AddNoise(b, Noise{.length = 0.1f, .gain = 0.5f, .attack = 0.001f, .decay = 2.0f,
-                              .cutoff0 = 2500.0f, .cutoff1 = 400.0f, .resonance = 0.4f});
-            return Finish(b, 0.9f, 1400.0f, 2.0f);
+        case S::MEMBER_SEIZED:   // a dissonant sting
+            b = Recipe(0.75f);
+            b.Add(Tone{.wave = WAVE::SAW, .length = 0.7f, .f0 = 196.0f, .f1 = 184.0f, .gain = 0.4f, .attack = 0.006f,
+                       .decay = 1.4f});
+            b.Add(Tone{.wave = WAVE::SAW, .length = 0.7f, .f0 = 208.0f, .f1 = 194.0f, .gain = 0.4f, .attack = 0.006f,
+                       .decay = 1.4f});
+            b.Add(Tone{.wave = WAVE::SQUARE, .length = 0.45f, .f0 = 830.0f, .f1 = 392.0f, .gain = 0.15f,
+                       .attack = 0.004f, .decay = 1.5f});
+            b.Add(Noise{.length = 0.1f, .gain = 0.5f, .attack = 0.001f, .decay = 2.0f, .cutoff0 = 3500.0f,
+                        .cutoff1 = 800.0f, .resonance = 0.4f});
+            return Finish(b, 0.9f, 2400.0f, 2.0f);
         case S::CARRIED_OFF:   // a mocking "wah-wah" going down
-            b = engine::synth::Silence(0.8f);
-            AddTone(b, Tone{.wave = WAVE::SQUARE, .length = 0.26f, .f0 = NoteHz(64), .f1 = NoteHz(63),
-                            .gain = 0.4f, .attack = 0.02f, .decay = 0.8f, .vibrato_hz = 6.0f, .vibrato = 0.015f});
-            AddTone(b, Tone{.wave = WAVE::SQUARE, .start = 0.27f, .length = 0.5f, .f0 = NoteHz(62), .f1 = NoteHz(58),
-                            .gain = 0.4f, .attack = 0.02f, .decay = 1.2f, .vibrato_hz = 6.0f, .vibrato = 0.02f});
-            return Finish(b, 0.7f, 1300.0f);
+            b = Recipe(0.8f);
+            b.Add(Tone{.wave = WAVE::SQUARE, .length = 0.26f, .f0 = NoteHz(64), .f1 = NoteHz(63), .gain = 0.4f,
+                       .attack = 0.02f, .decay = 0.8f, .vibrato_hz = 6.0f, .vibrato = 0.015f});
+            b.Add(Tone{.wave = WAVE::SQUARE, .start = 0.27f, .length = 0.5f, .f0 = NoteHz(62), .f1 = NoteHz(58),
+                       .gain = 0.4f, .attack = 0.02f, .decay = 1.2f, .vibrato_hz = 6.0f, .vibrato = 0.02f});
+            return Finish(b, 0.7f, 2000.0f);
         case S::BOSS_SCREECH:   // a rough, wavering screech
-            b = engine::synth::Silence(1.3f);
-            AddTone(b, Tone{.wave = WAVE::SAW, .length = 0.55f, .f0 = 420.0f, .f1 = 880.0f,
-                            .gain = 0.45f, .attack = 0.08f, .decay = 0.5f, .vibrato_hz = 17.0f, .vibrato = 0.05f});
-            AddTone(b, Tone{.wave = WAVE::SAW, .start = 0.45f, .length = 0.8f, .f0 = 880.0f, .f1 = 330.0f,
-                            .gain = 0.45f, .attack = 0.02f, .decay = 1.5f, .vibrato_hz = 13.0f, .vibrato = 0.06f});
-            AddTone(b, Tone{.wave = WAVE::SQUARE, .length = 1.2f, .f0 = 140.0f, .f1 = 90.0f,
-                            .gain = 0.25f, .attack = 0.1f, .decay = 1.3f, .vibrato_hz = 9.0f, .vibrato = 0.04f});
-            AddNoise(b, Noise{.length = 1.25f, .gain = 0.35f, .attack = 0.1f, .decay = 1.5f,
-                              .cutoff0 = 2800.0f, .cutoff1 = 1500.0f, .resonance = 0.85f});
-            return Finish(b, 0.9f, 4500.0f, 2.5f);
+            b = Recipe(1.3f);
+            b.Add(Tone{.wave = WAVE::SAW, .length = 0.55f, .f0 = 420.0f, .f1 = 880.0f, .gain = 0.45f, .attack = 0.08f,
+                       .decay = 0.5f, .vibrato_hz = 17.0f, .vibrato = 0.05f});
+            b.Add(Tone{.wave = WAVE::SAW, .start = 0.45f, .length = 0.8f, .f0 = 880.0f, .f1 = 330.0f, .gain = 0.45f,
+                       .attack = 0.02f, .decay = 1.5f, .vibrato_hz = 13.0f, .vibrato = 0.06f});
+            b.Add(Tone{.wave = WAVE::SQUARE, .length = 1.2f, .f0 = 280.0f, .f1 = 180.0f, .gain = 0.25f, .attack = 0.1f,
+                       .decay = 1.3f, .vibrato_hz = 9.0f, .vibrato = 0.04f});
+            b.Add(Noise{.length = 1.25f, .gain = 0.35f, .attack = 0.1f, .decay = 1.5f, .cutoff0 = 2800.0f,
+                        .cutoff1 = 1500.0f, .resonance = 0.85f});
+            return Finish(b, 0.9f, 5000.0f, 2.5f);
         case S::BOSS_BITE:   // two heavy chomps
-            b = engine::synth::Silence(0.35f);
+            b = Recipe(0.35f);
             for (float at : {0.0f, 0.13f}) {
-                AddNoise(b, Noise{.start = at, .length = 0.07f, .gain = 0.8f, .attack = 0.001f, .decay = 2.0f,
-                                  .cutoff0 = 2600.0f, .cutoff1 = 700.0f, .resonance = 0.3f});
-                AddTone(b, Tone{.wave = WAVE::SINE, .start = at, .length = 0.16f, .f0 = 170.0f, .f1 = 50.0f,
-                                .gain = 0.9f, .attack = 0.002f, .decay = 2.0f});
+                b.Add(Noise{.start = at, .length = 0.07f, .gain = 0.8f, .attack = 0.001f, .decay = 2.0f,
+                            .cutoff0 = 3200.0f, .cutoff1 = 900.0f, .resonance = 0.3f});
+                b.Add(Tone{.wave = WAVE::TRIANGLE, .start = at, .length = 0.14f, .f0 = 360.0f, .f1 = 140.0f,
+                           .gain = 0.9f, .attack = 0.002f, .decay = 2.0f});
             }
             return Finish(b, 0.95f, 0.0f, 2.0f);
         case S::BOSS_FALL:   // a long collapse: a falling roar into a rumble
-            b = engine::synth::Silence(1.8f);
-            AddTone(b, Tone{.wave = WAVE::SAW, .length = 1.0f, .f0 = 300.0f, .f1 = 60.0f,
-                            .gain = 0.3f, .attack = 0.02f, .decay = 1.0f, .vibrato_hz = 7.0f, .vibrato = 0.04f});
-            AddTone(b, Tone{.wave = WAVE::SINE, .start = 0.5f, .length = 1.3f, .f0 = 110.0f, .f1 = 30.0f,
-                            .gain = 0.9f, .attack = 0.005f, .decay = 1.5f});
-            AddNoise(b, Noise{.start = 0.5f, .length = 1.3f, .gain = 0.7f, .attack = 0.005f, .decay = 1.8f,
-                              .cutoff0 = 700.0f, .cutoff1 = 90.0f, .resonance = 0.5f});
-            return Finish(b, 0.95f, 2000.0f, 2.0f);
+            b = Recipe(1.8f);
+            b.Add(Tone{.wave = WAVE::SAW, .length = 1.0f, .f0 = 420.0f, .f1 = 120.0f, .gain = 0.35f, .attack = 0.02f,
+                       .decay = 1.0f, .vibrato_hz = 7.0f, .vibrato = 0.04f});
+            b.Add(Tone{.wave = WAVE::TRIANGLE, .start = 0.5f, .length = 1.0f, .f0 = 300.0f, .f1 = 110.0f, .gain = 0.6f,
+                       .attack = 0.005f, .decay = 1.8f});
+            b.Add(Noise{.start = 0.5f, .length = 1.3f, .gain = 0.8f, .attack = 0.005f, .decay = 1.8f,
+                        .cutoff0 = 1600.0f, .cutoff1 = 350.0f, .resonance = 0.5f});
+            return Finish(b, 0.95f, 3000.0f, 2.0f);
         case S::WIN: {   // a brass fanfare: a run up, then a held chord
-            b = engine::synth::Silence(2.1f);
+            b = Recipe(2.1f);
             const struct { float at, len; int midi; } notes[] = {
                 {0.0f, 0.12f, 67}, {0.13f, 0.12f, 72}, {0.26f, 0.12f, 76}, {0.39f, 0.3f, 79},
                 {0.72f, 0.12f, 76}, {0.85f, 1.2f, 72}, {0.85f, 1.2f, 76}, {0.85f, 1.2f, 79}, {0.85f, 1.2f, 84}};
             for (const auto& n : notes) {
-                AddTone(b, Tone{.wave = WAVE::SAW, .start = n.at, .length = n.len, .f0 = NoteHz(n.midi),
-                                .gain = 0.22f, .attack = 0.02f, .decay = 0.7f, .vibrato_hz = 5.0f, .vibrato = 0.006f});
-                AddTone(b, Tone{.wave = WAVE::SQUARE, .start = n.at, .length = n.len, .f0 = NoteHz(n.midi) * 1.003f,
-                                .gain = 0.1f, .attack = 0.02f, .decay = 0.7f});
+                b.Add(Tone{.wave = WAVE::SAW, .start = n.at, .length = n.len, .f0 = NoteHz(n.midi), .gain = 0.22f,
+                           .attack = 0.02f, .decay = 0.7f, .vibrato_hz = 5.0f, .vibrato = 0.006f});
+                b.Add(Tone{.wave = WAVE::SQUARE, .start = n.at, .length = n.len, .f0 = NoteHz(n.midi) * 1.003f,
+                           .gain = 0.1f, .attack = 0.02f, .decay = 0.7f});
             }
-            AddTone(b, Tone{.wave = WAVE::SINE, .start = 0.85f, .length = 1.2f, .f0 = NoteHz(48),
-                            .gain = 0.35f, .attack = 0.01f, .decay = 1.0f});
-            AddNoise(b, Noise{.start = 0.85f, .length = 1.1f, .gain = 0.25f, .attack = 0.002f, .decay = 3.0f,
-                              .cutoff0 = 7000.0f, .resonance = 0.3f});
-            return Finish(b, 0.9f, 3800.0f, 1.4f);
+            b.Add(Tone{.wave = WAVE::SAW, .start = 0.85f, .length = 1.2f, .f0 = NoteHz(60), .gain = 0.2f,
+                       .attack = 0.01f, .decay = 1.0f});
+            b.Add(Noise{.start = 0.85f, .length = 1.1f, .gain = 0.25f, .attack = 0.002f, .decay = 3.0f,
+                        .cutoff0 = 7000.0f, .resonance = 0.3f});
+            return Finish(b, 0.9f, 5000.0f, 1.4f);
         }
         case S::FAILURE: {   // a sagging four-note fall
-            b = engine::synth::Silence(1.9f);
+            b = Recipe(1.9f);
             const int midi[4] = {67, 66, 65, 64};
             for (int i = 0; i < 4; ++i) {
                 const float len = i == 3 ? 0.95f : 0.32f;
-                AddTone(b, Tone{.wave = WAVE::SAW, .start = 0.33f * i, .length = len, .f0 = NoteHz(midi[i]),
-                                .f1 = i == 3 ? NoteHz(midi[i]) * 0.97f : -1.0f, .gain = 0.35f, .attack = 0.02f,
-                                .decay = 0.8f, .vibrato_hz = i == 3 ? 5.0f : 0.0f, .vibrato = 0.015f});
-                AddTone(b, Tone{.wave = WAVE::SINE, .start = 0.33f * i, .length = len, .f0 = NoteHz(midi[i] - 12),
-                                .gain = 0.3f, .attack = 0.02f, .decay = 0.8f});
+                b.Add(Tone{.wave = WAVE::SAW, .start = 0.33f * i, .length = len, .f0 = NoteHz(midi[i]),
+                           .f1 = i == 3 ? NoteHz(midi[i]) * 0.97f : -1.0f, .gain = 0.35f, .attack = 0.02f,
+                           .decay = 0.8f, .vibrato_hz = i == 3 ? 5.0f : 0.0f, .vibrato = 0.015f});
+                b.Add(Tone{.wave = WAVE::TRIANGLE, .start = 0.33f * i, .length = len, .f0 = NoteHz(midi[i] - 12),
+                           .gain = 0.3f, .attack = 0.02f, .decay = 0.8f});
             }
-            return Finish(b, 0.85f, 1400.0f, 1.3f);
+            return Finish(b, 0.85f, 2400.0f, 1.3f);
         }
         case S::BANNER:   // a broad swoosh
-            b = engine::synth::Silence(0.45f);
-            AddNoise(b, Noise{.length = 0.42f, .gain = 0.8f, .attack = 0.22f, .decay = 1.6f,
-                              .cutoff0 = 300.0f, .cutoff1 = 5500.0f, .resonance = 0.7f});
-            AddTone(b, Tone{.wave = WAVE::SINE, .length = 0.4f, .f0 = 220.0f, .f1 = 660.0f,
-                            .gain = 0.12f, .attack = 0.2f, .decay = 1.5f});
+            b = Recipe(0.45f);
+            b.Add(Noise{.length = 0.42f, .gain = 0.8f, .attack = 0.22f, .decay = 1.6f, .cutoff0 = 500.0f,
+                        .cutoff1 = 5500.0f, .resonance = 0.7f});
+            b.Add(Tone{.wave = WAVE::SINE, .length = 0.4f, .f0 = 330.0f, .f1 = 990.0f, .gain = 0.12f, .attack = 0.2f,
+                       .decay = 1.5f});
             return Finish(b, 0.7f);
         case S::CLICK:
-            b = engine::synth::Silence(0.04f);
-            AddTone(b, Tone{.wave = WAVE::SINE, .length = 0.03f, .f0 = 1800.0f, .f1 = 1200.0f,
-                            .gain = 0.6f, .attack = 0.001f, .decay = 4.0f});
-            AddNoise(b, Noise{.length = 0.01f, .gain = 0.3f, .attack = 0.001f, .decay = 2.0f,
-                              .cutoff0 = 8000.0f, .resonance = 0.2f});
+            b = Recipe(0.04f);
+            b.Add(Tone{.wave = WAVE::SINE, .length = 0.03f, .f0 = 1800.0f, .f1 = 1200.0f, .gain = 0.6f,
+                       .attack = 0.001f, .decay = 4.0f});
+            b.Add(Noise{.length = 0.01f, .gain = 0.3f, .attack = 0.001f, .decay = 2.0f, .cutoff0 = 8000.0f,
+                        .resonance = 0.2f});
             return Finish(b, 0.6f);
         case S::MUSIC_RUN: return RunMusic();
         case S::MUSIC_BOSS: return BossMusic();
@@ -267,19 +351,51 @@ std::vector<float> SynthesizeSound(SoundCue cue) {
     return b;
 }
 
-SoundSet BuildGameSounds(engine::AudioSystem& audio) {
-    SoundSet set;
-    int next = 0;
-    while (BuildNextGameSound(audio, set, next)) {}
-    return set;
+std::vector<float> SynthesizeSound(SoundCue cue, int variant) { return engine::synth::Render(SoundRecipe(cue, variant)); }
+
+bool GameSoundBuilder::Build(engine::AudioSystem& audio, double budget_seconds) {
+    constexpr std::size_t kUploadFrames = engine::synth::kRate / 4;
+    constexpr int kSlots = static_cast<int>(SoundCue::COUNT) * kMaxSoundVariants;
+    if (b_done_ || !audio.IsOpen()) return true;
+    const double until = engine::synth::SecondsNow() + budget_seconds;
+    while (next_ < kSlots) {
+        const auto cue = static_cast<SoundCue>(next_ / kMaxSoundVariants);
+        const int variant = next_ % kMaxSoundVariants;
+        if (variant >= SoundVariants(cue)) {
+            ++next_;
+            continue;
+        }
+        if (!b_working_) {
+            job_.Start(SoundRecipe(cue, variant));
+            b_working_ = true;
+        }
+        if (!job_.RunUntil(until)) return false;
+        // Handed over a quarter of a second at a time: a 30 s loop in one piece would hold a frame
+        // up for its whole conversion (the page's OpenAL copies it into a WebAudio buffer).
+        if (!uploading_.Valid()) uploading_ = audio.BeginSound(engine::synth::kRate, job_.Channels());
+        const std::size_t frames = job_.Samples().size() / static_cast<std::size_t>(job_.Channels());
+        while (uploaded_ < frames) {
+            const std::size_t part = std::min<std::size_t>(kUploadFrames, frames - uploaded_);
+            audio.AddToSound(uploading_, job_.Samples().data() + uploaded_ * static_cast<std::size_t>(job_.Channels()),
+                             part);
+            uploaded_ += part;
+            if (uploaded_ < frames && engine::synth::SecondsNow() >= until) return false;
+        }
+        set_.ids[static_cast<int>(cue)][variant] = uploading_;
+        uploading_ = {};
+        uploaded_ = 0;
+        b_working_ = false;
+        ++next_;
+        if (engine::synth::SecondsNow() >= until) break;
+    }
+    b_done_ = next_ >= kSlots;
+    return b_done_;
 }
 
-bool BuildNextGameSound(engine::AudioSystem& audio, SoundSet& set, int& next) {
-    constexpr int kCount = static_cast<int>(SoundCue::COUNT);
-    if (!audio.IsOpen() || next < 0 || next >= kCount) return false;
-    set.ids[next] = audio.CreateSound(SynthesizeSound(static_cast<SoundCue>(next)), engine::synth::kRate);
-    ++next;
-    return next < kCount;
+SoundSet BuildGameSounds(engine::AudioSystem& audio) {
+    GameSoundBuilder builder;
+    builder.Build(audio, std::numeric_limits<double>::infinity());
+    return builder.Sounds();
 }
 
 }  // namespace content

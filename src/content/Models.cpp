@@ -244,10 +244,15 @@ Node* BuildThrowerModel(Node* parent, const char* name, const ThrowerLook& look)
 
 Node* BuildEnemyModel(Node* parent, const char* name, EnemyKind kind) {
     const bool knight = kind == EnemyKind::KNIGHT;
-    const ColorRGBA skin = knight ? ColorRGBA(0.42f, 0.2f, 0.58f, 1) : ColorRGBA(0.86f, 0.22f, 0.16f, 1);
-    const ColorRGBA dark = knight ? ColorRGBA(0.2f, 0.16f, 0.26f, 1) : ColorRGBA(0.36f, 0.14f, 0.1f, 1);
-    const ColorRGBA eye = knight ? ColorRGBA(1.0f, 0.2f, 0.15f, 1) : ColorRGBA(1.0f, 0.92f, 0.2f, 1);
-    const ColorRGBA horn{0.96f, 0.9f, 0.76f, 1};
+    // Both kinds read darker than the road on every look, the knight far darker than the brute
+    // (apart in luminance as well as in colour), and its dark iron armour, helm, shield and
+    // halberd against the brute's bare horned hide and club tell them apart without colour.
+    const ColorRGBA skin = knight ? ColorRGBA(0.1f, 0.04f, 0.16f, 1) : ColorRGBA(0.7f, 0.34f, 0.16f, 1);
+    const ColorRGBA dark = knight ? ColorRGBA(0.05f, 0.04f, 0.07f, 1) : ColorRGBA(0.32f, 0.11f, 0.06f, 1);
+    const ColorRGBA armour = knight ? ColorRGBA(0.12f, 0.12f, 0.16f, 1) : palette::kSteel;
+    const ColorRGBA eye = knight ? ColorRGBA(0.7f, 0.1f, 0.08f, 1) : ColorRGBA(1.0f, 0.92f, 0.2f, 1);
+    const ColorRGBA trim{0.46f, 0.07f, 0.06f, 1};   // the knight's crest and shield boss
+    const ColorRGBA horn = knight ? ColorRGBA(0.12f, 0.1f, 0.12f, 1) : ColorRGBA(0.96f, 0.9f, 0.76f, 1);
 
     Node* root = parent->CreateChild(name);
     if (knight) root->SetLocalScale(Vec3(1.2f));
@@ -262,9 +267,9 @@ Node* BuildEnemyModel(Node* parent, const char* name, EnemyKind kind) {
     AddPart(body, "belly", SPH, skin, Vec3(0, 0.55f, 0), Vec3(1.25f, 1.15f, 1.0f));
     AddPart(body, "belt", CYL, dark, Vec3(0, 0.2f, 0), Vec3(1.12f, 0.1f, 0.92f));
     if (knight) {
-        AddPart(body, "plate", SPH, palette::kSteel, Vec3(0, 0.65f, -0.28f), Vec3(0.95f, 0.85f, 0.6f));
-        AddPart(body, "pad_r", SPH, palette::kSteel, Vec3(-0.62f, 1.0f, 0), Vec3(0.55f, 0.4f, 0.55f));
-        AddPart(body, "pad_l", SPH, palette::kSteel, Vec3(0.62f, 1.0f, 0), Vec3(0.55f, 0.4f, 0.55f));
+        AddPart(body, "plate", SPH, armour, Vec3(0, 0.65f, -0.28f), Vec3(0.95f, 0.85f, 0.6f));
+        AddPart(body, "pad_r", SPH, armour, Vec3(-0.62f, 1.0f, 0), Vec3(0.55f, 0.4f, 0.55f));
+        AddPart(body, "pad_l", SPH, armour, Vec3(0.62f, 1.0f, 0), Vec3(0.55f, 0.4f, 0.55f));
         AddPart(body, "spike_r", CONE, kBlack, Vec3(-0.66f, 1.28f, 0), Vec3(0.16f, 0.32f, 0.16f));
         AddPart(body, "spike_l", CONE, kBlack, Vec3(0.66f, 1.28f, 0), Vec3(0.16f, 0.32f, 0.16f));
     } else {
@@ -280,8 +285,8 @@ Node* BuildEnemyModel(Node* parent, const char* name, EnemyKind kind) {
     AddPart(head, "tusk_r", CONE, horn, Vec3(-0.15f, 0.13f, -0.33f), Vec3(0.08f, 0.18f, 0.08f));
     AddPart(head, "tusk_l", CONE, horn, Vec3(0.15f, 0.13f, -0.33f), Vec3(0.08f, 0.18f, 0.08f));
     if (knight) {
-        AddPart(head, "helm", SPH, palette::kSteel, Vec3(0, 0.42f, 0.02f), Vec3(0.82f, 0.6f, 0.8f));
-        AddPart(head, "crest", BOX, kRed, Vec3(0, 0.78f, 0.05f), Vec3(0.08f, 0.22f, 0.6f));
+        AddPart(head, "helm", SPH, armour, Vec3(0, 0.42f, 0.02f), Vec3(0.82f, 0.6f, 0.8f));
+        AddPart(head, "crest", BOX, trim, Vec3(0, 0.78f, 0.05f), Vec3(0.08f, 0.22f, 0.6f));
     }
     AddPart(head, "horn_r", CONE, horn, Vec3(-0.3f, 0.68f, 0), Vec3(0.18f, 0.48f, 0.18f), Vec3(0, 0, 28));
     AddPart(head, "horn_l", CONE, horn, Vec3(0.3f, 0.68f, 0), Vec3(0.18f, 0.48f, 0.18f), Vec3(0, 0, -28));
@@ -297,11 +302,11 @@ Node* BuildEnemyModel(Node* parent, const char* name, EnemyKind kind) {
         }
         if (side == 1 && knight) {    // a round shield on the left arm
             AddPart(arm, "shield", CYL, kBlack, Vec3(0.18f, -0.55f, -0.1f), Vec3(0.9f, 0.05f, 0.9f), Vec3(0, 0, 90));
-            AddPart(arm, "shield_boss", SPH, kRed, Vec3(0.24f, -0.55f, -0.1f), Vec3(0.2f));
+            AddPart(arm, "shield_boss", SPH, trim, Vec3(0.24f, -0.55f, -0.1f), Vec3(0.2f));
         }
         if (side == 0 && knight) {    // a halberd
             AddPart(arm, "pole", CYL, kBlack, Vec3(0, -0.84f, 0), Vec3(0.08f, 1.1f, 0.08f));
-            AddPart(arm, "blade", BOX, palette::kSteel, Vec3(0, 0.2f, -0.12f), Vec3(0.05f, 0.5f, 0.3f));
+            AddPart(arm, "blade", BOX, armour, Vec3(0, 0.2f, -0.12f), Vec3(0.05f, 0.5f, 0.3f));
         }
     }
     // A carried member lies across the shoulders, behind the head.

@@ -24,12 +24,13 @@ namespace content {
 
 // ---- palette shared by the models and the scene
 namespace palette {
-inline constexpr engine::ColorRGBA kTeam{0.16f, 0.52f, 1.0f, 1};        // the squad's tunic
-inline constexpr engine::ColorRGBA kTeamDark{0.08f, 0.22f, 0.55f, 1};
+// The squad's tunic, deep enough to stand out from the road on every look.
+inline constexpr engine::ColorRGBA kTeam{0.06f, 0.32f, 0.8f, 1};
+inline constexpr engine::ColorRGBA kTeamDark{0.05f, 0.14f, 0.4f, 1};
 inline constexpr engine::ColorRGBA kSkin{1.0f, 0.8f, 0.64f, 1};
 inline constexpr engine::ColorRGBA kWood{0.58f, 0.38f, 0.2f, 1};
 inline constexpr engine::ColorRGBA kSteel{0.86f, 0.88f, 0.92f, 1};
-inline constexpr engine::ColorRGBA kRoad{0.88f, 0.82f, 0.7f, 1};
+inline constexpr engine::ColorRGBA kRoad{0.95f, 0.9f, 0.79f, 1};   // light, so every actor stands out on it
 inline constexpr engine::ColorRGBA kGrass{0.42f, 0.74f, 0.36f, 1};
 }  // namespace palette
 

@@ -1,5 +1,6 @@
 #include "content/StageScreens.h"
 #include "hud/UiBuilding.h"
+#include "hud/BossBarCharge.h"
 
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ using hud::ScreenCanvas;
 
 constexpr int kBossUiSortOrder = 10;
 constexpr int kEffectSortOrder = 20;   // banners and the cover above the boss bar
+constexpr float kBossBarWidth = 1080 - 28 - 150 - 28 - 20;   // up to the pause button (150 wide), a gap before it
 
 // ---- building blocks
 
@@ -259,9 +261,10 @@ engine::Node* BuildBossUI(engine::Node* parent) {
     Node* canvas = ScreenCanvas(screen, kBossUiSortOrder);
     Node* area = FittedArea(canvas);
 
-    // A gold-rimmed dark frame hanging from the top of the safe area.
+    // A gold-rimmed dark frame along the top of the safe area, level with the pause button in
+    // the top right corner and clear of it (28 units from the edges, the button 150 wide).
     Node* hp_bar = area->CreateChild("hp_bar");
-    Layout(hp_bar, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {980, 132});
+    Layout(hp_bar, {0, 1}, {0, 1}, {0, 1}, {28, -28}, {kBossBarWidth, 128});
     hp_bar->AddComponent<engine::UiImage>(ColorRGBA(0.95f, 0.72f, 0.22f, 1))->raycast_target = false;
     Node* inner = Stretched(hp_bar, "Frame", Vec2(-10, -10));
     inner->AddComponent<engine::UiImage>(ColorRGBA(0.09f, 0.05f, 0.09f, 0.95f))->raycast_target = false;
@@ -271,15 +274,12 @@ engine::Node* BuildBossUI(engine::Node* parent) {
     // Both languages; the screen's UILang keeps the system's.
     const char* names[2] = {"Label-EN", "Label-JP"};
     const char* words[2] = {"BOSS", "ボス"};
-    for (int lang = 0; lang < 2; ++lang) {
-        Node* variant = Stretched(label, names[lang]);
-        Node* label_shadow = Stretched(variant, "LabelShadow");
-        label_shadow->SetLocalPosition(Vec3(4, -5, 0));
-        Label(label_shadow, words[lang], 68, ColorRGBA(0, 0, 0, 0.8f));
-        Label(Stretched(variant, "LabelFace"), words[lang], 68, ColorRGBA(1.0f, 0.32f, 0.25f, 1));
-    }
+    // A warm white face in a red outline: it reads on the dark frame in both scripts.
+    for (int lang = 0; lang < 2; ++lang)
+        OutlinedText(label, names[lang], words[lang], 68, ColorRGBA(1.0f, 0.95f, 0.86f, 1),
+                     ColorRGBA(0.85f, 0.12f, 0.08f, 1), lang == 0 ? 0.045f : 0.06f);
 
-    constexpr float kBarX = 226, kBarWidth = 728, kBarHeight = 72;
+    constexpr float kBarX = 226, kBarWidth = kBossBarWidth - kBarX - 24, kBarHeight = 72;
     Node* track = hp_bar->CreateChild("Track");
     Layout(track, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kBarX, 0}, {kBarWidth, kBarHeight});
     track->AddComponent<engine::UiImage>(ColorRGBA(0.28f, 0.04f, 0.06f, 1))->raycast_target = false;
@@ -294,6 +294,12 @@ engine::Node* BuildBossUI(engine::Node* parent) {
     Node* shine = fill->CreateChild("Shine");
     Layout(shine, {0, 1}, {1, 1}, {0.5f, 1}, {0, -6}, {-12, kBarHeight * 0.3f});
     shine->AddComponent<engine::UiImage>(ColorRGBA(1.0f, 0.75f, 0.65f, 0.55f))->raycast_target = false;
+
+    // The light at the fill's leading edge while the bar charges up (hud::BossBarCharge).
+    Node* glint = hp_bar->CreateChild("Glint");
+    Layout(glint, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {kBarX, 0}, {20, kBarHeight + 24});
+    glint->AddComponent<engine::UiImage>(ColorRGBA(1.0f, 1.0f, 0.88f, 0))->raycast_target = false;
+    hp_bar->AddComponent<hud::BossBarCharge>();
 
     hp_bar->SetActive(false);
     screen->AddComponent<BossUI>();

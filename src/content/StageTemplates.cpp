@@ -205,12 +205,21 @@ void CenterTree(Node* root) {
     // Drawn over everything, so that spears flying past never cover the count.
     Node* text = sign->CreateChild("TextMesh");
     text->AddComponent<engine::TextMesh3D>("1", 0.9f, ColorRGBA(1, 1, 1, 1))->b_on_top = true;
-    Node* disc = AddPart(text, "disc", engine::PrimitiveType::CYLINDER, ColorRGBA(0.1f, 0.35f, 0.9f, 0.9f),
-                         Vec3(0, 0.02f, 0.06f), Vec3(1.25f, 0.01f, 1.0f), Vec3(-90, 0, 0));
-    auto& disc_material = disc->GetComponent<engine::MeshRenderer>()->GetMaterial();
-    disc_material.b_lit = false;
-    disc_material.b_transparent = true;
-    disc_material.b_on_top = true;
+    // An opaque blue disc in a white rim: nothing like the enemies' dark red discs, also
+    // while the rim flashes red for a member seized.
+    const struct {
+        const char* name;
+        ColorRGBA color;
+        float z, grow;
+    } layers[] = {{"rim", ColorRGBA(1, 1, 1, 1), 0.08f, 0.16f}, {"disc", ColorRGBA(0.1f, 0.35f, 0.9f, 1), 0.06f, 0}};
+    for (const auto& layer : layers) {
+        Node* part = AddPart(text, layer.name, engine::PrimitiveType::CYLINDER, layer.color, Vec3(0, 0.02f, layer.z),
+                             Vec3(1.25f + layer.grow, 0.01f, 1.0f + layer.grow), Vec3(-90, 0, 0));
+        auto& material = part->GetComponent<engine::MeshRenderer>()->GetMaterial();
+        material.b_lit = false;
+        material.b_transparent = true;
+        material.b_on_top = true;
+    }
     // The "+1" that rises from the badge when an ally joins.
     Node* plus = sign->CreateChild("plus");
     plus->SetLocalPosition(Vec3(0.55f, 0.7f, -0.05f));
@@ -251,7 +260,7 @@ void CenterTree(Node* root) {
 
 void MenuButton(Node* parent, const char* name, const char* label, float x, ColorRGBA color) {
     Node* button = parent->CreateChild(name);
-    Layout(button, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {190, 110});
+    Layout(button, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {190, 150});   // 50 CSS px high at 360 wide
     button->AddComponent<engine::UiImage>(color);
     button->AddComponent<engine::UiButton>();
     Node* text = button->CreateChild("Label");
@@ -266,12 +275,13 @@ Node* BuildDebugMenu(Node* parent) {
     Node* screen = parent->CreateChild("DebugMenu");
     Node* area = FittedArea(ScreenCanvas(screen, 30));
     Node* bar = area->CreateChild("Bar");
-    Layout(bar, {0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {-32, 140});
+    Layout(bar, {0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {-32, 180});
     bar->AddComponent<engine::UiImage>(ColorRGBA(0, 0, 0, 0.45f))->raycast_target = false;
     const ColorRGBA grey{0.3f, 0.34f, 0.42f, 0.95f}, orange{0.95f, 0.5f, 0.12f, 0.95f};
     MenuButton(bar, "ButtonRestart", "Restart", 18, grey);
     MenuButton(bar, "ButtonSkip", "Skip", 224, orange);
     MenuButton(bar, "ButtonSkipStop", "Stop", 224, ColorRGBA(0.85f, 0.2f, 0.2f, 0.95f));
+    bar->Find("ButtonSkipStop")->SetActive(false);   // takes Skip's place while skipping
     MenuButton(bar, "ButtonCameraMinus", "Cam -", 430, grey);
     MenuButton(bar, "ButtonCameraPlus", "Cam +", 636, grey);
     screen->AddComponent<DebugMenu>();

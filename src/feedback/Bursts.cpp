@@ -29,13 +29,14 @@ engine::Vec3 Bursts::SparkDirection(int i) {
 
 void Bursts::Bind(engine::Node* pool) { bursts_.Bind(pool); }
 
-void Bursts::Start(const engine::Vec3& position, float size) {
+void Bursts::Start(const engine::Vec3& position, float size, float glow) {
     BURST* pick = bursts_.Take();
     if (!pick) return;
     engine::Node* n = pick->node.Get();
     n->SetPosition(position);
     n->SetActive(true);
     pick->size = size;
+    pick->glow = std::clamp(glow, 0.0f, 1.0f);
     Pose(*pick);
 }
 
@@ -53,14 +54,14 @@ void Bursts::Pose(BURST& b) {
         if (c->Name() == "flash") {
             // The flash swells at once and fades within the first third.
             const float f = std::min(u * 3.0f, 1.0f);
-            c->SetLocalScale(engine::Vec3(b.size * (1.0f + 2.2f * f)));
-            SetAlpha(c, 0.85f * (1.0f - f));
+            c->SetLocalScale(engine::Vec3(b.size * (1.8f + 3.4f * f)));
+            SetAlpha(c, 0.85f * b.glow * (1.0f - f));
             continue;
         }
         const int k = i % kSparks;
         const engine::Vec3 d = SparkDirection(k);
         c->SetLocalPosition(d * (travel * b.size) - engine::Vec3(0, fall, 0));
-        c->SetLocalScale(engine::Vec3(b.size * 0.5f * (1.0f - 0.7f * u)));
+        c->SetLocalScale(engine::Vec3(b.size * 0.95f * (1.0f - 0.7f * u)));
         SetAlpha(c, alpha);
     }
 }

@@ -16,7 +16,8 @@ public:
 
     // Takes the children of `pool` as the bursts (up to kMaxBursts) and hides them.
     void Bind(engine::Node* pool);
-    void Start(const engine::Vec3& position, float size);
+    // `glow` scales the flash at the heart (1 full, less for a softened one).
+    void Start(const engine::Vec3& position, float size, float glow = 1.0f);
     void Update(float dt);
     void Clear();   // hides every burst
     int Playing() const;
@@ -27,6 +28,7 @@ public:
 private:
     struct BURST : EffectSlot {
         float size = 1.0f;
+        float glow = 1.0f;
     };
     static void Pose(BURST& b);
     EffectPool<BURST, kMaxBursts> bursts_;

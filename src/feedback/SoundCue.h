@@ -7,6 +7,7 @@
 enum class SoundCue : std::int32_t {
     THROW,
     SPEAR_HIT,
+    BOSS_HIT,
     ENEMY_FALL,
     ALLY_JOIN,
     MEMBER_SEIZED,
@@ -23,7 +24,16 @@ enum class SoundCue : std::int32_t {
     COUNT,
 };
 
+// Sounds heard over and over come in variants that differ in more than pitch.
+constexpr int kMaxSoundVariants = 3;
+constexpr int SoundVariants(SoundCue cue) {
+    return cue == SoundCue::THROW || cue == SoundCue::SPEAR_HIT || cue == SoundCue::BOSS_HIT ? kMaxSoundVariants : 1;
+}
+
 struct SoundSet {
-    engine::SoundId ids[static_cast<int>(SoundCue::COUNT)];
-    engine::SoundId Get(SoundCue cue) const { return ids[static_cast<int>(cue)]; }
+    engine::SoundId ids[static_cast<int>(SoundCue::COUNT)][kMaxSoundVariants];
+    // Variant `variant` modulo the cue's variants.
+    engine::SoundId Get(SoundCue cue, int variant = 0) const {
+        return ids[static_cast<int>(cue)][static_cast<unsigned>(variant) % static_cast<unsigned>(SoundVariants(cue))];
+    }
 };

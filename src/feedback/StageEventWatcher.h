@@ -35,6 +35,8 @@ public:
     static const StageEventWatcher* Find(const engine::Scene& scene, engine::Handle<const StageEventWatcher>& cache);
 
     const StageEventLog& Log() const { return log_; }
+    // Logs an event no stage made (a scene that plays cues by itself: the sound check).
+    void Report(const StageEvent& event) { log_.Push(event); }
     void FixedUpdate() override;
 
 private:

@@ -5,10 +5,13 @@
 #include "actors/Enemy.h"
 #include "actors/Spear.h"
 #include "actors/TeamMember.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "feedback/FeedbackStyle.h"
 #include "feedback/GrowTo.h"
+#include "feedback/ModelWalk.h"
 #include "feedback/StageEventWatcher.h"
 #include "stage/RoadScene.h"
 #include "stage/RoadSceneData.h"
@@ -51,6 +54,8 @@ bool VisualFeedback::Bind() {
     stuck_.Bind(GetNode()->Find("StuckSpears"));
     stand_in_ = engine::Handle<engine::Node>(GetNode()->Find("BossStandIn"));
     if (engine::Node* s = stand_in_.Get()) s->SetActive(false);
+    fall_ = engine::Handle<engine::Node>(GetNode()->Find("BossFall"));
+    if (engine::Node* f = fall_.Get()) f->SetActive(false);
     if (const StageEventWatcher* watcher = StageEventWatcher::Find(*GetScene(), watcher_)) cursor_ = watcher->Log().End();
     b_bound_ = true;
     return true;
@@ -63,6 +68,7 @@ void VisualFeedback::ClearAll() {
     fades_.Clear();
     shake_.Clear();
     start_view_.Clear();
+    boss_land_t_ = -1.0f;
 }
 
 void VisualFeedback::LateUpdate() {
@@ -72,7 +78,10 @@ void VisualFeedback::LateUpdate() {
     const std::int32_t phase = stage->stateMachine.CurrentState();
     const bool b_rebuilt = phase != phase_ && (static_cast<STAGE>(phase) == STAGE::INIT ||
                                                 static_cast<STAGE>(phase) == STAGE::START);
-    if (b_rebuilt) ClearAll();   // the actors the effects followed are gone
+    if (b_rebuilt) {
+        ClearAll();   // the actors the effects followed are gone
+        ShowBossFall(*stage, false);
+    }
     phase_ = phase;
 
     WatchSpears(*stage);
@@ -81,11 +90,13 @@ void VisualFeedback::LateUpdate() {
     stopped_.clear();
     WatchModels(*stage, !b_rebuilt);
     PoseBossStandIn(*stage);
+    PoseBossFall(*stage);
     if (const RoadSceneData* data = stage->roadSceneData.Get()) {
         if (!camera_.Get() && data->center) camera_ = engine::Handle<engine::Node>(data->center->Find("Camera/t/r/ActiveCamera"));
         start_view_.Update(*data, camera_.Get(), static_cast<STAGE>(phase) == STAGE::START, fades_);
     }
 
+    PlayBossLanding(*stage, dt);
     since_boss_flash_ += dt;
     flashes_.Update(dt);
     bursts_.Update(dt);
@@ -134,32 +145,42 @@ void VisualFeedback::ShowEvent(RoadScene& stage, const StageEvent& e) {
     Enemy* enemy = nullptr;
     if (e.index >= 0 && e.index < static_cast<std::int32_t>(data->enemies.size()))
         enemy = data->enemies[static_cast<std::size_t>(e.index)];
+    const FeedbackStyle* style = GetScene()->FindSubsystem<FeedbackStyle>();
+    const float glow = style ? style->FlashScale() : 1.0f;
+    const bool b_shake = !style || style->b_shake;
     switch (e.kind) {
         case StageEventKind::SPEAR_HIT:
             if (enemy) {
                 engine::Node* node = enemy->GetNode();
-                flashes_.Start(Model(Srt(node)), node->Find("number/TextMesh"), 1.0f);
+                flashes_.Start(Model(Srt(node)), node->Find("number/TextMesh"), glow);
                 StickNearest(*data, node->Position() + engine::Vec3(0, 1.3f, 0), node, kStickReach);
             }
             break;
         case StageEventKind::ENEMY_FALL:
-            if (enemy) bursts_.Start(Chest(enemy->GetNode()), 1.0f);
+            if (enemy) bursts_.Start(Chest(enemy->GetNode()), 1.0f, glow);
             break;
         case StageEventKind::BOSS_HIT:
             if (Enemy* boss = data->enemy_boss) {
                 engine::Node* node = boss->GetNode();
                 if (since_boss_flash_ >= kBossFlashGap) {
-                    flashes_.Start(Model(Srt(node)), nullptr, 0.55f);
+                    flashes_.Start(Model(Srt(node)), nullptr, 0.55f * glow);
                     since_boss_flash_ = 0.0f;
                 }
                 StickNearest(*data, node->Position() + engine::Vec3(0, 3.6f, 0), node, kStickReach * 1.8f);
             }
             break;
         case StageEventKind::BOSS_FALL:
-            if (Enemy* boss = data->enemy_boss) bursts_.Start(Chest(boss->GetNode()), 2.2f);
+            if (Enemy* boss = data->enemy_boss) bursts_.Start(Chest(boss->GetNode()), 2.2f, glow);
+            boss_land_t_ = 0.0f;
+            stuck_.Clear();   // they stood in the boss's model, which the look-alike replaces
+            ShowBossFall(stage, true);
             break;
-        case StageEventKind::MEMBER_SEIZED: shake_.Kick(kSeizeShake); break;
-        case StageEventKind::BOSS_BITE: shake_.Kick(kBiteShake); break;
+        case StageEventKind::MEMBER_SEIZED:
+            if (b_shake) shake_.Kick(kSeizeShake);
+            break;
+        case StageEventKind::BOSS_BITE:
+            if (b_shake) shake_.Kick(kBiteShake);
+            break;
         default: break;
     }
 }
@@ -188,6 +209,56 @@ void VisualFeedback::WatchModels(RoadScene& stage, bool b_report) {
     GrowTo(members_, data->team_members.size());
     for (std::size_t i = 0; i < data->team_members.size(); ++i)
         watch(members_, data->team_members[i], data->team_members[i]->GetNode(), i);
+}
+
+void VisualFeedback::PlayBossLanding(RoadScene& stage, float dt) {
+    if (boss_land_t_ < 0) return;
+    const float before = boss_land_t_;
+    boss_land_t_ += dt;
+    if (boss_land_t_ < kBossLandTime) return;
+    boss_land_t_ = -1.0f;
+    if (before >= kBossLandTime) return;
+    const FeedbackStyle* style = GetScene()->FindSubsystem<FeedbackStyle>();
+    if (!style || style->b_shake) shake_.Kick(kBossLandShake);
+    const RoadSceneData* data = stage.roadSceneData.Get();
+    const Enemy* boss = data ? data->enemy_boss : nullptr;
+    const engine::Node* srt = boss ? Srt(boss->GetNode()) : nullptr;
+    // Where its flank meets the ground: the side it falls to, at its middle.
+    if (srt)
+        bursts_.Start(engine::Vec3(srt->WorldMatrix() * engine::Vec4(-2.4f, 0.5f, 0, 1)), 1.6f,
+                      style ? style->FlashScale() : 1.0f);
+}
+
+void VisualFeedback::ShowBossFall(RoadScene& stage, bool b_show) {
+    engine::Node* fall = fall_.Get();
+    if (!fall) return;
+    // The model hidden last time, drawn again (if it still exists).
+    if (engine::Node* model = hidden_model_.Get())
+        ForEachMeshRenderer(model, [](engine::MeshRenderer& r) { r.SetEnabled(true); });
+    hidden_model_ = engine::Handle<engine::Node>();
+    fall->SetActive(false);   // shown again below: its fall starts over
+    if (!b_show) return;
+    const RoadSceneData* data = stage.roadSceneData.Get();
+    const Enemy* boss = data ? data->enemy_boss : nullptr;
+    engine::Node* model = boss ? Model(Srt(boss->GetNode())) : nullptr;
+    if (!model) return;
+    // Only its drawing stops: its nodes and animation go on as the game has them.
+    ForEachMeshRenderer(model, [](engine::MeshRenderer& r) { r.SetEnabled(false); });
+    hidden_model_ = engine::Handle<engine::Node>(model);
+    fall->SetActive(true);
+    PoseBossFall(stage);
+}
+
+void VisualFeedback::PoseBossFall(RoadScene& stage) {
+    engine::Node* fall = fall_.Get();
+    if (!fall || !fall->ActiveSelf()) return;
+    const RoadSceneData* data = stage.roadSceneData.Get();
+    const Enemy* boss = data ? data->enemy_boss : nullptr;
+    const engine::Node* srt = boss ? Srt(boss->GetNode()) : nullptr;
+    if (!srt) return;
+    fall->SetPosition(srt->Position());
+    fall->SetRotation(srt->Rotation());
+    fall->SetLocalScale(srt->LocalScale());
 }
 
 void VisualFeedback::PoseBossStandIn(RoadScene& stage) {

@@ -4,10 +4,13 @@
 // enemy flashes and its number pops, a spear that hit stays stuck a moment, a falling enemy
 // bursts at chest height, a seizure shakes the view. It also fades in actors that the far
 // limit switches on and stands a look-alike of the boss in its arena while the boss itself is
-// still switched off. It only reads the game and draws no random numbers.
+// still switched off, and a second one that plays the beaten boss's fall while the boss's own
+// model (which keeps the pose the game reads: the jaws the eaten members stay with) is not
+// drawn. It only reads the game and draws no random numbers.
 //
-// Expects below its node: "Bursts" and "StuckSpears" (pools of prebuilt models) and
-// "BossStandIn" (the boss's model in its standing pose); finds "RoadSceneRoot" beside it.
+// Expects below its node: "Bursts" and "StuckSpears" (pools of prebuilt models),
+// "BossStandIn" (the boss's model in its standing pose) and "BossFall" (the boss's model
+// playing its fall from the start whenever it is shown); finds "RoadSceneRoot" beside it.
 #include <cstdint>
 #include <vector>
 
@@ -33,7 +36,13 @@ class VisualFeedback : public engine::Cloneable<VisualFeedback> {
 public:
     static constexpr float kSeizeShake = 0.45f;   // world units
     static constexpr float kBiteShake = 0.3f;
-    static constexpr float kBossFlashGap = 0.2f;  // the boss is hit constantly: flash at most this often
+    // The beaten boss's fall lands it on the ground this long after it begins (its death
+    // clip keys the landing here): the ground shakes and dust flies up where it lands.
+    static constexpr float kBossLandTime = 1.15f;   // seconds
+    static constexpr float kBossLandShake = 0.55f;
+    // The boss is hit constantly and fills much of the view: it flashes at most this often,
+    // under three times a second.
+    static constexpr float kBossFlashGap = 0.35f;
     static constexpr float kStickReach = 3.5f;    // how far from the struck body a stopped spear may be
 
     VisualFeedback();
@@ -65,14 +74,18 @@ private:
     void ShowEvent(RoadScene& stage, const StageEvent& e);   // the effects of one stage event
     void StickNearest(const RoadSceneData& data, const engine::Vec3& body, engine::Node* target, float reach);
     void PoseBossStandIn(RoadScene& stage);
+    void PlayBossLanding(RoadScene& stage, float dt);
+    void ShowBossFall(RoadScene& stage, bool b_show);   // the look-alike in place of the boss's model
+    void PoseBossFall(RoadScene& stage);
 
     engine::Handle<RoadScene> stage_;
-    engine::Handle<engine::Node> stand_in_;
+    engine::Handle<engine::Node> stand_in_, fall_, hidden_model_;
     engine::Handle<const StageEventWatcher> watcher_;
     std::uint64_t cursor_ = 0;
     bool b_bound_ = false;
     std::int32_t phase_ = -1;
     float since_boss_flash_ = 1e9f;
+    float boss_land_t_ = -1.0f;   // seconds since the boss began to fall; negative: not falling
     HitFlashes flashes_;
     Bursts bursts_;
     StuckSpears stuck_;

@@ -121,7 +121,7 @@ Node* BuildHud(Node* parent) {
     Layout(plate, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-8, -8});
     // Both languages are built; UILang switches off the one the system does not speak.
     Text(hint, "Label-EN", "HOLD & SLIDE TO STEER", 58, ColorRGBA(1, 1, 1, 1));
-    Text(hint, "Label-JP", "長押し＆スライドで移動", 58, ColorRGBA(1, 1, 1, 1));
+    Text(hint, "Label-JP", "長押ししてスライド", 58, ColorRGBA(1, 1, 1, 1));
     Node* left = Text(hint, "ArrowL", "<", 80, ColorRGBA(1.0f, 0.85f, 0.25f, 1));
     left->GetComponent<engine::RectLayout>()->SetAnchors({0, 0}, {0, 1});
     left->GetComponent<engine::RectLayout>()->SetSizeDelta({70, 0});

@@ -5,6 +5,7 @@
 
 #include "engine/platform/Screen.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiComponentKind.h"
@@ -38,8 +39,11 @@ void RotateHint::LateUpdate() {
     }
     Node* canvas = canvas_.Get();
     if (!canvas) return;
-    const bool b_show = Wanted(engine::Screen::Width(), engine::Screen::Height());
-    if (canvas->ActiveSelf() != b_show) canvas->SetActive(b_show);
+    const bool b_show = Wanted(engine::Screen::Turnable(), engine::Screen::GetOrientation());
+    if (canvas->ActiveSelf() != b_show) {
+        canvas->SetActive(b_show);
+        if (b_show) GetScene()->SetPaused(true);
+    }
     if (!b_show) {
         t_ = 0.0f;
         return;
@@ -68,8 +72,9 @@ Node* BuildRotateHint(Node* parent) {
     Layout(ja, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -220}, {0, 120});
 
     canvas->SetActive(false);
-    root->AddComponent<RotateHint>();
-    root->AddComponent<UILang>();
+    // Both run while paused: the hint comes and goes, in the language chosen, over the pause screen.
+    root->AddComponent<RotateHint>()->SetRunsWhilePaused(true);
+    root->AddComponent<UILang>()->SetRunsWhilePaused(true);
     return root;
 }
 

@@ -1,5 +1,6 @@
 #include "hud/ShowWithModel.h"
 
+#include "actors/Enemy.h"
 #include "engine/scene/Node.h"
 
 namespace content {
@@ -11,8 +12,10 @@ void ShowWithModel::LateUpdate() {
         model = parent ? parent->Find("srt") : nullptr;
         if (!model) return;
         model_ = engine::Handle<engine::Node>(model);
+        if (Enemy* enemy = parent->GetComponent<Enemy>()) enemy_ = engine::Handle<Enemy>(enemy);
     }
-    const bool b_show = model->ActiveSelf();
+    const Enemy* enemy = enemy_.Get();
+    const bool b_show = model->ActiveSelf() && (!enemy || enemy->hit_point > 0);
     if (b_show == b_shown_) return;
     b_shown_ = b_show;
     GetNode()->SetLocalScale(engine::Vec3(b_show ? 1.0f : 0.0f));

@@ -68,9 +68,10 @@ bool SquadBadge::BindSign() {
     sign_ = engine::Handle<engine::Node>(sign);
     engine::Node* text = sign->Find("TextMesh");
     text_ = text ? text->GetComponent<engine::TextMesh3D>() : nullptr;
-    engine::Node* disc = sign->Find("TextMesh/disc");
-    disc_ = disc ? disc->GetComponent<engine::MeshRenderer>() : nullptr;
-    if (disc_) disc_color_ = disc_->TintColor();
+    engine::Node* rim = sign->Find("TextMesh/rim");
+    if (!rim) rim = sign->Find("TextMesh/disc");
+    rim_ = rim ? rim->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (rim_) rim_color_ = rim_->TintColor();
     engine::Node* plus = sign->Find("plus");
     plus_ = engine::Handle<engine::Node>(plus);
     if (plus) {
@@ -101,6 +102,7 @@ void SquadBadge::ReadEvents() {
             }
         } else if (e.kind == StageEventKind::MEMBER_SEIZED) {
             red_t_ = 0.0f;
+            bounce_t_ = 0.0f;
         }
     });
 }
@@ -111,10 +113,10 @@ void SquadBadge::PlayEffects(float dt) {
     sign->SetLocalScale(engine::Vec3(BounceScale(bounce_t_)));
 
     Age(red_t_, dt, kRedTime);
-    if (disc_) {
+    if (rim_) {
         const float r = RedShare(red_t_);
-        const engine::ColorRGBA& d = disc_color_;
-        disc_->SetTintColor(engine::ColorRGBA(d.r + (kRed.r - d.r) * r, d.g + (kRed.g - d.g) * r,
+        const engine::ColorRGBA& d = rim_color_;
+        rim_->SetTintColor(engine::ColorRGBA(d.r + (kRed.r - d.r) * r, d.g + (kRed.g - d.g) * r,
                                               d.b + (kRed.b - d.b) * r, d.a));
     }
 
@@ -134,6 +136,28 @@ void SquadBadge::PlayEffects(float dt) {
     }
 }
 
+void SquadBadge::PlaceOverTeam(const RoadScene& stage, bool b_battle) {
+    engine::Node* node = GetNode();
+    if (!b_battle) {
+        if (node->LocalPosition() != engine::Vec3(0.0f)) node->SetLocalPosition(engine::Vec3(0.0f));
+        return;
+    }
+    // In the battle the team stands in a ring before the boss, away from its formation
+    // points' centre: the badge floats over the fighters' middle instead.
+    engine::Vec3 sum(0.0f);
+    int n = 0;
+    if (stage.roadSceneData)
+        for (const TeamMember* m : stage.roadSceneData->team_members)
+            if (m->IsActiveState() && !m->IsTakeAway()) {
+                sum += m->GetNode()->Position();
+                ++n;
+            }
+    if (n == 0) return;
+    const engine::Vec3 middle = sum / static_cast<float>(n);
+    // The sign stands kBattleRise above the badge's node, whose parent may be turned.
+    node->SetPosition(middle + engine::Vec3(0, kBattleRise, 0) - (node->Parent()->Rotation() * sign_.Get()->LocalPosition()));
+}
+
 void SquadBadge::LateUpdate() {
     RoadScene* stage = Stage();
     if (!BindSign()) return;
@@ -141,12 +165,16 @@ void SquadBadge::LateUpdate() {
     engine::Node* sign = sign_.Get();
     if (!stage) return;
     const auto state = static_cast<RoadScene::STATE>(stage->stateMachine.CurrentState());
-    const bool b_show = state == RoadScene::STATE::RUN;
+    // On the road and through the boss battle (the count is what the battle is about); the
+    // banners that end a stage have the screen to themselves.
+    const bool b_show = state == RoadScene::STATE::RUN || state == RoadScene::STATE::BOSS_BATTLE_START ||
+                        state == RoadScene::STATE::BOSS_BATTLE;
     if (sign->ActiveSelf() != b_show) sign->SetActive(b_show);
     if (!b_show) {
         bounce_t_ = plus_t_ = red_t_ = -1.0f;
         return;
     }
+    PlaceOverTeam(*stage, state != RoadScene::STATE::RUN);
     PlayEffects(engine::Time::FrameDelta());
     const int count = CountFighters(*stage);
     if (count == shown_count_) return;

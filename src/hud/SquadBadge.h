@@ -1,9 +1,10 @@
 #pragma once
 // The squad's head count, floating over the front of the formation while the team runs. It
 // reads the stage controller above its node and rewrites its 3D text only when the count
-// changes; outside the start and run phases it hides its child "sign". It also answers the
-// stage's events: an ally joining floats a "+1" up from it (child "sign/plus", counting up
-// while joins follow quickly) and bounces it; a member seized flashes its disc red.
+// changes; it shows its child "sign" on the road and in the boss battle, else hides it. It also
+// answers the stage's events: an ally joining floats a "+1" up from it (child "sign/plus",
+// counting up while joins follow quickly) and bounces it; a member seized flashes its rim
+// ("TextMesh/rim", else the disc) red.
 #include <cstdint>
 
 #include "engine/math/Types.h"
@@ -28,6 +29,7 @@ public:
     static constexpr float kPlusTime = 0.8f;     // the "+1" rises and fades over this
     static constexpr float kPlusRise = 1.6f;     // world units
     static constexpr float kRedTime = 0.5f;
+    static constexpr float kBattleRise = 2.6f;   // the sign over the fighters' middle in the battle
 
     SquadBadge() {}
     SquadBadge(const SquadBadge& other);   // a copy starts without cached nodes or effects
@@ -35,7 +37,7 @@ public:
 
     // Fighting members of the list that are not being carried off.
     static int CountFighters(const RoadScene& stage);
-    // The badge's scale `t` seconds into a bounce, and the disc's share of red `t` seconds
+    // The badge's scale `t` seconds into a bounce, and the rim's share of red `t` seconds
     // into a flash (1 at once, 0 when over).
     static float BounceScale(float t);
     static float RedShare(float t);
@@ -45,6 +47,7 @@ private:
     bool BindSign();
     void ReadEvents();
     void PlayEffects(float dt);
+    void PlaceOverTeam(const RoadScene& stage, bool b_battle);
 
     engine::Handle<RoadScene> stage_;
     engine::Handle<engine::Node> sign_;
@@ -52,8 +55,8 @@ private:
     engine::Handle<const StageEventWatcher> watcher_;
     engine::TextMesh3D* text_ = nullptr;        // below sign_, lives as long as it
     engine::TextMesh3D* plus_text_ = nullptr;   // below plus_
-    engine::MeshRenderer* disc_ = nullptr;      // below sign_
-    engine::ColorRGBA disc_color_{1, 1, 1, 1};
+    engine::MeshRenderer* rim_ = nullptr;       // below sign_
+    engine::ColorRGBA rim_color_{1, 1, 1, 1};
     engine::Vec3 plus_position_{0.0f};
     int shown_count_ = -1;
     std::uint64_t cursor_ = 0;

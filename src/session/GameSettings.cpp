@@ -4,8 +4,15 @@
 
 #include "core/NodeChecker.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/UiCanvasSystem.h"
+#include "feedback/FeedbackStyle.h"
 
 namespace content {
+
+float VolumeGain(int level) {
+    constexpr float kLowGain = 0.3f;   // about 10 dB down
+    return level <= GameSettings::kVolumeOff ? 0.0f : level == GameSettings::kVolumeLow ? kLowGain : 1.0f;
+}
 
 engine::SystemLanguage ShownLanguage(const GameSettings& settings) {
     if (settings.b_language_chosen) return settings.language;
@@ -32,6 +39,10 @@ void ApplySettings(const GameSettings& settings, engine::Scene& scene) {
     const engine::SystemLanguage language = ShownLanguage(settings);
     if (settings.b_language_chosen) engine::Language::Set(language);
     ShowLanguageVariants(scene, language);
+    auto& style = scene.Subsystem<FeedbackStyle>();
+    style.b_shake = settings.b_shake;
+    style.b_flashes = settings.b_flashes;
+    scene.Subsystem<engine::UiCanvasSystem>().text_scale = settings.b_large_text ? kLargeTextScale : 1.0f;
     if (SettingsOutlet* outlet = scene.FindSubsystem<SettingsOutlet>(); outlet && outlet->apply) outlet->apply(settings);
 }
 

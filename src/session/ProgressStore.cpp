@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/platform/HomeScreen.h"
 #include "engine/platform/Log.h"
 
 namespace content {
@@ -70,16 +71,54 @@ bool ProgressStore::RecordWin(int map_index, int live, int stars) {
     return b_new_best;
 }
 
-void ProgressStore::SetSettings(const GameSettings& settings) {
+bool ProgressStore::RecordDailyWin(int day, int live) {
+    DAILY_BEST& best = progress_.daily;
+    if (day < best.day || (day == best.day && live <= best.live)) return false;
+    best = {day, live};
+    Write();
+    return true;
+}
+
+GameSettings ProgressStore::Settings() const {
+    GameSettings shown = progress_.settings;
+    if (b_reduced_motion_ && progress_.settings_changed.shake == 0) shown.b_shake = false;
+    if (b_reduced_motion_ && progress_.settings_changed.flashes == 0) shown.b_flashes = false;
+    return shown;
+}
+
+void ProgressStore::SetSettings(const GameSettings& wanted) {
+    // A setting shown otherwise than saved (a default of reduced motion) counts as changed when
+    // it differs from what is shown, and as unchanged when it is what is shown.
+    GameSettings settings = wanted;
+    const GameSettings shown = Settings();
+    auto follow_shown = [&](bool GameSettings::*member) {
+        if (settings.*member == shown.*member)
+            settings.*member = progress_.settings.*member;
+        else
+            progress_.settings.*member = shown.*member;   // stamped as changed below
+    };
+    follow_shown(&GameSettings::b_shake);
+    follow_shown(&GameSettings::b_flashes);
     if (settings == progress_.settings) return;
     ChangeSettings(progress_, settings, now_ms ? now_ms() : WallClockMs());
     Write();
 }
 
-bool ProgressStore::Reset() {
+bool ProgressStore::Reset(bool b_keep_settings) {
     const std::int64_t now = now_ms ? now_ms() : WallClockMs();
     SavedProgress writer = progress_;
+    const GameSettings shown = Settings();
+    // What the reset leaves, stamped now: the defaults as this run shows them, or the settings
+    // as shown (a default of reduced motion stays what it was).
+    auto leave_settings = [&](SavedProgress& reset) {
+        if (b_keep_settings) {
+            reset.settings = shown;
+        } else if (b_reduced_motion_) {
+            reset.settings.b_shake = reset.settings.b_flashes = false;
+        }
+    };
     progress_ = SavedProgress{};
+    leave_settings(progress_);
     b_keep_nothing_ = false;
     b_superseded_ = false;
     if (!data_) return true;
@@ -94,6 +133,7 @@ bool ProgressStore::Reset() {
                 return false;
             }
             reset = ResetSavedProgress(b_usable ? &saved : nullptr, writer, now);
+            leave_settings(reset);
             next = FormatSavedProgress(reset);
             return true;
         },
@@ -137,6 +177,9 @@ void ProgressStore::Write() {
     }
     ++writes_;
     last_report_.clear();
+    if (progress_.map_index > 0)
+        engine::HomeScreen::ProgressSaved(progress_.map_index,
+                                          ShownLanguage(progress_.settings) == engine::SystemLanguage::JAPANESE);
     if (b_newer_generation && !b_superseded_) {
         b_superseded_ = true;
         engine::LogLine("spearsquad: the saved progress was reset by another run; this run's stages are no longer "

@@ -36,12 +36,24 @@ public:
     // A won stage: keeps the higher of the saved best and this one (members and stars each).
     // True when `live` beats the stage's best members (the first win of a stage does).
     bool RecordWin(int map_index, int live, int stars);
+    // A won daily stage of `day`: keeps the day's most members (a later day starts afresh).
+    // True when `live` beats the day's best.
+    bool RecordDailyWin(int day, int live);
+    // The settings in effect: the saved ones, with shake and flashes off where the player never
+    // chose them and the system asks for reduced motion.
+    GameSettings Settings() const;
+    // Sets the settings; one equal to what Settings() shows keeps its saved value and time, so
+    // only what the player changed counts as chosen.
     void SetSettings(const GameSettings& settings);
+    // The system's (or the command line's) wish for reduced motion: the default of shake and
+    // flashes. Set before the settings are first read.
+    void SetPrefersReducedMotion(bool b_reduced) { b_reduced_motion_ = b_reduced; }
     int Writes() const { return writes_; }   // successful writes so far
     bool WriteFailed() const { return b_write_failed_; }   // a write this run could not make
 
-    // Forgets the saved progress: the defaults, under a new generation. False with one log line.
-    bool Reset();
+    // Forgets the saved progress: the defaults, under a new generation (the settings too unless
+    // `b_keep_settings`). False with one log line.
+    bool Reset(bool b_keep_settings = false);
 
     // Milliseconds since 1970 for the settings' change times (tests set their own).
     std::function<std::int64_t()> now_ms;
@@ -54,6 +66,7 @@ private:
     SavedProgress progress_;
     bool b_keep_nothing_ = false;
     bool b_superseded_ = false;   // another run reset the progress after this one read it
+    bool b_reduced_motion_ = false;
     bool b_write_failed_ = false;
     int writes_ = 0;
     std::string last_report_;

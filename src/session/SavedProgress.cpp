@@ -9,15 +9,19 @@ namespace {
 
 using engine::JsonValue;
 
-// One setting as the save keeps it: its JSON value, how two settings compare and copy it, and
-// its change time. Parsing, writing and merging walk this list, so a new setting is one entry.
+// One setting as the save keeps it: a switch, a volume level or (the language) its own
+// functions, and its change time. Parsing, writing and merging walk this list, so a new
+// setting is one entry.
 struct SETTING_FIELD {
     const char* name;
     std::int64_t SETTING_TIMES::*changed;
-    bool (*read)(const JsonValue& value, GameSettings& out);   // false: not a value of this field
-    std::string (*write)(const GameSettings& settings);
-    bool (*same)(const GameSettings& a, const GameSettings& b);
-    void (*copy)(const GameSettings& from, GameSettings& to);
+    bool b_optional;                            // added after version 3: a save without it keeps the default
+    bool GameSettings::*flag = nullptr;         // an on/off setting
+    int GameSettings::*level = nullptr;         // a volume, kVolumeOff..kVolumeFull
+    bool (*read)(const JsonValue& value, GameSettings& out) = nullptr;   // false: not a value of this field
+    std::string (*write)(const GameSettings& settings) = nullptr;
+    bool (*same)(const GameSettings& a, const GameSettings& b) = nullptr;
+    void (*copy)(const GameSettings& from, GameSettings& to) = nullptr;
 };
 
 bool ReadBool(const JsonValue& v, bool& out) {
@@ -27,20 +31,42 @@ bool ReadBool(const JsonValue& v, bool& out) {
 }
 std::string WriteBool(bool b) { return b ? "true" : "false"; }
 
+bool ReadField(const SETTING_FIELD& f, const JsonValue& v, GameSettings& s) {
+    if (f.flag) return ReadBool(v, s.*f.flag);
+    if (!f.level) return f.read(v, s);
+    if (v.GetKind() != JsonValue::Kind::INT || v.Int() < GameSettings::kVolumeOff || v.Int() > GameSettings::kVolumeFull)
+        return false;
+    s.*f.level = static_cast<int>(v.Int());
+    return true;
+}
+std::string WriteField(const SETTING_FIELD& f, const GameSettings& s) {
+    return f.flag ? WriteBool(s.*f.flag) : f.level ? std::to_string(s.*f.level) : f.write(s);
+}
+bool SameField(const SETTING_FIELD& f, const GameSettings& a, const GameSettings& b) {
+    return f.flag ? a.*f.flag == b.*f.flag : f.level ? a.*f.level == b.*f.level : f.same(a, b);
+}
+void CopyField(const SETTING_FIELD& f, const GameSettings& from, GameSettings& to) {
+    if (f.flag)
+        to.*f.flag = from.*f.flag;
+    else if (f.level)
+        to.*f.level = from.*f.level;
+    else
+        f.copy(from, to);
+}
+
 const char* LanguageName(const GameSettings& s) {
     return !s.b_language_chosen ? "" : s.language == engine::SystemLanguage::JAPANESE ? "ja" : "en";
 }
 
 const SETTING_FIELD kSettingFields[] = {
-    {"sound", &SETTING_TIMES::sound, [](const JsonValue& v, GameSettings& s) { return ReadBool(v, s.b_sound); },
-     [](const GameSettings& s) { return WriteBool(s.b_sound); },
-     [](const GameSettings& a, const GameSettings& b) { return a.b_sound == b.b_sound; },
-     [](const GameSettings& from, GameSettings& to) { to.b_sound = from.b_sound; }},
-    {"haptics", &SETTING_TIMES::haptics, [](const JsonValue& v, GameSettings& s) { return ReadBool(v, s.b_haptics); },
-     [](const GameSettings& s) { return WriteBool(s.b_haptics); },
-     [](const GameSettings& a, const GameSettings& b) { return a.b_haptics == b.b_haptics; },
-     [](const GameSettings& from, GameSettings& to) { to.b_haptics = from.b_haptics; }},
-    {"language", &SETTING_TIMES::language,
+    {"music", &SETTING_TIMES::music, true, nullptr, &GameSettings::music_volume},
+    {"effects", &SETTING_TIMES::effects, true, nullptr, &GameSettings::effects_volume},
+    {"shake", &SETTING_TIMES::shake, true, &GameSettings::b_shake},
+    {"flashes", &SETTING_TIMES::flashes, true, &GameSettings::b_flashes},
+    {"large_text", &SETTING_TIMES::large_text, true, &GameSettings::b_large_text},
+    {"tap_steer", &SETTING_TIMES::tap_steer, true, &GameSettings::b_tap_steer},
+    {"haptics", &SETTING_TIMES::haptics, false, &GameSettings::b_haptics},
+    {"language", &SETTING_TIMES::language, false, nullptr, nullptr,
      [](const JsonValue& v, GameSettings& s) {
          if (v.GetKind() != JsonValue::Kind::STRING) return false;
          const std::string& name = v.String();
@@ -61,6 +87,35 @@ const SETTING_FIELD kSettingFields[] = {
      }},
 };
 
+// A change time of `changed` (absent: never changed); false when it is no time.
+bool ReadTime(const JsonValue* changed, const char* name, std::int64_t& out, std::string& why) {
+    const JsonValue* time = changed ? changed->Find(name) : nullptr;
+    if (!time) return true;   // never changed (and every setting of a version 1 save)
+    if (time->GetKind() != JsonValue::Kind::INT || time->Int() < 0) {
+        why = std::string("settings_changed.") + name + " is not a time";
+        return false;
+    }
+    out = time->Int();
+    return true;
+}
+
+// Saves before version 4 had one "sound" switch for music and effects together.
+bool ReadOldSound(const JsonValue& object, const JsonValue* changed, SavedProgress& out, std::string& why) {
+    const JsonValue* sound = object.Find("sound");
+    if (!sound) return true;
+    bool b_sound = true;
+    std::int64_t time = 0;
+    if (!ReadBool(*sound, b_sound)) {
+        why = "settings.sound is not a value it can have";
+        return false;
+    }
+    if (!ReadTime(changed, "sound", time, why)) return false;
+    const int volume = b_sound ? GameSettings::kVolumeFull : GameSettings::kVolumeOff;
+    out.settings.music_volume = out.settings.effects_volume = volume;
+    out.settings_changed.music = out.settings_changed.effects = time;
+    return true;
+}
+
 bool ReadSettings(const JsonValue* object, const JsonValue* changed, SavedProgress& out, std::string& why) {
     if (!object || object->GetKind() != JsonValue::Kind::OBJECT) {
         why = "settings is not an object";
@@ -70,19 +125,15 @@ bool ReadSettings(const JsonValue* object, const JsonValue* changed, SavedProgre
         why = "settings_changed is not an object";
         return false;
     }
+    if (!ReadOldSound(*object, changed, out, why)) return false;
     for (const SETTING_FIELD& field : kSettingFields) {
         const JsonValue* value = object->Find(field.name);
-        if (!value || !field.read(*value, out.settings)) {
+        if (!value && field.b_optional) continue;
+        if (!value || !ReadField(field, *value, out.settings)) {
             why = std::string("settings.") + field.name + " is not a value it can have";
             return false;
         }
-        const JsonValue* time = changed ? changed->Find(field.name) : nullptr;
-        if (!time) continue;   // never changed (and every setting of a version 1 save)
-        if (time->GetKind() != JsonValue::Kind::INT || time->Int() < 0) {
-            why = std::string("settings_changed.") + field.name + " is not a time";
-            return false;
-        }
-        out.settings_changed.*field.changed = time->Int();
+        if (!ReadTime(changed, field.name, out.settings_changed.*field.changed, why)) return false;
     }
     return true;
 }
@@ -101,6 +152,20 @@ bool ReadBests(const JsonValue* bests, SavedProgress& out, std::string& why) {
         if (stars.GetKind() != JsonValue::Kind::INT || stars.Int() < 0 || stars.Int() > STAGE_BEST::kMaxStars) return false;
         out.bests[i] = {static_cast<int>(live.Int()), static_cast<int>(stars.Int())};
     }
+    why.clear();
+    return true;
+}
+
+// "daily": [day, members]; absent before version 4.
+bool ReadDaily(const JsonValue* daily, SavedProgress& out, std::string& why) {
+    if (!daily) return true;
+    why = "daily is not a [day, members] pair";
+    if (daily->GetKind() != JsonValue::Kind::ARRAY || daily->Items().size() != 2) return false;
+    const JsonValue& day = daily->Items()[0];
+    const JsonValue& live = daily->Items()[1];
+    if (day.GetKind() != JsonValue::Kind::INT || day.Int() < 0 || day.Int() > DAILY_BEST::kMaxDay) return false;
+    if (live.GetKind() != JsonValue::Kind::INT || live.Int() < 0 || live.Int() > STAGE_BEST::kMaxLive) return false;
+    out.daily = {static_cast<int>(day.Int()), static_cast<int>(live.Int())};
     why.clear();
     return true;
 }
@@ -152,6 +217,7 @@ SavedProgressRead ParseSavedProgress(std::string_view text, SavedProgress& out, 
     if (!ReadSettings(document.Find("settings"), document.Find("settings_changed"), progress, why))
         return SavedProgressRead::INVALID;
     if (!ReadBests(document.Find("bests"), progress, why)) return SavedProgressRead::INVALID;
+    if (!ReadDaily(document.Find("daily"), progress, why)) return SavedProgressRead::INVALID;
     out = progress;
     return SavedProgressRead::OK;
 }
@@ -160,7 +226,7 @@ std::string FormatSavedProgress(const SavedProgress& p) {
     std::string settings, changed;
     for (const SETTING_FIELD& field : kSettingFields) {
         const std::string sep = settings.empty() ? "" : ",";
-        settings += sep + "\"" + field.name + "\":" + field.write(p.settings);
+        settings += sep + "\"" + field.name + "\":" + WriteField(field, p.settings);
         changed += sep + "\"" + field.name + "\":" + std::to_string(p.settings_changed.*field.changed);
     }
     std::string bests;
@@ -168,13 +234,14 @@ std::string FormatSavedProgress(const SavedProgress& p) {
         bests += (bests.empty() ? "[" : ",[") + std::to_string(best.live) + "," + std::to_string(best.stars) + "]";
     return "{\"version\":" + std::to_string(SavedProgress::kVersion) + ",\"generation\":" + std::to_string(p.generation) +
            ",\"map_index\":" + std::to_string(p.map_index) + ",\"stage\":" + std::to_string(p.map_index + 1) +
-           ",\"settings\":{" + settings + "},\"settings_changed\":{" + changed + "},\"bests\":[" + bests + "]}\n";
+           ",\"settings\":{" + settings + "},\"settings_changed\":{" + changed + "},\"bests\":[" + bests + "],\"daily\":[" +
+           std::to_string(p.daily.day) + "," + std::to_string(p.daily.live) + "]}\n";
 }
 
 void ChangeSettings(SavedProgress& progress, const GameSettings& settings, std::int64_t now_ms) {
     for (const SETTING_FIELD& field : kSettingFields) {
-        if (field.same(progress.settings, settings)) continue;
-        field.copy(settings, progress.settings);
+        if (SameField(field, progress.settings, settings)) continue;
+        CopyField(field, settings, progress.settings);
         std::int64_t& changed = progress.settings_changed.*field.changed;
         changed = std::max(now_ms, changed + 1);
     }
@@ -187,7 +254,10 @@ SavedProgress MergeSavedProgress(const SavedProgress* saved, const SavedProgress
         merged.generation = writer.generation;
         merged.map_index = writer.map_index;
         merged.bests = writer.bests;
+        merged.daily = writer.daily;
     } else if (writer.generation == saved->generation) {
+        if (writer.daily.day > saved->daily.day) merged.daily = writer.daily;
+        if (writer.daily.day == saved->daily.day) merged.daily.live = std::max(saved->daily.live, writer.daily.live);
         merged.map_index = std::max(saved->map_index, writer.map_index);
         for (std::size_t i = 0; i < merged.bests.size(); ++i) {
             merged.bests[i].live = std::max(saved->bests[i].live, writer.bests[i].live);
@@ -197,7 +267,7 @@ SavedProgress MergeSavedProgress(const SavedProgress* saved, const SavedProgress
     for (const SETTING_FIELD& field : kSettingFields) {
         const std::int64_t mine = writer.settings_changed.*field.changed;
         if (mine < saved->settings_changed.*field.changed) continue;
-        field.copy(writer.settings, merged.settings);
+        CopyField(field, writer.settings, merged.settings);
         merged.settings_changed.*field.changed = mine;
     }
     return merged;

@@ -2,22 +2,28 @@
 // What the game remembers between runs: the map the stage is on (the HUD's stage number is
 // map_index + 1) and the player's settings, as a small JSON text:
 //
-//   {"version":3,"generation":0,"map_index":1,"stage":2,
-//    "settings":{"sound":true,"haptics":true,"language":"ja"},
-//    "settings_changed":{"sound":0,"haptics":0,"language":1767323000000},
-//    "bests":[[9,2],[0,0],...]}
+//   {"version":4,"generation":0,"map_index":1,"stage":2,
+//    "settings":{"music":2,"effects":1,"shake":true,"flashes":true,"large_text":false,
+//                "tap_steer":false,"haptics":true,"language":"ja"},
+//    "settings_changed":{"music":0,"effects":1767323000000,...,"language":1767323000000},
+//    "bests":[[9,2],[0,0],...],"daily":[20820,9]}
 //
-// "language" is "" while the player has not chosen one (the system's language is shown).
+// "music" and "effects" are volumes: 0 off, 1 low, 2 full. "language" is "" while the player
+// has not chosen one (the system's language is shown).
 // "bests" holds, per stage of the campaign's cycle (map_index modulo kBestStages), the most
 // members that reached the boss in a won stage and the most stars won there ([0,0]: never won).
-// Version 1 (without "generation", "settings_changed" and "bests") and version 2 (without
-// "bests") still load.
+// "daily" is the latest daily stage played to a win: its day (since 1970-01-01, UTC) and the
+// most members that reached its boss; [0,0] before the first.
+// Version 1 (without "generation", "settings_changed" and "bests"), version 2 (without
+// "bests") and version 3 (without "daily" too) still load: their one "sound" switch (and its
+// change time) becomes both volumes, full or off, and what they lack keeps its defaults.
 //
 // Several runs may save into one file, so a write merges into what is saved (MergeSavedProgress):
 // - progress (the map reached, and what later joins it) counts only from the newest
 //   generation; a reset raises the generation, so a run that started before it cannot bring
 //   the forgotten progress back. Within a generation the furthest map wins.
-// - bests count from the newest generation too; within it each stage keeps its highest.
+// - bests count from the newest generation too; within it each stage keeps its highest, and
+//   the daily best is the later day's (the higher members for the same day).
 // - each setting carries the time of its last change: the latest change wins, field by field
 //   (a tie goes to the writer).
 #include <array>
@@ -31,7 +37,12 @@ namespace content {
 
 // When each setting was last changed: milliseconds since 1970 (0: never, the default).
 struct SETTING_TIMES {
-    std::int64_t sound = 0;
+    std::int64_t music = 0;
+    std::int64_t effects = 0;
+    std::int64_t shake = 0;
+    std::int64_t flashes = 0;
+    std::int64_t large_text = 0;
+    std::int64_t tap_steer = 0;
     std::int64_t haptics = 0;
     std::int64_t language = 0;
 
@@ -48,8 +59,17 @@ struct STAGE_BEST {
     bool operator==(const STAGE_BEST&) const = default;
 };
 
+// The best of the latest daily stage won: its day and members at the boss.
+struct DAILY_BEST {
+    static constexpr int kMaxDay = 2932896;   // 9999-12-31
+    int day = 0;
+    int live = 0;
+
+    bool operator==(const DAILY_BEST&) const = default;
+};
+
 struct SavedProgress {
-    static constexpr int kVersion = 3;
+    static constexpr int kVersion = 4;
     static constexpr int kMaxMapIndex = 1000000;   // beyond this a save is nonsense
     static constexpr int kBestStages = 20;         // the stages of one campaign cycle
 
@@ -58,6 +78,7 @@ struct SavedProgress {
     GameSettings settings;
     SETTING_TIMES settings_changed;
     std::array<STAGE_BEST, kBestStages> bests{};
+    DAILY_BEST daily;
 
     // The best of the stage `map_index` plays (its place in the cycle).
     static int BestSlot(int map_index) { return map_index < 0 ? 0 : map_index % kBestStages; }

@@ -12,6 +12,8 @@ class StageChoice : public engine::SceneSubsystem {
 public:
     explicit StageChoice(engine::Scene&) {}
     std::function<void(int map_index)> load;
+    // Loads the scene again on today's daily stage (DailyStage.h); unset, no Daily entry.
+    std::function<void()> daily;
 };
 
 }  // namespace content

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
+#include "session/DailyStage.h"
 #include "session/ProgressStore.h"
 #include "session/SavedProgress.h"
 #include "hud/UiBuilding.h"
@@ -111,7 +114,21 @@ void StageResult::Hide() {
     steps_shown_ = -1;
     Show(GetNode(), "Canvas", false);
     Show(GetNode(), "Canvas/Area/CampaignComplete", false);
+    Show(GetNode(), "Canvas/Area/Daily", false);
 }
+
+// The date's labels are written once, before the stage plays: showing them allocates nothing.
+void StageResult::OnStart() {
+    Node* daily = daily_day >= 0 ? GetNode()->Find("Canvas/Area/Daily") : nullptr;
+    if (!daily) return;
+    const std::string date = DailyDateText(daily_day);
+    for (const auto& [variant, word] : {std::pair{"Label-EN", "DAILY "}, std::pair{"Label-JP", "デイリー "}}) {
+        Node* label = daily->Find(variant);
+        if (auto* text = label ? label->GetComponent<engine::UiText>() : nullptr) text->text = word + date;
+    }
+}
+
+void StageResult::ShowDaily() { Show(GetNode(), "Canvas/Area/Daily", daily_day >= 0); }
 
 void StageResult::SetValue(const char* row, int value, bool b_percent) {
     Node* node = GetNode()->Find(row);
@@ -126,9 +143,13 @@ void StageResult::ShowWin(int map_index, int live) {
     Hide();
     shown_live_ = live;
     shown_stars_ = Stars(live, thresholds ? thresholds(map_index) : kDefaultThresholds);
-    if (b_keep_bests)
-        if (ProgressStore* store = GetScene()->FindSubsystem<ProgressStore>())
+    if (ProgressStore* store = GetScene()->FindSubsystem<ProgressStore>()) {
+        if (daily_day >= 0) {
+            b_new_best_ = store->RecordDailyWin(daily_day, live);
+        } else if (b_keep_bests) {
             b_new_best_ = store->RecordWin(map_index, live, shown_stars_);
+        }
+    }
     Node* panel = GetNode()->Find("Canvas/Area/Panel");
     Show(panel, "Stars", true);
     Show(panel, "Course", false);
@@ -142,7 +163,8 @@ void StageResult::ShowWin(int map_index, int live) {
         if (star) star->SetLocalScale(Vec3(0, 0, 1));
     }
     steps_shown_ = 0;
-    Show(GetNode(), "Canvas/Area/CampaignComplete", b_keep_bests && CompletesCampaign(map_index));
+    Show(GetNode(), "Canvas/Area/CampaignComplete", b_keep_bests && daily_day < 0 && CompletesCampaign(map_index));
+    ShowDaily();
     Show(GetNode(), "Canvas", true);
 }
 
@@ -161,6 +183,7 @@ void StageResult::ShowFailure(int percent, int live_at_boss) {
     Show(panel, "NewBest", false);
     SetValue("Canvas/Area/Panel/Course/Value", percent, true);
     if (live_at_boss >= 0) SetValue("Canvas/Area/Panel/Boss/Value", live_at_boss, false);
+    ShowDaily();
     Show(GetNode(), "Canvas", true);
 }
 
@@ -215,6 +238,14 @@ StageResult* BuildStageResult(Node* parent) {
     Text(complete, "Label-EN", "CAMPAIGN COMPLETE!", 84, kGold);
     Text(complete, "Label-JP", "全ステージクリア！", 84, kGold);
     complete->SetActive(false);
+
+    // In its place on a daily stage (which never completes the campaign): the day's date.
+    Node* daily = area->CreateChild("Daily");
+    Layout(daily, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -610}, {0, 130});
+    daily->AddComponent<engine::UiImage>(ColorRGBA(0.1f, 0.35f, 0.55f, 0.92f))->raycast_target = false;
+    Text(daily, "Label-EN", "DAILY", 76, kGold);
+    Text(daily, "Label-JP", "デイリー", 76, kGold);
+    daily->SetActive(false);
 
     canvas->SetActive(false);
     root->AddComponent<UILang>();

@@ -9,6 +9,7 @@
 //       Boss/Label-EN|-JP, Value      a win or a lost battle: members alive at the boss
 //       NewBest/Label-EN|-JP      a win above the stage's saved best
 //     Canvas/Area/CampaignComplete/Label-EN|-JP   the win of the campaign's last stage
+//     Canvas/Area/Daily/Label-EN|-JP   a daily stage's "DAILY 2027-01-02", win or not
 //
 // It reads the stage after each of its steps (on "Game" after the stage root) and never
 // writes it. A win is one star; the members alive when the boss came on (the count at the
@@ -34,6 +35,7 @@ public:
     static constexpr int kStarPopSteps = 12;    // each star grows in over this
     static constexpr int kStarDelaySteps = 14;  // between stars, after the banner's ribbon is in
 
+    void OnStart() override;
     void FixedUpdate() override;
 
     // Stars for `live` members at the boss of a won stage: 1, 2 at thresholds[0], 3 at
@@ -45,6 +47,9 @@ public:
     // The two- and three-star thresholds of a map (unset: kDefaultThresholds).
     std::function<std::array<int, 2>(int map_index)> thresholds;
     bool b_keep_bests = true;
+    // A daily stage's day (DailyStage.h), else -1: its result names the date, and a win counts
+    // towards the day's best instead of the stage's.
+    int daily_day = -1;
 
     // What is shown, for tests: -1 for nothing of the kind.
     int ShownStars() const { return shown_stars_; }
@@ -59,6 +64,7 @@ private:
     void Hide();
     void ShowWin(int map_index, int live);
     void ShowFailure(int percent, int live_at_boss);
+    void ShowDaily();
     void SetValue(const char* row, int value, bool b_percent);
     void StepStars();
 

@@ -26,7 +26,6 @@ namespace {
 
 constexpr float kStepsPerSecond = 60.0f;
 constexpr float kSteerStep = 1.0f / 15.0f;
-constexpr float kSteerDeadZone = 0.01f;
 constexpr std::int32_t kBossHp = 2400;
 
 // Start: the last member faces the camera, then the camera swings behind the team; the run

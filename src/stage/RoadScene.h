@@ -82,6 +82,8 @@ public:
     bool b_init_anim_end = false;
     bool b_tap = false;
     engine::Vec2 tap_start_pos{0.0f};
+    // The pointer steers once it lies further than this (pixels) to a side of tap_start_pos.
+    static constexpr float kSteerDeadZone = 0.01f;
     std::int32_t boss_hp = 100;
     std::int32_t boss_hp_max = 100;
     BOSS_STEP boss_step = BOSS_STEP::CHOOSE;

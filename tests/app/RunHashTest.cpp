@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/RunHash.h"
+#include "app/StageHash.h"
 #include "app/TraceWriter.h"
 
 namespace {
@@ -80,4 +81,26 @@ TEST(RunHashTest, UnsetNamesHashAsEmptyNames) {
     empty.boss_state = "";
     empty.members[0].state = "";
     EXPECT_EQ(HashOf({unset}), HashOf({empty}));
+}
+
+// A stage's hash counts its steps from its INIT: the same stage later in a run hashes the same,
+// and a stage begun afresh forgets the one before.
+TEST(RunHashTest, AStageHashCountsStepsFromTheStagesStart) {
+    const auto stage_hash = [](std::uint64_t first_step, int steps, bool b_after_another) {
+        StageHash hash;
+        if (b_after_another) {
+            hash.Add(Sample());
+            hash.Begin();
+        }
+        for (int i = 0; i < steps; ++i) {
+            TraceSnapshot s = Sample();
+            s.step = first_step + static_cast<std::uint64_t>(i);
+            hash.Add(s);
+        }
+        return hash.Value();
+    };
+    const std::uint64_t first = stage_hash(1, 3, false);
+    EXPECT_EQ(stage_hash(3001, 3, false), first);
+    EXPECT_EQ(stage_hash(57, 3, true), first);
+    EXPECT_NE(stage_hash(1, 4, false), first);
 }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "session/DailyStage.h"
 #include "session/SavedProgress.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +113,29 @@ TEST_F(SavedProgressRunTest, TheStageReachedAndTheBestsSurviveARestart) {
     RUN replay = Play("--autoplay --seed 3 --frames 2000 --map-index 0 --save " + save_);
     ASSERT_EQ(replay.exit_code, 0) << replay.out;
     EXPECT_EQ(saved(), better) << "neither the stage reached nor the better best go back";
+}
+
+// --daily plays its day's stage (whatever the seed), keeps the day's best and never the stage
+// reached; the run after it starts on the campaign's stage.
+TEST_F(SavedProgressRunTest, ADailyStageKeepsItsDaysBestAndLeavesTheCampaignAlone) {
+    content::SavedProgress planted;
+    planted.map_index = 3;
+    std::ofstream(save_) << content::FormatSavedProgress(planted);
+    const content::DAILY_STAGE daily = content::DailyStageOn(20820);   // 2027-01-02
+    RUN played = Play("--daily 2027-01-02 --autoplay --seed 9 --save " + save_);
+    ASSERT_EQ(played.exit_code, 0) << played.out;
+    EXPECT_EQ(played.first_map, daily.map_index);
+    content::SavedProgress back;
+    std::string why;
+    ASSERT_EQ(content::ParseSavedProgress(Saved(), back, why), content::SavedProgressRead::OK) << why << Saved();
+    EXPECT_EQ(back.map_index, 3);
+    EXPECT_EQ(back.daily.day, 20820);
+    EXPECT_GE(back.daily.live, 6) << "the built-in player wins it";
+    EXPECT_EQ(back.bests, planted.bests);
+    EXPECT_EQ(Play("--frames 3 --save " + save_).first_map, 3);
+    auto run_hash = [](const std::string& out) { return out.substr(out.rfind(", run ")); };
+    EXPECT_EQ(run_hash(Play("--daily 2027-01-02 --autoplay --seed 1").out), run_hash(played.out))
+        << "the day's seed, not --seed";
 }
 
 TEST_F(SavedProgressRunTest, GarbageSaveStartsAtStageOneWithOneLogLine) {

@@ -53,6 +53,7 @@ TEST(ClipsTest, EveryTrackFindsItsNodeAndEveryWrittenValueHasAClip) {
                 EXPECT_TRUE(track.path.empty() || model->Find(track.path))
                     << f.name << ": clip " << clip->Name() << " track " << track.path;
         }
+        if (std::string(f.name) == "boss") all.push_back(content::BossFallClip());   // played by a look-alike
         for (int v : f.values) {
             bool found = false;
             for (const auto& s : clips.states) found |= s.value == v;

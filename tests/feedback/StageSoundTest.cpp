@@ -1,6 +1,6 @@
 // A whole stage played by the built-in player, heard through --audio wave:FILE: the recording
-// is not silent, the louder moments come with the trace's events (joins, a seizure, the win),
-// the run never falls silent for 2 s (the music), and a muted game (--mute or the player's
+// is not silent, the louder moments of the effects come with the trace's events (joins, a
+// seizure, the win), the run never falls silent for 2 s (the music), and a muted game (--mute or the player's
 // setting) records silence. The recording is rendered by the game's clock, sample-exact with
 // the trace's steps, so the stage takes no real time.
 #include <gtest/gtest.h>
@@ -139,17 +139,22 @@ float PeakBetween(const std::vector<float>& loudness, double from, double to) {
 }
 
 TEST(StageSoundTest, WholeStageIsHeardWithItsEventsAndNeverSilentInTheRun) {
-    // 1350 frames: through the win and its fanfare.
-    const HEARD h = PlayAndListen("--frames 1350");
-    ASSERT_EQ(h.exit_code, 0);
-    ASSERT_GT(h.loudness.size(), 44u * kWindowsPerSecond) << "a recording as long as the run";
-    ASSERT_GT(h.run_to, h.run_from + 10.0);
-
-    std::vector<float> run(h.loudness.begin() + static_cast<long>(h.run_from * kWindowsPerSecond),
-                           h.loudness.begin() + static_cast<long>(h.run_to * kWindowsPerSecond));
+    // 1350 frames: through the win and its fanfare. With the music, for its steady sound; the
+    // effects alone (--no-music) for the events' (the music is mixed about as loud as the cues
+    // and ducks under them, and the master's limiter caps every peak alike).
+    const HEARD with_music = PlayAndListen("--frames 1350");
+    ASSERT_EQ(with_music.exit_code, 0);
+    ASSERT_GT(with_music.loudness.size(), 44u * kWindowsPerSecond) << "a recording as long as the run";
+    ASSERT_GT(with_music.run_to, with_music.run_from + 10.0);
+    std::vector<float> run(with_music.loudness.begin() + static_cast<long>(with_music.run_from * kWindowsPerSecond),
+                           with_music.loudness.begin() + static_cast<long>(with_music.run_to * kWindowsPerSecond));
     std::vector<float> sorted = run;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_GT(sorted[sorted.size() / 2], 0.03f) << "the run is heard";
+
+    const HEARD h = PlayAndListen("--frames 1350 --no-music");
+    ASSERT_EQ(h.exit_code, 0);
+    ASSERT_EQ(h.moments.size(), with_music.moments.size()) << "the music changes nothing in the game";
 
     // Each event stands out from the second and a half before it: its loudest 50 ms right after
     // (the win's fanfare swells to its chord within 1.2 s) is well above the usual (median)

@@ -45,12 +45,14 @@ struct RUN_SEEN {
     std::uint64_t hash = 0;
     int frames_flashing = 0, frames_bursting = 0, frames_stuck = 0, frames_fading = 0, frames_shaking = 0;
     int frames_stand_in = 0;
+    int frames_fall = 0;               // the look-alike plays the boss's fall
+    bool b_boss_drawn_in_fall = false;   // the boss's own model drawn beside it
     bool b_offset_seen = false;
     bool b_camera_node_moved_by_shake = false;
 };
 
-// One whole stage (until the win) with the built-in player; without the feedback node when
-// `b_feedback` is false.
+// One whole stage (until the win) with the built-in player; without the feedback node (and
+// the signs' layout) when `b_feedback` is false.
 RUN_SEEN PlayStage(bool b_feedback) {
     engine::SetLogSink([](std::string_view) {});
     engine::Random::Seed(3);
@@ -59,7 +61,10 @@ RUN_SEEN PlayStage(bool b_feedback) {
     engine::Input::SetSource(&player);
     scene.Load([b_feedback](engine::Scene& s) {
         content::BuildGameScene(s);
-        if (!b_feedback) s.Find(scene_path::kFeedback)->Destroy();
+        if (!b_feedback) {
+            s.Find(scene_path::kFeedback)->Destroy();
+            s.Find(std::string(scene_path::kGame) + "/SignLayout")->Destroy();   // it moves signs only
+        }
     });
     engine::FrameLoop loop(scene);
     RUN_SEEN seen;
@@ -86,6 +91,11 @@ RUN_SEEN PlayStage(bool b_feedback) {
         seen.frames_fading += fb->Fades().Fading() > 0;
         seen.frames_shaking += fb->Shake().Shaking();
         seen.frames_stand_in += scene.Find(std::string(scene_path::kFeedback) + "/BossStandIn")->ActiveSelf();
+        if (scene.Find(std::string(scene_path::kFeedback) + "/BossFall")->ActiveSelf()) {
+            ++seen.frames_fall;
+            Node* model = stage->roadSceneData->enemy_boss->GetNode()->Find("srt")->Child(0);
+            seen.b_boss_drawn_in_fall |= model->Find("body/torso")->GetComponent<engine::MeshRenderer>()->IsActiveAndEnabled();
+        }
         bool b_flash = false;
         for (const Enemy* e : stage->roadSceneData->enemies)
             if (Node* srt = e->GetNode()->Find("srt"))
@@ -114,6 +124,8 @@ TEST(VisualFeedbackTest, WholeStagePlaysEveryEffectAndRunsAsWithoutThem) {
     EXPECT_GT(with.frames_fading, 0);
     EXPECT_GT(with.frames_shaking, 0);
     EXPECT_GT(with.frames_stand_in, 0) << "the arena stood empty while the boss was switched off";
+    EXPECT_GT(with.frames_fall, 60) << "the beaten boss's fall was not played";
+    EXPECT_FALSE(with.b_boss_drawn_in_fall) << "the boss stood beside its own fall";
     EXPECT_TRUE(with.b_offset_seen);
     EXPECT_FALSE(with.b_camera_node_moved_by_shake) << "the shake must move only the drawn view";
 }

@@ -1,6 +1,6 @@
 // The steering hint and the rotate hint in the game scene, headless: the steering hint stays
 // until the player first steers, fades and never comes back, even on the next stage; the
-// rotate hint shows exactly while the screen is wider than tall.
+// rotate hint shows, and pauses, exactly while a phone is held sideways.
 #include <gtest/gtest.h>
 
 #include "autoplay/AutoPlayer.h"
@@ -87,21 +87,36 @@ TEST(SteerHintTest, WithoutSteeringItStaysThroughTheRun) {
     EXPECT_EQ(shown, run_frames);
 }
 
-TEST(RotateHintTest, ShownExactlyWhileTheScreenIsWiderThanTall) {
+TEST(RotateHintTest, ShownAndPausedExactlyWhileAPhoneIsHeldSideways) {
     GAME game(false);
     const Node* canvas = game.scene.Find(std::string(scene_path::kStageRoot) + "/RotateHint/Canvas");
     ASSERT_NE(canvas, nullptr);
     struct CASE {
         int w, h;
-        bool b_shown;
+        bool b_turnable, b_shown;
     };
-    const CASE cases[] = {{540, 960, false}, {1200, 700, true}, {800, 800, false}, {2340, 1080, true}, {390, 844, false}};
+    const CASE cases[] = {{540, 960, true, false},   {1200, 700, true, true},   {800, 800, true, false},
+                          {2340, 1080, true, true},  {390, 844, true, false},   {1200, 700, false, false},
+                          {1920, 1080, false, false}, {960, 540, false, false}};
     for (int i = 0; i < 30; ++i) game.Frame();   // past the start-up, the stage root is on
     for (const CASE& c : cases) {
+        game.scene.SetPaused(false);
+        engine::Screen::SetTurnable(c.b_turnable);
         engine::Screen::SetSize(c.w, c.h);
+        engine::Screen::SetOrientation(c.w > c.h ? engine::Orientation::LANDSCAPE : engine::Orientation::PORTRAIT);
         game.Frame();
-        EXPECT_EQ(canvas->ActiveInHierarchy(), c.b_shown) << c.w << "x" << c.h;
+        EXPECT_EQ(canvas->ActiveInHierarchy(), c.b_shown) << c.w << "x" << c.h << " turnable " << c.b_turnable;
+        EXPECT_EQ(game.scene.Paused(), c.b_shown) << c.w << "x" << c.h << " turnable " << c.b_turnable;
     }
+    // Turned upright while paused: the hint goes, the pause stays for the player to resume.
+    engine::Screen::SetTurnable(true);
+    engine::Screen::SetOrientation(engine::Orientation::LANDSCAPE);
+    game.Frame();
+    engine::Screen::SetOrientation(engine::Orientation::PORTRAIT);
+    game.Frame();
+    EXPECT_FALSE(canvas->ActiveInHierarchy());
+    EXPECT_TRUE(game.scene.Paused());
+    engine::Screen::SetTurnable(false);
     engine::Screen::SetSize(540, 960);
 }
 

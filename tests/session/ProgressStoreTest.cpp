@@ -40,11 +40,15 @@ protected:
 SavedProgress Sample() {
     SavedProgress p;
     p.map_index = 4;
-    p.settings.b_sound = false;
+    p.settings.music_volume = GameSettings::kVolumeOff;
+    p.settings.effects_volume = GameSettings::kVolumeLow;
+    p.settings.b_shake = false;
+    p.settings.b_large_text = true;
     p.settings.b_language_chosen = true;
     p.settings.language = engine::SystemLanguage::JAPANESE;
     p.bests[0] = {14, 3};
     p.bests[19] = {6, 1};
+    p.daily = {20820, 9};
     return p;
 }
 
@@ -67,21 +71,78 @@ TEST_F(ProgressStoreTest, ASaveIsReadAndAFirstRunStartsQuietlyAtTheDefaults) {
     EXPECT_TRUE(log_.empty());
 }
 
-// Saves written before the merge (version 1) and before the bests (version 2) load as they
-// are, with no stage won yet, and are written back in today's version.
-TEST_F(ProgressStoreTest, VersionOneAndTwoSavesLoad) {
-    SavedProgress want = Sample();
-    want.bests = {};
-    for (const char* old : {R"({"version":1,"map_index":4,"stage":5,"settings":{"sound":false,"haptics":true,"language":"ja"}})",
-                            R"({"version":2,"generation":0,"map_index":4,"stage":5,"settings":{"sound":false,"haptics":true,"language":"ja"},"settings_changed":{"sound":0,"haptics":0,"language":0}})"}) {
-        ProgressStore& store = Attach(std::string(old) + "\n");
-        EXPECT_EQ(store.Progress(), want) << old;
+// Saves written before the merge (version 1), before the bests (version 2) and before the
+// two volumes and the comfort settings (version 3) load with no stage won yet (version 3: its
+// bests), their one sound switch as both volumes (with its change time), the rest at the
+// defaults; they are written back in today's version.
+TEST_F(ProgressStoreTest, OlderSavesLoad) {
+    struct Case {
+        const char* text;
+        int want_volume;
+        std::int64_t want_sound_time;
+        bool b_bests;
+    };
+    const Case cases[] = {
+        {R"({"version":1,"map_index":4,"stage":5,"settings":{"sound":false,"haptics":true,"language":"ja"}})",
+         GameSettings::kVolumeOff, 0, false},
+        {R"({"version":2,"generation":0,"map_index":4,"stage":5,"settings":{"sound":false,"haptics":true,"language":"ja"},"settings_changed":{"sound":0,"haptics":0,"language":0}})",
+         GameSettings::kVolumeOff, 0, false},
+        {R"({"version":3,"generation":0,"map_index":4,"stage":5,"settings":{"sound":true,"haptics":true,"language":"ja"},"settings_changed":{"sound":77,"haptics":0,"language":0},"bests":[[14,3]]})",
+         GameSettings::kVolumeFull, 77, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SavedProgress want;
+        want.map_index = 4;
+        want.settings.b_language_chosen = true;
+        want.settings.language = engine::SystemLanguage::JAPANESE;
+        want.settings.music_volume = want.settings.effects_volume = c.want_volume;
+        want.settings_changed.music = want.settings_changed.effects = c.want_sound_time;
+        if (c.b_bests) want.bests[0] = {14, 3};
+        ProgressStore& store = Attach(std::string(c.text) + "\n");
+        EXPECT_EQ(store.Progress(), want);
         EXPECT_TRUE(log_.empty());
         store.SetMapIndex(5);
-        EXPECT_NE(text_.find("\"version\":3"), std::string::npos) << text_;
+        EXPECT_NE(text_.find("\"version\":4"), std::string::npos) << text_;
+        EXPECT_NE(text_.find("\"daily\":[0,0]"), std::string::npos) << text_;
         EXPECT_NE(text_.find("\"map_index\":5"), std::string::npos) << text_;
-        EXPECT_NE(text_.find("\"bests\":[[0,0],"), std::string::npos) << text_;
+        EXPECT_EQ(text_.find("\"sound\""), std::string::npos) << text_;
+        EXPECT_NE(text_.find(c.b_bests ? "\"bests\":[[14,3],[0,0]," : "\"bests\":[[0,0],"), std::string::npos) << text_;
     }
+}
+
+// The system's wish for reduced motion turns shake and flashes off while the player has not
+// chosen them; a choice (either way) wins over it, and only what the player changed is stamped.
+TEST_F(ProgressStoreTest, ReducedMotionIsTheDefaultAndAChoiceWins) {
+    scene_.Subsystem<ProgressStore>().SetPrefersReducedMotion(true);
+    ProgressStore& store = Attach("", false);
+    EXPECT_FALSE(store.Settings().b_shake);
+    EXPECT_FALSE(store.Settings().b_flashes);
+    EXPECT_TRUE(store.Progress().settings.b_shake) << "the saved value is the plain default";
+    GameSettings s = store.Settings();
+    s.b_large_text = true;   // another setting changes: shake and flashes stay unchosen
+    store.SetSettings(s);
+    EXPECT_EQ(store.Progress().settings_changed.shake, 0);
+    EXPECT_FALSE(store.Settings().b_shake);
+    s.b_shake = true;   // chosen on
+    store.SetSettings(s);
+    EXPECT_GT(store.Progress().settings_changed.shake, 0);
+    EXPECT_TRUE(store.Settings().b_shake);
+    EXPECT_FALSE(store.Settings().b_flashes);
+
+    ProgressStore& again = Attach(text_);   // a new run, the same wish
+    again.SetPrefersReducedMotion(true);
+    EXPECT_TRUE(again.Settings().b_shake) << "the saved choice wins";
+    EXPECT_FALSE(again.Settings().b_flashes);
+    EXPECT_TRUE(again.Settings().b_large_text);
+    ASSERT_TRUE(again.Reset(true));
+    EXPECT_EQ(again.Progress().map_index, 0);
+    EXPECT_TRUE(again.Settings().b_large_text) << "a reset that keeps the settings";
+    EXPECT_TRUE(again.Settings().b_shake);
+    EXPECT_FALSE(again.Settings().b_flashes) << "the default it showed stays";
+    ASSERT_TRUE(again.Reset());
+    EXPECT_FALSE(again.Settings().b_shake) << "a full reset leaves the defaults this run shows";
+    EXPECT_FALSE(again.Settings().b_large_text);
 }
 
 // A win keeps the better members and the more stars of a stage; replaying an earlier stage
@@ -98,6 +159,15 @@ TEST_F(ProgressStoreTest, WinsKeepTheBestAndReplaysNeverLowerTheStageReached) {
     EXPECT_EQ(back.bests[2], (STAGE_BEST{10, 3}));
     EXPECT_EQ(back.map_index, 6);
     EXPECT_EQ(store.Progress().map_index, 6);
+
+    // The daily stage's best: per day, never a step back to an earlier day.
+    EXPECT_TRUE(store.RecordDailyWin(20820, 7)) << "the day's first win";
+    EXPECT_FALSE(store.RecordDailyWin(20820, 7));
+    EXPECT_TRUE(store.RecordDailyWin(20820, 8));
+    EXPECT_TRUE(store.RecordDailyWin(20821, 2)) << "a new day starts afresh";
+    EXPECT_FALSE(store.RecordDailyWin(20820, 30)) << "yesterday's stage played late";
+    EXPECT_EQ(Attach(text_).Progress().daily, (DAILY_BEST{20821, 2}));
+    EXPECT_EQ(Attach(text_).Progress().bests[2], (STAGE_BEST{10, 3})) << "the stages' bests untouched";
 }
 
 TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplaced) {
@@ -124,6 +194,9 @@ TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplac
         {"a best not a pair", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[9]]})"},
         {"four stars", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[9,4]]})"},
         {"negative members", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[-1,1]]})"},
+        {"daily not a pair", R"({"version":4,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"daily":[20820]})"},
+        {"daily beyond the calendar", R"({"version":4,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"daily":[2932897,3]})"},
+        {"daily negative members", R"({"version":4,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"daily":[20820,-2]})"},
         {"more stages than a cycle", R"({"version":3,"map_index":1,"stage":2,"settings":{"sound":true,"haptics":true,"language":""},"bests":[[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0],[0,0]]})"},
     };
     std::vector<std::pair<std::string, std::string>> texts;
@@ -147,8 +220,9 @@ TEST_F(ProgressStoreTest, UnusableSavesGiveTheDefaultsWithOneLogLineAndAreReplac
 // A version this game cannot read is not its save: whatever else the file holds, it is left
 // byte for byte, the run saves nothing, and a reset refuses too.
 TEST_F(ProgressStoreTest, ASaveOfAVersionWeCannotReadIsLeftUntouched) {
-    const char* const versions[] = {"4", "0", "-1", "2.0", "1.0", "18446744073709551616", "1e2", "\"2\"", "true"};
-    for (const char* version : versions) {
+    const std::string newer = std::to_string(SavedProgress::kVersion + 1);
+    const std::string versions[] = {newer, "0", "-1", "2.0", "1.0", "18446744073709551616", "1e2", "\"2\"", "true"};
+    for (const std::string& version : versions) {
         const std::string other = std::string(R"({"version":)") + version + R"(,"map_index":7,"stage":8,"new_field":[1]})";
         log_.clear();
         ProgressStore& store = Attach(other);
@@ -172,11 +246,11 @@ TEST_F(ProgressStoreTest, ChangesAreWrittenOnceEachAndResetForgets) {
     store.SetMapIndex(1);
     store.SetMapIndex(1);
     GameSettings s;
-    s.b_sound = false;
+    s.music_volume = GameSettings::kVolumeOff;
     store.SetSettings(s);
     store.SetSettings(s);
     EXPECT_EQ(store.Writes(), 2);
-    EXPECT_EQ(Attach(text_).Progress().settings.b_sound, false);
+    EXPECT_EQ(Attach(text_).Progress().settings.music_volume, GameSettings::kVolumeOff);
     EXPECT_TRUE(scene_.Subsystem<ProgressStore>().Reset());
     SavedProgress back;
     std::string why;

@@ -31,7 +31,7 @@ SavedProgress At(std::int64_t generation, int map_index) {
 
 GameSettings Muted() {
     GameSettings s;
-    s.b_sound = false;
+    s.music_volume = GameSettings::kVolumeOff;
     return s;
 }
 
@@ -58,9 +58,9 @@ TEST(SavedProgressMergeTest, FurthestMapOfTheNewestGenerationAndTheLatestChangeO
     EXPECT_EQ(MergeSavedProgress(nullptr, At(4, 6)), At(4, 6)) << "nothing saved: the writer's";
 
     SavedProgress saved, writer;
-    saved.settings.b_sound = false;   // changed later than the writer's sound
-    saved.settings_changed.sound = 200;
-    writer.settings_changed.sound = 100;
+    saved.settings.music_volume = GameSettings::kVolumeOff;   // changed later than the writer's sound
+    saved.settings_changed.music = 200;
+    writer.settings_changed.music = 100;
     saved.settings_changed.haptics = 300;
     writer.settings.b_haptics = false;   // the same time: the writer's
     writer.settings_changed.haptics = 300;
@@ -68,10 +68,10 @@ TEST(SavedProgressMergeTest, FurthestMapOfTheNewestGenerationAndTheLatestChangeO
     writer.settings.language = engine::SystemLanguage::JAPANESE;
     writer.settings_changed.language = 50;
     const SavedProgress merged = MergeSavedProgress(&saved, writer);
-    EXPECT_FALSE(merged.settings.b_sound);
+    EXPECT_EQ(merged.settings.music_volume, GameSettings::kVolumeOff);
     EXPECT_FALSE(merged.settings.b_haptics);
     EXPECT_TRUE(merged.settings.b_language_chosen);
-    EXPECT_EQ(merged.settings_changed, (SETTING_TIMES{.sound = 200, .haptics = 300, .language = 50}));
+    EXPECT_EQ(merged.settings_changed, (SETTING_TIMES{.music = 200, .haptics = 300, .language = 50}));
 }
 
 // Bests merge per stage within the newest generation: each stage keeps its most members and its
@@ -93,6 +93,29 @@ TEST(SavedProgressMergeTest, EachStageKeepsItsHighestBestOfTheNewestGeneration) 
     EXPECT_EQ(MergeSavedProgress(&saved, old).bests, saved.bests) << "from before a reset";
     SavedProgress fresh = At(2, 0);
     EXPECT_EQ(MergeSavedProgress(&saved, fresh).bests, fresh.bests) << "after a reset";
+}
+
+// The daily best is the later day's; for the same day the most members; none across a reset.
+TEST(SavedProgressMergeTest, TheDailyBestIsTheLatestDaysHighest) {
+    struct Case {
+        const char* name;
+        DAILY_BEST saved, writer, want;
+    } const cases[] = {
+        {"same day, more members", {20820, 6}, {20820, 9}, {20820, 9}},
+        {"same day, fewer members", {20820, 9}, {20820, 6}, {20820, 9}},
+        {"a later day replaces", {20820, 12}, {20821, 3}, {20821, 3}},
+        {"an earlier day adds nothing", {20821, 3}, {20820, 12}, {20821, 3}},
+    };
+    for (const Case& c : cases) {
+        SavedProgress saved = At(1, 4), writer = At(1, 4);
+        saved.daily = c.saved;
+        writer.daily = c.writer;
+        EXPECT_EQ(MergeSavedProgress(&saved, writer).daily, c.want) << c.name;
+    }
+    SavedProgress saved = At(1, 4), old = At(0, 4);
+    saved.daily = {20820, 5};
+    old.daily = {20821, 11};
+    EXPECT_EQ(MergeSavedProgress(&saved, old).daily, saved.daily) << "from before a reset";
 }
 
 // Run A resets while run B plays on: B's later stages belong to the forgotten progress and
@@ -125,7 +148,7 @@ TEST(SharedSaveTest, AResetInOneRunCannotBeUndoneByAnother) {
     ASSERT_EQ(ParseSavedProgress(text, saved, why), SavedProgressRead::OK) << why;
     EXPECT_EQ(saved.generation, 1);
     EXPECT_EQ(saved.map_index, 0);
-    EXPECT_FALSE(saved.settings.b_sound) << "a change made after the reset is kept";
+    EXPECT_EQ(saved.settings.music_volume, GameSettings::kVolumeOff) << "a change made after the reset is kept";
     a.SetMapIndex(1);
     ASSERT_EQ(ParseSavedProgress(text, saved, why), SavedProgressRead::OK) << why;
     EXPECT_EQ(saved.map_index, 1) << "the run that reset keeps saving its stages";
@@ -203,7 +226,7 @@ TEST(SharedSaveTest, PairsOfRunsSavingAtOnceLoseNothing) {
         std::string text, why;
         ASSERT_EQ(engine::MakeFileSavedData(path)->Read(text, why), engine::SavedData::ReadResult::OK) << why;
         ASSERT_EQ(ParseSavedProgress(text, end, why), SavedProgressRead::OK) << why;
-        if (end.map_index != 5 || end.settings.b_sound || end.settings.b_haptics) ++lost;
+        if (end.map_index != 5 || end.settings.music_volume != GameSettings::kVolumeOff || end.settings.b_haptics) ++lost;
     }
     EXPECT_EQ(failed_reports, 0) << "of " << 2 * kPairs << " runs";
     EXPECT_EQ(lost, 0) << "of " << kPairs << " pairs";

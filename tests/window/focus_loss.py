@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Takes the focus away from a window and back, then presses Escape in it, through Xlib and
 the XTest extension (libX11, libXtst). For the pause window test: a window that loses the
-focus must pause, and Escape closes the game so that it writes its screenshot.
+focus must pause; Escape then resumes it and P pauses it again, and Ctrl+Q closes the game so
+that it writes its screenshot.
 
 usage: focus_loss.py SECONDS_BEFORE   (DISPLAY names the display; the game's is the newest window)
 """
@@ -24,7 +25,7 @@ x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XFlush.argtypes = [ctypes.c_void_p]
 xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
-NONE, REVERT_TO_NONE, XK_ESCAPE = 0, 0, 0xFF1B
+NONE, REVERT_TO_NONE, XK_ESCAPE, XK_P, XK_Q, XK_CONTROL_L = 0, 0, 0xFF1B, 0x70, 0x71, 0xFFE3
 
 
 def newest_window(display):
@@ -50,9 +51,19 @@ if window is None:
     sys.exit("focus_loss: no window")
 focus(display, window, 0.5)   # the window has the focus ...
 focus(display, NONE, 1.5)     # ... and loses it: the game pauses
-focus(display, window, 0.5)   # back, still paused, and closed with Escape
-key = x11.XKeysymToKeycode(display, XK_ESCAPE)
-for down in (1, 0):
-    xtst.XTestFakeKeyEvent(display, key, down, 0)
+focus(display, window, 0.5)   # back, still paused
+
+
+def press(*keysyms):
+    codes = [x11.XKeysymToKeycode(display, k) for k in keysyms]
+    for code in codes:
+        xtst.XTestFakeKeyEvent(display, code, 1, 0)
+    for code in reversed(codes):
+        xtst.XTestFakeKeyEvent(display, code, 0, 0)
     x11.XFlush(display)
-    time.sleep(0.1)
+    time.sleep(0.5)
+
+
+press(XK_ESCAPE)               # resumed
+press(XK_P)                    # paused again
+press(XK_CONTROL_L, XK_Q)      # closed

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A landscape window shows the rotate hint over the game: the scene dimmed by the veil and
-# the phone's blue screen in the middle column; a portrait window is not dimmed.
+# A desktop window never shows the rotate hint (that is for a phone held sideways): a landscape
+# window plays undimmed, without the phone's blue screen in the middle column, as a portrait
+# one does.
 source "$(dirname "$0")/common.bash"
 
 for size in 1200x700 540x960; do
@@ -22,8 +23,8 @@ def probe(path):
     return blue, dim
 land = probe(f"{out}/hint_1200x700.png")
 port = probe(f"{out}/hint_540x960.png")
-print(f"hints_window_test: landscape blue phone, dimmed {land}; portrait {port}")
-sys.exit(0 if land == (True, True) and not port[1] else 1)
+print(f"hints_window_test: landscape blue phone, dimmed {land}; portrait {port} (neither wanted)")
+sys.exit(0 if land == (False, False) and not port[1] else 1)
 PY
 
 if [ "$status" -eq 0 ]; then echo "hints_window_test: ok"; else echo "hints_window_test: FAILED"; fi

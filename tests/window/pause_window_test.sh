@@ -21,26 +21,26 @@ s = w / 1080.0                      # the canvas matches the width (screens 9:16
 mid = h / s / 2                     # the area's centre line in units
 fail = []
 if state == "play":
-    for x in (968, 1008):           # the two bars of the pause sign
-        r, g, b = px(x, 92)
+    for x in (957, 997):            # the two bars of the pause sign
+        r, g, b = px(x, 103)
         if min(r, g, b) < 200:
             fail.append(f"pause sign bar missing at {x}: {(r, g, b)}")
 else:
     # Colours are sampled near the buttons' left ends, clear of their centred labels. The
-    # main page is 1260 units high, centred; its buttons 150 high.
-    top = mid - 630
+    # main page is 1395 units high, centred; its buttons 150 high.
+    top = mid - 697.5
     r, g, b = px(230, top + 275)
     if not (g > r + 60 and g > b + 40):
         fail.append(f"green Resume button missing: {(r, g, b)}")
     chosen = {"en": 570, "ja": 210}[state]
     other = {"en": 210, "ja": 570}[state]
-    r, g, b = px(chosen, top + 1085)
+    r, g, b = px(chosen, top + 1280)
     if not (r > 200 and 100 < g < 190 and b < 90):
         fail.append(f"chosen language button not highlighted: {(r, g, b)}")
-    r, g, b = px(other, top + 1085)
+    r, g, b = px(other, top + 1280)
     if r > 200 and b < 90:
         fail.append(f"the other language button is highlighted too: {(r, g, b)}")
-    r, g, b = px(1008, 92)
+    r, g, b = px(997, 103)
     if min(r, g, b) >= 200:
         fail.append("the pause sign still shows while paused")
 for f in fail:
@@ -55,9 +55,9 @@ shoot() {   # STATE SIZE
   w="${size%x*}"
   lang="$state"; [ "$state" = play ] && lang=en
   local png="$OUT/pause_${state}_${size}.png"
-  # Tap the pause button's centre (reference 988, 92) at frame 60; play screens stay untouched.
+  # Tap the pause button's centre (reference 977, 103) at frame 60; play screens stay untouched.
   if [ "$state" != play ]; then
-    local x=$((988 * w / 1080)) y=$((92 * w / 1080))
+    local x=$((977 * w / 1080)) y=$((103 * w / 1080))
     printf '60 1 %d %d\n62 0 %d %d\n' "$x" "$y" "$x" "$y" >"$OUT/tap"
   else
     : >"$OUT/tap"

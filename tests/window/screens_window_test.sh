@@ -47,10 +47,12 @@ if name in ("READY_START", "FAILED", "COMPLETE"):
             if ribbon(*px(x, y)):
                 fail.append(f"ribbon reaches out of the 9:16 column at ({x:.0f}, {y:.0f})")
 if name == "BOSS":
-    frame_left = w / 2 - 490 * s
-    bar_y = safe_top + (40 + 66) * s
-    fill, track = px(frame_left + 330 * s, bar_y), px(frame_left + 920 * s, bar_y)
-    if not (fill[0] > 200 and fill[1] < 110):
+    # The frame hangs 28 units from the area's top left, 128 high, clear of the pause button;
+    # the fill (0.65 of the bar here) is red, or gold while it still charges up.
+    frame_left = w / 2 - 540 * s + 28 * s
+    bar_y = safe_top + (28 + 64) * s
+    fill, track = px(frame_left + 330 * s, bar_y), px(frame_left + 800 * s, bar_y)
+    if not (fill[0] > 200 and fill[2] < 150 and fill[0] > fill[2] + 100):
         fail.append(f"bar fill missing: {fill}")
     if not (track[0] < 120 and track[0] > track[2]):
         fail.append(f"empty part of the bar not clipped: {track}")

@@ -60,8 +60,8 @@ async function fetchIntoCache(page, cache, file) {
 }
 
 // The page's theme colour, which the new build changes without changing the page's size.
-const OLD_COLOUR = '<meta name="theme-color" content="#000000">';
-const NEW_COLOUR = '<meta name="theme-color" content="#000001">';
+const OLD_COLOUR = '<meta name="theme-color" content="#121a33">';
+const NEW_COLOUR = '<meta name="theme-color" content="#121a34">';
 const pageColour = (page) => page.evaluate(() => document.querySelector('meta[name="theme-color"]').content);
 
 // What the cache holds for the page.
@@ -100,6 +100,30 @@ async function testManifest(page, url) {
     }
     check(`the ${size} icon exists and is that size`, got === size, got);
   }
+  // What an install prompt and a home screen show: an id, a maskable icon, narrow screenshots.
+  check('the manifest has an id', typeof manifest.id === 'string' && manifest.id !== '', String(manifest.id));
+  const maskable = (manifest.icons ?? []).find((i) => (i.purpose ?? '').split(' ').includes('maskable'));
+  const maskableSize = maskable ? pngSize(Buffer.from(await (await fetch(new URL(maskable.src, url))).arrayBuffer())) : 'missing';
+  check('a maskable icon of 512 px', maskableSize === '512x512', maskableSize);
+  const shots = (manifest.screenshots ?? []).filter((shot) => shot.form_factor === 'narrow');
+  const fetched = await Promise.all(shots.map(async (shot) => {
+    const response = await fetch(new URL(shot.src, url));
+    return response.ok && /^image\//.test(response.headers.get('content-type') ?? '');
+  }));
+  check('narrow screenshots of the game are served', shots.length >= 1 && fetched.every(Boolean),
+    `${shots.length} narrow, served ${fetched.filter(Boolean).length}`);
+  // Safari on iOS reads none of the manifest: its own tags.
+  const ios = await page.evaluate(() => ({
+    icon: document.querySelector('link[rel="apple-touch-icon"]')?.href ?? null,
+    capable: document.querySelector('meta[name="apple-mobile-web-app-capable"]')?.content,
+    bar: document.querySelector('meta[name="apple-mobile-web-app-status-bar-style"]')?.content,
+    title: document.querySelector('meta[name="apple-mobile-web-app-title"]')?.content,
+    theme: document.querySelector('meta[name="theme-color"]')?.content,
+  }));
+  const touchIcon = ios.icon ? pngSize(Buffer.from(await (await fetch(ios.icon)).arrayBuffer())) : 'missing';
+  check('the iOS home-screen tags and a 180 px touch icon',
+    ios.capable === 'yes' && !!ios.bar && ios.title === 'Spear Squad' && ios.theme === manifest.theme_color &&
+    touchIcon === '180x180', `${JSON.stringify(ios)} icon ${touchIcon}`);
 }
 
 async function main() {
@@ -153,7 +177,7 @@ async function main() {
     await page.reload({ waitUntil: 'load' });
     await waitForFirstFrame(page);
     const colour = await pageColour(page);
-    check('the first visit after a new build runs the new page', text.includes(OLD_COLOUR) && colour === '#000001', colour);
+    check('the first visit after a new build runs the new page', text.includes(OLD_COLOUR) && colour === '#121a34', colour);
     caches = await waitForCaches(page, files, (s) => Object.keys(s).length === 1 && s[`spearsquad-${second}`] === files.length);
     check('a new build replaces the old cache', second !== first && Object.keys(caches).length === 1 &&
       caches[`spearsquad-${second}`] === files.length, `${first} -> ${second}: ${JSON.stringify(caches)}`);
@@ -169,7 +193,7 @@ async function main() {
     await waitForFirstFrame(page);
     served.server.off('request', count);
     const others = asked.filter((u) => !/^\/sw\.js/.test(u));
-    check('a visit with the build unchanged plays from the cache', others.length === 0 && (await pageColour(page)) === '#000001',
+    check('a visit with the build unchanged plays from the cache', others.length === 0 && (await pageColour(page)) === '#121a34',
       `asked the server for ${asked.join(' ') || 'nothing'}`);
 
     await fetchIntoCache(page, `spearsquad-${second}`, icon);
@@ -184,7 +208,7 @@ async function main() {
     const offline = await waitForEngine(page, (s) => s.frames > 20, 10000);
     const offlineColour = await pageColour(page);
     check('with the server stopped the page reloads and plays the new build from the cache',
-      offline.ok && offlineColour === '#000001', `${offline.state.frames} frames, ${offline.state.steps} steps, colour ${offlineColour}`);
+      offline.ok && offlineColour === '#121a34', `${offline.state.frames} frames, ${offline.state.steps} steps, colour ${offlineColour}`);
     // An icon cached on demand is there offline.
     const offlineIcon = await page.evaluate((f) => fetch(f).then((r) => r.status).catch((e) => String(e)), icon);
     check('with the server stopped the page\'s icon comes from the cache', offlineIcon === 200, `${offlineIcon}`);

@@ -34,14 +34,14 @@ async function clickAt(page, ref) {
   await waitForEngine(page, (s) => !s.held, 2000);
 }
 
-const PAUSE_BUTTON = { x: 1080 - 28 - 64, y: 28 + 64 };
-const PANEL_TOP = 960 - 1260 / 2;   // the main page, 1260 high, centred; its buttons 150 high
+const PAUSE_BUTTON = { x: 1080 - 28 - 75, y: 28 + 75 };
+const PANEL_TOP = 960 - 1440 / 2;   // the main page, 1440 high (a row for Share), centred; its buttons 150 high
 const RESUME_BUTTON = { x: 540, y: PANEL_TOP + 200 + 75 };
 const STAGES_BUTTON = { x: 540, y: PANEL_TOP + 380 + 75 };
 const JAPANESE_BUTTON = { x: 540 - 180, y: PANEL_TOP + 1010 + 75 };
 const ENGLISH_BUTTON = { x: 540 + 180, y: PANEL_TOP + 1010 + 75 };
-// The Stages page (1222 high, centred): a grid 200 below its top, 944 wide, cells of 176.
-const STAGE_1_BUTTON = { x: 540 - 472 + 88, y: 960 - 1222 / 2 + 200 + 88 };
+// The Stages page (1402 high with its Daily row, centred): a grid 200 below its top, 944 wide, cells of 176.
+const STAGE_1_BUTTON = { x: 540 - 472 + 88, y: 960 - 1402 / 2 + 200 + 88 };
 const SKIP_BUTTON = { x: 224 + 95, y: 1920 - 24 - 70 };
 
 async function reload(page) {

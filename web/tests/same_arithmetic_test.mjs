@@ -1,7 +1,7 @@
 // The same arithmetic in the browser as on the desktop: the engine's trigonometry gives the
 // same bits built for WebAssembly (as the page is: -Oz, link-time optimisation) as built
-// natively, and whole headless stages played in the page end with the desktop's summary, run
-// hash included (every traced field of every step, bit for bit).
+// natively, and whole headless stages played in the page end with the desktop's summary: its
+// frames, steps and run hash (every traced field of every step, bit for bit).
 //   node web/tests/same_arithmetic_test.mjs SITE_DIR   (the desktop build in TOP/build)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -77,8 +77,10 @@ async function main() {
     for (const run of RUNS) {
       const want = desktopSummary(run);
       const got = await pageSummary(browser, served.url, run);
+      // The node count is left out: the page's pause panel has a Share button the desktop's has not.
+      const played = (line) => line.replace(/, \d+ nodes,/, ',');
       check(`seed ${run.seed}, map ${run.map}${run.autoplay ? ', built-in player' : ', idle'}: the page's whole stage ends as the desktop's`,
-        SUMMARY.test(want) && got === want, `desktop "${want}", page "${got}"`);
+        SUMMARY.test(want) && played(got) === played(want), `desktop "${want}", page "${got}"`);
     }
   });
 }

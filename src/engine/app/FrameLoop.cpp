@@ -11,13 +11,15 @@
 
 namespace engine {
 
-void FrameLoop::RunFrame(int fixed_steps, float frame_dt) {
+void FrameLoop::Run(int fixed_steps, float frame_dt, bool b_dt_from_steps) {
+    if (frame_observer_) frame_observer_->BeforeFrame(fixed_steps);
     const bool b_paused = scene_.Paused();
     if (b_paused != b_was_paused_) {
         b_was_paused_ = b_paused;
         Input::ReleaseUntilUp();
     }
     if (b_paused) fixed_steps = 0;
+    if (b_dt_from_steps) frame_dt = static_cast<float>(fixed_steps) * Time::kFixedDelta;
     Input::BeginFrame(frames_);
     Assets::Poll();
     ++frames_;
@@ -26,7 +28,9 @@ void FrameLoop::RunFrame(int fixed_steps, float frame_dt) {
         scene_.FixedStep();
         if (step_observer_) step_observer_();
     }
+    if (frame_observer_) frame_observer_->AfterSteps(fixed_steps);
     scene_.FrameUpdate(frame_dt);
+    if (frame_observer_) frame_observer_->AfterUpdate();
     if (drawer_) drawer_();
     scene_.EndFrame();
 }
@@ -44,10 +48,22 @@ int StepAccumulator::Advance(double real_seconds) {
     return steps;
 }
 
+bool PausedFrames::Wanted(bool b_paused, bool b_changed) {
+    const bool b_began = b_paused && !b_was_paused_;
+    b_was_paused_ = b_paused;
+    if (!b_paused || b_began || b_changed) {
+        quiet_ = 0;
+        return true;
+    }
+    if (quiet_ >= kSettleFrames) return false;
+    ++quiet_;
+    return true;
+}
+
 void RunHeadless(FrameLoop& loop, std::uint64_t frames, const std::function<bool()>& should_stop) {
     constexpr int kStepsPerFrame = Time::kFixedStepsPerSecond / 30;
     for (std::uint64_t i = 0; i < frames; ++i) {
-        loop.RunFrame(kStepsPerFrame, 1.0f / 30.0f);
+        loop.RunFrame(kStepsPerFrame);
         if (should_stop && should_stop()) break;
     }
 }
@@ -68,7 +84,7 @@ void PageHeadlessTick(void* arg) {
     constexpr int kStepsPerFrame = Time::kFixedStepsPerSecond / 30;
     auto& run = *static_cast<PAGE_HEADLESS*>(arg);
     for (int i = 0; i < kFramesPerTask && run.frames_left > 0 && !Assets::Fetching(); ++i) {
-        run.loop->RunFrame(kStepsPerFrame, 1.0f / 30.0f);
+        run.loop->RunFrame(kStepsPerFrame);
         --run.frames_left;
         if (run.should_stop && run.should_stop()) run.frames_left = 0;
     }

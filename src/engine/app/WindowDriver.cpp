@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -28,12 +29,23 @@ std::string g_glfw_error;
 
 void OnGlfwError(int, const char* description) { g_glfw_error = description ? description : "unknown error"; }
 
-void OnKey(GLFWwindow* window, int key, int, int action, int) {
-    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);
-}
-
 // The scene to pause when the window loses focus or is minimised (null: no automatic pause).
 Scene* g_auto_pause_scene = nullptr;
+// The scene the keyboard pauses and steers (null: a fixed-time run, which the keys leave alone).
+Scene* g_keys_scene = nullptr;
+
+// Ctrl+Q closes the window; Esc and P pause and resume; the arrows and A / D steer (read
+// each frame, KeySteering).
+void OnKey(GLFWwindow* window, int key, int, int action, int mods) {
+    if (action != GLFW_PRESS) return;
+    if (key == GLFW_KEY_Q && (mods & GLFW_MOD_CONTROL)) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    if ((key == GLFW_KEY_ESCAPE || key == GLFW_KEY_P) && g_keys_scene) g_keys_scene->SetPaused(!g_keys_scene->Paused());
+}
+
+int KeySteering(GLFWwindow* window) {
+    auto down = [window](int a, int b) { return glfwGetKey(window, a) == GLFW_PRESS || glfwGetKey(window, b) == GLFW_PRESS; };
+    return (down(GLFW_KEY_RIGHT, GLFW_KEY_D) ? 1 : 0) - (down(GLFW_KEY_LEFT, GLFW_KEY_A) ? 1 : 0);
+}
 // Only a focus the window was given (a focus-in event) can be lost: without a window manager
 // (a virtual display) a new window reports focus and its loss while it starts.
 bool g_had_focus = false;
@@ -103,6 +115,7 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     glfwSwapInterval(0);   // paced below at the target frame rate
     glfwSetKeyCallback(window, OnKey);
     g_auto_pause_scene = options.auto_pause ? &loop.GetScene() : nullptr;
+    g_keys_scene = options.fixed_time ? nullptr : &loop.GetScene();
     g_had_focus = false;
     glfwSetWindowFocusCallback(window, OnFocus);
     glfwSetWindowIconifyCallback(window, OnIconify);
@@ -119,42 +132,82 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
         auto next_frame = last;
         constexpr int kFixedSteps = Time::kFixedStepsPerSecond / 30;
         bool b_drawn = false;
-        while (!glfwWindowShouldClose(window)) {
+        PausedFrames paused_frames;
+        PointerState last_mouse;
+        int last_keys = 0;
+        // The luminance recording: "FRAME COLUMNS ROWS L L L ..." a line a frame, each L a cell's
+        // mean relative luminance, top row first.
+        std::FILE* luminance = nullptr;
+        if (!options.luminance_file.empty() && !(luminance = std::fopen(options.luminance_file.c_str(), "wb"))) {
+            std::fprintf(stderr, "spearsquad: cannot write luminance file %s\n", options.luminance_file.c_str());
+            code = 2;
+        }
+        std::vector<unsigned char> luminance_scratch;
+        std::vector<float> cells;
+        constexpr int kLuminanceCell = 20;
+        while (code == 0 && !glfwWindowShouldClose(window)) {
             glfwPollEvents();
             glfwGetFramebufferSize(window, &fb.width, &fb.height);
-            if (fb.width > 0 && fb.height > 0 && (fb.width != Screen::Width() || fb.height != Screen::Height()))
+            bool b_changed = false;
+            if (!options.frame_steps && fb.width > 0 && fb.height > 0 &&
+                (fb.width != Screen::Width() || fb.height != Screen::Height())) {
                 Screen::SetSize(fb.width, fb.height);
-            Input::SetDeviceState(ReadMouse(window, fb));
+                b_changed = true;
+            }
+            const PointerState mouse = ReadMouse(window, fb);
+            Input::SetDeviceState(mouse);
+            const int keys = g_keys_scene && !loop.GetScene().Paused() ? KeySteering(window) : 0;
+            Input::SetSteerKeys(keys);
+            b_changed = b_changed || keys != last_keys || mouse.held != last_mouse.held || mouse.position != last_mouse.position;
+            last_mouse = mouse;
+            last_keys = keys;
 
             const auto now = Clock::now();
             const double real_dt = std::chrono::duration<double>(now - last).count();
             last = now;
             int steps;
-            float frame_dt;
-            if (options.fixed_time) {
+            if (options.frame_steps) {
+                steps = options.frame_steps();
+                if (steps < 0) break;
+            } else if (options.fixed_time) {
                 steps = kFixedSteps;
-                frame_dt = 1.0f / 30.0f;
             } else {
                 if (loop.GetScene().Paused()) accumulator.Reset();   // resuming starts afresh
                 steps = accumulator.Advance(real_dt);
-                frame_dt = static_cast<float>(std::min(real_dt, 8.0 / Time::kFixedStepsPerSecond));
             }
-            if (fb.width > 0 && fb.height > 0) {
-                loop.RunFrame(steps, frame_dt);
+            // A paused frame with nothing new to show is neither run nor drawn nor swapped (a
+            // replay runs every frame it holds).
+            const bool b_run = options.fixed_time || options.frame_steps ||
+                               paused_frames.Wanted(loop.GetScene().Paused(), b_changed);
+            if (fb.width > 0 && fb.height > 0 && b_run) {
+                loop.RunFrame(steps);
                 b_drawn = true;
+                if (luminance) {
+                    ReadFramebufferLuminance(fb.width, fb.height, kLuminanceCell, luminance_scratch, cells);
+                    std::fprintf(luminance, "%llu %d %d", static_cast<unsigned long long>(loop.Frames()),
+                                 fb.width / kLuminanceCell, fb.height / kLuminanceCell);
+                    for (float v : cells) std::fprintf(luminance, " %.4f", v);
+                    std::fputc('\n', luminance);
+                }
             }
             if (options.frames && loop.Frames() >= *options.frames) break;
-            glfwSwapBuffers(window);
+            if (b_run) glfwSwapBuffers(window);
 
             if (!options.fixed_time) {
-                const int fps = Screen::TargetFrameRate();
-                next_frame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+                // A replay's frame lasts the game time of its steps; a played one the target's.
+                const double frame_s = options.frame_steps ? steps * static_cast<double>(Time::kFixedDelta)
+                                                           : 1.0 / Screen::TargetFrameRate();
+                next_frame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame_s));
                 const auto after = Clock::now();
                 if (next_frame < after - std::chrono::milliseconds(100)) next_frame = after;   // fell behind
                 std::this_thread::sleep_until(next_frame);
             }
         }
-        if (!options.screenshot_file.empty()) {
+        if (luminance && (std::ferror(luminance) | std::fclose(luminance))) {
+            std::fprintf(stderr, "spearsquad: cannot write luminance file %s\n", options.luminance_file.c_str());
+            code = 1;
+        }
+        if (code == 0 && !options.screenshot_file.empty()) {
             // The back buffer holds the last frame only before a swap: draw it again otherwise.
             if (!options.frames || loop.Frames() < *options.frames || !b_drawn)
                 renderer.Draw(loop.GetScene(), fb.width, fb.height);
@@ -167,6 +220,8 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
         loop.SetDrawer({});
     }
     g_auto_pause_scene = nullptr;
+    g_keys_scene = nullptr;
+    Input::SetSteerKeys(0);
     glfwDestroyWindow(window);
     glfwTerminate();
     return code;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 
 #if __has_include("engine/render/Renderer.h")
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderGlobals.h"
 #include "engine/ui/UiCanvasSystem.h"
 #define SPEAR_WEB_HAS_RENDERER 1
 #endif
@@ -81,6 +83,15 @@ struct WebWindow {
     float scale_highest = 0.0f;
     float pinned_scale = 0.0f;      // > 0: tests hold the scale here
     int pinned_smoothing = -1;      // 0 or 1: tests hold the edge smoothing off or on
+    // A replay: it gives each frame's steps and the game's screen size (the page's is not followed).
+    std::function<int()> frame_steps;
+    std::function<void()> frame_steps_done;
+    bool b_steps_done = false;
+    bool b_key_left = false;        // steering keys held: the arrows, A and D
+    bool b_key_right = false;
+    bool b_changed = false;         // an input event since the last frame
+    PausedFrames paused_frames;
+    int backdrop = -1;              // the page's backdrop colour as last set (0xRRGGBB)
 };
 
 WebWindow* g_window = nullptr;
@@ -102,6 +113,22 @@ EM_JS(void, ReadSafeInsets, (float* out), {
     put(1, parseFloat(style.paddingRight) - (vw - r.right));
     put(2, parseFloat(style.paddingBottom) - (vh - r.bottom));
     put(3, parseFloat(style.paddingLeft) - r.left);
+});
+
+// A phone or tablet: a touch screen is the main pointer (a laptop with one has a fine pointer).
+EM_JS(int, PrimaryPointerIsTouch, (), {
+    return window["matchMedia"]("(pointer: coarse)")["matches"] ? 1 : 0;
+});
+
+// The page around the portrait column (a wide screen): a calm fall from the stage's sky to a
+// darker shade of it, set only when the sky changes; the page draws it once, not every frame.
+EM_JS(void, SetPageBackdrop, (int r, int g, int b), {
+    var shade = function(k) { return "rgb(" + (r * k | 0) + "," + (g * k | 0) + "," + (b * k | 0) + ")"; };
+    document.body.style.background = "linear-gradient(" + shade(1) + "," + shade(0.62) + ")";
+});
+
+EM_JS(int, PageIsLandscape, (), {
+    return document.documentElement.clientWidth > document.documentElement.clientHeight ? 1 : 0;
 });
 
 // Tells the page that the first frame is on screen (its start-up timing, its service worker).
@@ -168,6 +195,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
         d.touches[index].position = ToScreenPixels(w, t.targetX, t.targetY);
     }
     PublishPointer(w);
+    w.b_changed = true;
     return EM_TRUE;   // no scrolling, zooming or emulated mouse events
 }
 
@@ -182,13 +210,38 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
     // Moves report the buttons held now, which also catches a release outside the page.
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) d.b_mouse_held = (event->buttons & 1) != 0;
     PublishPointer(w);
+    w.b_changed = true;
     return type == EMSCRIPTEN_EVENT_MOUSEMOVE ? EM_FALSE : EM_TRUE;
+}
+
+// The arrows and A / D steer (read each frame); Esc and P pause and resume. Runs on a fixed
+// clock (tests, tools) leave the keys alone.
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
+    WebWindow& w = *static_cast<WebWindow*>(user);
+    if (w.b_fixed_time || event->ctrlKey || event->altKey || event->metaKey) return EM_FALSE;
+    auto is = [event](const char* a, const char* b) { return !std::strcmp(event->code, a) || !std::strcmp(event->code, b); };
+    const bool b_down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (is("ArrowLeft", "KeyA")) w.b_key_left = b_down;
+    else if (is("ArrowRight", "KeyD")) w.b_key_right = b_down;
+    else if (is("Escape", "KeyP")) {
+        if (b_down && !event->repeat) w.loop->GetScene().SetPaused(!w.loop->GetScene().Paused());
+    } else {
+        return EM_FALSE;
+    }
+    w.b_changed = true;
+    return EM_TRUE;   // no page scrolling by the arrows
+}
+
+void PublishKeys(const WebWindow& w) {
+    const bool b_steer = !w.loop->GetScene().Paused();
+    Input::SetSteerKeys(b_steer ? (w.b_key_right ? 1 : 0) - (w.b_key_left ? 1 : 0) : 0);
 }
 
 // A page that loses focus or is hidden gets no end events for what was down: let go of it all.
 void ReleaseAll(WebWindow& w) {
     w.devices.touch_count = 0;
     w.devices.b_mouse_held = false;
+    w.b_key_left = w.b_key_right = false;
     PublishPointer(w);
 }
 
@@ -244,11 +297,17 @@ void FollowPageSize(WebWindow& w) {
     const int height = static_cast<int>(std::lround(css_h * ratio));
     w.css_width = css_w;
     w.css_height = css_h;
+    if (w.frame_steps) {   // a replay's screen, drawn into the page's canvas
+        w.width = Screen::Width();
+        w.height = Screen::Height();
+        return;
+    }
     if (width == w.width && height == w.height) return;
     w.width = width;
     w.height = height;
     Screen::SetSize(width, height);
-    Screen::SetOrientation(width > height ? Orientation::LANDSCAPE : Orientation::PORTRAIT);
+    // The way the device is held: the page's, not the game's column within it.
+    Screen::SetOrientation(PageIsLandscape() ? Orientation::LANDSCAPE : Orientation::PORTRAIT);
 
     float inset[4];   // top, right, bottom, left
     ReadSafeInsets(inset);
@@ -274,6 +333,20 @@ void Draw(WebWindow& w) {
 #endif
 }
 
+void FollowBackdrop(WebWindow& w) {
+#ifdef SPEAR_WEB_HAS_RENDERER
+    if (!ShaderGlobals::Has("halflight_fog_color")) return;
+    const ColorRGBA sky = ShaderGlobals::GetColor("halflight_fog_color");
+    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const int rgb = byte(sky.r) << 16 | byte(sky.g) << 8 | byte(sky.b);
+    if (rgb == w.backdrop) return;
+    w.backdrop = rgb;
+    SetPageBackdrop(rgb >> 16, (rgb >> 8) & 255, rgb & 255);
+#else
+    (void)w;
+#endif
+}
+
 void Tick(void* user) {
     WebWindow& w = *static_cast<WebWindow*>(user);
     const double now_ms = emscripten_get_now();
@@ -290,14 +363,29 @@ void Tick(void* user) {
     const double elapsed_s = w.since_frame_s;
     w.since_frame_s = 0.0;
 
+    const int width_before = w.width, height_before = w.height;
     FollowPageSize(w);
-    if (w.loop->GetScene().Paused()) w.accumulator.Reset();   // resuming starts afresh
-    const int steps = w.b_fixed_time ? Time::kFixedStepsPerSecond / 30 : w.accumulator.Advance(elapsed_s);
-    // After a hidden tab the elapsed time is long; frame updates see no more than the steps cap.
-    constexpr double kMaxFrameDt = static_cast<double>(StepAccumulator::kMaxStepsPerFrame) / Time::kFixedStepsPerSecond;
-    const float frame_dt =
-        w.b_fixed_time ? 1.0f / 30.0f : static_cast<float>(elapsed_s < kMaxFrameDt ? elapsed_s : kMaxFrameDt);
-    w.loop->RunFrame(steps, frame_dt);
+    PublishKeys(w);
+    // Paused with nothing new to show (no input, no resize, no rotate hint turning): no step,
+    // no draw; the page's last frame stays on screen. A replay runs every frame it holds.
+    const bool b_paused = w.loop->GetScene().Paused();
+    const bool b_hint = Screen::Turnable() && Screen::GetOrientation() == Orientation::LANDSCAPE;
+    const bool b_changed = w.b_changed || b_hint || w.width != width_before || w.height != height_before;
+    w.b_changed = false;
+    const bool b_replay = w.frame_steps && !w.b_steps_done;
+    if (!b_first && !w.b_fixed_time && !b_replay && !w.paused_frames.Wanted(b_paused, b_changed)) return;
+    if (b_paused) w.accumulator.Reset();   // resuming starts afresh
+    int steps = w.b_fixed_time ? Time::kFixedStepsPerSecond / 30 : w.accumulator.Advance(elapsed_s);
+    if (b_replay) {
+        steps = w.frame_steps();
+        if (steps < 0) {   // the replay is over: its last picture stays
+            w.b_steps_done = true;
+            if (w.frame_steps_done) w.frame_steps_done();
+        }
+    }
+    if (w.b_steps_done) steps = 0;
+    w.loop->RunFrame(steps);   // the frame's animation covers its steps' game time
+    FollowBackdrop(w);
     if (b_first) {
         w.first_frame_ms = emscripten_get_now();
         NotifyFirstFrame();
@@ -353,6 +441,11 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     state.b_auto_pause = options.auto_pause;
     state.game_state = options.game_state;
     state.max_frames = options.frames.value_or(0);
+    state.frame_steps = options.frame_steps;
+    state.frame_steps_done = options.frame_steps_done;
+    // The rotate hint and its pause: only for a person holding a phone (auto_pause is false for
+    // fixed-time runs, scripts and the built-in player).
+    Screen::SetTurnable(options.auto_pause && PrimaryPointerIsTouch());
 #ifdef SPEAR_WEB_HAS_RENDERER
     state.renderer = std::make_unique<Renderer>(&UiCanvasSystem::BuildSceneDrawList);
 #endif
@@ -377,6 +470,8 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     // A release anywhere on the page ends a drag that left the canvas.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &state, EM_TRUE, OnMouse);
 
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &state, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &state, EM_TRUE, OnKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &state, EM_TRUE, OnBlur);
     emscripten_set_visibilitychange_callback(&state, EM_TRUE, OnVisibility);
 

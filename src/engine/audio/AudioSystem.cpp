@@ -47,6 +47,38 @@ EM_JS(void, WebAudioFollowPage, (), {
         else if (allowed) ctx.resume().catch(function() {});
     });
 });
+
+// The master's limiter: OpenAL's master gain feeds a fast compressor (its make-up gain taken
+// back), then a curve that is straight up to 0.7 and bends to at most `ceiling`, so no sample
+// reaches the speaker above it whatever the compressor lets through in its attack.
+EM_JS(void, WebAudioLimit, (float ceiling), {
+    var ctx = AL.currentCtx;
+    if (!ctx || !ctx.audioCtx.createDynamicsCompressor) return;
+    var ac = ctx.audioCtx;
+    var comp = ac.createDynamicsCompressor();
+    var threshold = -4.0, ratio = 20.0;
+    comp.threshold.value = threshold;
+    comp.knee.value = 0;
+    comp.ratio.value = ratio;
+    comp.attack.value = 0.002;
+    comp.release.value = 0.12;
+    var makeup = Math.pow(Math.pow(10, (threshold - threshold / ratio) / 20), 0.6);
+    var back = ac.createGain();
+    back.gain.value = makeup;
+    var clip = ac.createWaveShaper();
+    var n = 2048, curve = new Float32Array(n), knee = 0.7, room = ceiling - knee;
+    for (var i = 0; i < n; ++i) {
+        var x = i * 2 / (n - 1) - 1, a = Math.abs(x);
+        var y = a < knee ? a : knee + room * Math.tanh((a - knee) / room);
+        curve[i] = x < 0 ? -y : y;
+    }
+    clip.curve = curve;
+    ctx.gain.disconnect();
+    ctx.gain.connect(comp);
+    comp.connect(back);
+    back.connect(clip);
+    clip.connect(ac.destination);
+});
 #else
 // Whether a sound server or an ALSA playback device is there to open. Without either (a build
 // machine, a container), opening the default device only fills the log with the sound
@@ -103,7 +135,13 @@ bool AudioSystem::Open(const AudioOutput& output, std::string& error) {
 #endif
         ALCdevice* device = alcOpenDevice(nullptr);
         if (!device) return true;   // no sound device: play silently
-        ALCcontext* context = alcCreateContext(device, nullptr);
+#ifdef SPEAR_WEB
+        const ALCint attributes[] = {ALC_FREQUENCY, kOutputRate, 0};
+#else
+        const ALCint attributes[] = {ALC_FREQUENCY, kOutputRate, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+#endif
+        ALCcontext* context = alcCreateContext(device, attributes);
+        if (!context) context = alcCreateContext(device, nullptr);
         if (!context || !alcMakeContextCurrent(context)) {
             if (context) alcDestroyContext(context);
             alcCloseDevice(device);
@@ -113,6 +151,7 @@ bool AudioSystem::Open(const AudioOutput& output, std::string& error) {
         context_ = context;
 #ifdef SPEAR_WEB
         WebAudioFollowPage();
+        WebAudioLimit(kCeiling);
 #endif
     }
     for (Voice& v : voices_) {
@@ -123,9 +162,17 @@ bool AudioSystem::Open(const AudioOutput& output, std::string& error) {
         alGenSources(1, &m.source);
         alSourcei(m.source, AL_LOOPING, AL_TRUE);
     }
-    // Sounds are heard as they are, not placed in space.
-    for (Voice& v : voices_) alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    // Sounds are placed left to right only: around the listener, at no distance that weakens them.
+    for (Voice& v : voices_) {
+        alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSourcef(v.source, AL_ROLLOFF_FACTOR, 0.0f);
+    }
     for (MusicTrack& m : music_) alSourcei(m.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    // Facing -z, up +y: the page's OpenAL starts with no orientation, and places nothing then.
+    const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
+    alListenerfv(AL_ORIENTATION, orientation);
+    duck_ = duck_to_ = 1.0f;
+    duck_until_ = -1.0;
     buffers_.reserve(64);
     ApplyListenerGain();
     return true;
@@ -154,7 +201,8 @@ bool AudioSystem::OpenRecorder(const std::string& wave_file, std::string& error)
         return false;
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, kRenderRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+                                 ALC_FREQUENCY, kRenderRate, ALC_HRTF_SOFT, ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
@@ -173,6 +221,7 @@ bool AudioSystem::OpenRecorder(const std::string& wave_file, std::string& error)
     render_samples_ = reinterpret_cast<void (*)()>(render);
     render_.assign(static_cast<std::size_t>(kRenderChunk * kRenderChannels), 0.0f);
     render_due_ = 0.0;
+    limiter_ = Limiter(kCeiling, kRenderRate);
     return true;
 #endif
 }
@@ -186,6 +235,7 @@ void AudioSystem::RenderOwed() {
     while (frames > 0) {
         const int n = static_cast<int>(std::min<std::int64_t>(frames, kRenderChunk));
         render(Device(device_), render_.data(), n);
+        limiter_.Process(render_.data(), static_cast<std::size_t>(n));
         wav_.Write(render_.data(), static_cast<std::size_t>(n));
         frames -= n;
     }
@@ -211,7 +261,7 @@ bool AudioSystem::Close(std::string& error) {
     }
     if (!buffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
     buffers_.clear();
-    seconds_.clear();
+    sounds_.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(Context(context_));
     alcCloseDevice(Device(device_));
@@ -221,25 +271,45 @@ bool AudioSystem::Close(std::string& error) {
     return wav_.Close(error);
 }
 
-SoundId AudioSystem::CreateSound(const std::vector<float>& samples, int sample_rate) {
-    if (!context_ || samples.empty() || sample_rate <= 0) return {};
-    scratch_.resize(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        scratch_[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
-    ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, scratch_.data(), static_cast<ALsizei>(scratch_.size() * 2), sample_rate);
-    if (alGetError() != AL_NO_ERROR) {
-        alDeleteBuffers(1, &buffer);
-        return {};
-    }
-    buffers_.push_back(buffer);
-    seconds_.push_back(static_cast<float>(samples.size()) / static_cast<float>(sample_rate));
-    return SoundId{static_cast<std::int32_t>(buffers_.size() - 1)};
+SoundId AudioSystem::CreateSound(const std::vector<float>& samples, int sample_rate, int channels) {
+    const SoundId id = BeginSound(sample_rate, channels);
+    if (!AddToSound(id, samples.data(), samples.size() / static_cast<std::size_t>(std::max(1, channels)))) return {};
+    return id;
 }
 
-void AudioSystem::Play(SoundId sound, float volume, float pitch, int priority) {
-    if (!context_ || !sound.Valid() || sound.index >= static_cast<int>(buffers_.size()) || volume <= 0.0f) return;
+SoundId AudioSystem::BeginSound(int sample_rate, int channels) {
+    if (!context_ || sample_rate <= 0 || channels < 1 || channels > 2) return {};
+    sounds_.push_back(SoundParts{static_cast<int>(buffers_.size()), 0, channels, sample_rate, 0.0f});
+    return SoundId{static_cast<std::int32_t>(sounds_.size() - 1)};
+}
+
+bool AudioSystem::AddToSound(SoundId id, const float* samples, std::size_t frames) {
+    if (!context_ || !id.Valid() || id.index + 1 != static_cast<int>(sounds_.size()) || frames == 0) return false;
+    SoundParts& sound = sounds_[static_cast<std::size_t>(id.index)];
+    const std::size_t n = frames * static_cast<std::size_t>(sound.channels);
+    scratch_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float v = std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f;
+        scratch_[i] = static_cast<std::int16_t>(v < 0.0f ? v - 0.5f : v + 0.5f);
+    }
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, scratch_.data(),
+                 static_cast<ALsizei>(n * 2), sound.rate);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return false;
+    }
+    buffers_.push_back(buffer);
+    ++sound.count;
+    sound.seconds += static_cast<float>(frames) / static_cast<float>(sound.rate);
+    return true;
+}
+
+void AudioSystem::Play(SoundId sound, float volume, float pitch, int priority, float pan) {
+    if (!context_ || !sound.Valid() || sound.index >= static_cast<int>(sounds_.size()) || volume <= 0.0f ||
+        sounds_[static_cast<std::size_t>(sound.index)].count == 0)
+        return;
     // The same sound just started: its voice gets louder (as two unrelated sounds sum, up to
     // the cap), which keeps a volley of throws to one voice that does not drown the rest.
     for (Voice& v : voices_) {
@@ -272,12 +342,15 @@ void AudioSystem::Play(SoundId sound, float volume, float pitch, int priority) {
     }
     free->priority = priority;
     free->sound = sound;
+    free->pan = std::clamp(pan, -1.0f, 1.0f);
+    ApplyVoicePan(*free);
     free->volume = std::min(kMaxGain, volume);
     free->first_volume = free->volume;
     free->started = clock_;
     const float played_pitch = std::clamp(pitch, 0.25f, 4.0f);
-    free->ends = clock_ + seconds_[sound.index] / played_pitch;
-    alSourcei(free->source, AL_BUFFER, static_cast<ALint>(buffers_[sound.index]));
+    const SoundParts& parts = sounds_[static_cast<std::size_t>(sound.index)];
+    free->ends = clock_ + parts.seconds / played_pitch;
+    alSourcei(free->source, AL_BUFFER, static_cast<ALint>(buffers_[static_cast<std::size_t>(parts.first)]));
     alSourcef(free->source, AL_PITCH, played_pitch);
     ApplyVoiceGain(*free);
     alSourcePlay(free->source);
@@ -285,7 +358,9 @@ void AudioSystem::Play(SoundId sound, float volume, float pitch, int priority) {
 }
 
 void AudioSystem::PlayMusic(SoundId track, float volume) {
-    if (!context_ || !track.Valid() || track.index >= static_cast<int>(buffers_.size())) return;
+    if (!context_ || !track.Valid() || track.index >= static_cast<int>(sounds_.size()) ||
+        sounds_[static_cast<std::size_t>(track.index)].count == 0)
+        return;
     MusicTrack& current = music_[music_current_];
     if (current.track == track && current.fade_to > 0.0f) {
         current.volume = volume;
@@ -300,9 +375,18 @@ void AudioSystem::PlayMusic(SoundId track, float volume) {
     next.volume = volume;
     next.fade = 0.0f;
     next.fade_to = 1.0f;
-    alSourcei(next.source, AL_BUFFER, static_cast<ALint>(buffers_[track.index]));
+    // Its parts queued in order; a looping source loops the whole queue.
+    const SoundParts& parts = sounds_[static_cast<std::size_t>(track.index)];
+    alSourcei(next.source, AL_BUFFER, 0);
+    alSourceQueueBuffers(next.source, parts.count, buffers_.data() + parts.first);
     ApplyMusicGain(next);
     alSourcePlay(next.source);
+}
+
+void AudioSystem::Duck(float gain, float seconds) {
+    if (!context_) return;
+    duck_to_ = std::min(duck_to_, std::clamp(gain, 0.0f, 1.0f));
+    duck_until_ = std::max(duck_until_, clock_ + std::max(0.0f, seconds));
 }
 
 void AudioSystem::StopMusic() {
@@ -329,7 +413,16 @@ void AudioSystem::Advance(float dt) {
     if (dt > 0.0f) clock_ += dt;
     if (!context_) return;
     const float step = dt > 0.0f ? dt / kMusicFadeSeconds : 0.0f;
+    // The duck falls fast and recovers slowly, in decibel-like steps (a ratio a step).
+    if (clock_ >= duck_until_) duck_to_ = 1.0f;
+    const float duck_before = duck_;
+    if (dt > 0.0f && duck_ != duck_to_) {
+        const float seconds = duck_ > duck_to_ ? kDuckAttackSeconds : kDuckReleaseSeconds;
+        const float ratio = std::pow(0.1f, dt / seconds);   // 20 dB per `seconds`
+        duck_ = duck_ > duck_to_ ? std::max(duck_to_, duck_ * ratio) : std::min(duck_to_, std::max(duck_, 0.01f) / ratio);
+    }
     for (MusicTrack& m : music_) {
+        if (duck_ != duck_before) ApplyMusicGain(m);
         if (m.fade == m.fade_to) continue;
         m.fade = m.fade < m.fade_to ? std::min(m.fade_to, m.fade + step) : std::max(m.fade_to, m.fade - step);
         ApplyMusicGain(m);
@@ -357,7 +450,19 @@ void AudioSystem::ApplyVoiceGain(const Voice& v) {
 void AudioSystem::ApplyMusicGain(const MusicTrack& m) {
     // An equal-power fade keeps a cross-fade from dipping in the middle.
     const float fade = std::sin(m.fade * 1.5707963f);
-    alSourcef(m.source, AL_GAIN, m.volume * fade * volume_[static_cast<int>(AudioBus::MUSIC)]);
+    alSourcef(m.source, AL_GAIN, m.volume * fade * duck_ * volume_[static_cast<int>(AudioBus::MUSIC)]);
+}
+
+void AudioSystem::ApplyVoicePan(const Voice& v) {
+    // On the unit circle in front of the listener. The page's equal-power panner spreads
+    // -90..90 degrees over the two sides, with x = pan; OpenAL Soft pans between speakers at
+    // -30 and 30 degrees (anything beyond is one side only), so there pan spans +-40 degrees.
+#ifdef SPEAR_WEB
+    const float x = v.pan;
+#else
+    const float x = std::sin(v.pan * 0.698f);
+#endif
+    alSource3f(v.source, AL_POSITION, x, 0.0f, -std::sqrt(std::max(0.0f, 1.0f - x * x)));
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #include "engine/audio/Synth.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace engine::synth {
 
@@ -9,16 +12,13 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 
-// xorshift32: the noise source of every sound, seeded per call so sounds never change.
-struct NoiseSource {
-    std::uint32_t state;
-    float Next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<float>(state) * (2.0f / 4294967295.0f) - 1.0f;
-    }
-};
+// xorshift32: the noise source of every sound, seeded per part so sounds never change.
+float NextNoise(std::uint32_t& state) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state) * (2.0f / 4294967295.0f) - 1.0f;
+}
 
 float Envelope(float t, float length, float attack, float decay) {
     if (t < 0.0f || t >= length) return 0.0f;
@@ -30,29 +30,16 @@ float Envelope(float t, float length, float attack, float decay) {
 
 float Glide(float f0, float f1, float x) { return f1 < 0.0f ? f0 : f0 * std::pow(f1 / f0, x); }
 
-// A slowly changing curve (an envelope, a sweep) evaluated every kBlock samples and
-// interpolated in between: pow and sin on every sample would be most of the synthesis time.
 template <class F>
-class Smooth {
-public:
-    static constexpr long kBlock = 32;
-    Smooth(F f, long count) : f_(f), count_(count) {}
-    float At(long k) {
-        if (k >= next_) {
-            start_ = k;
-            next_ = k + kBlock;
-            a_ = f_(k);
-            b_ = f_(std::min(next_, count_));
-        }
-        return a_ + (b_ - a_) * static_cast<float>(k - start_) / static_cast<float>(kBlock);
+float At(SoundJob::Ramp& r, long k, long count, F&& f) {
+    if (k >= r.next || k < r.start) {
+        r.start = k - k % SoundJob::Ramp::kBlock;
+        r.next = r.start + SoundJob::Ramp::kBlock;
+        r.a = f(r.start);
+        r.b = f(std::min(r.next, count));
     }
-
-private:
-    F f_;
-    long count_;
-    long start_ = 0, next_ = 0;
-    float a_ = 0.0f, b_ = 0.0f;
-};
+    return r.a + (r.b - r.a) * static_cast<float>(k - r.start) / static_cast<float>(SoundJob::Ramp::kBlock);
+}
 
 // The correction that rounds off a jump of a saw or square within one sample (poly-BLEP):
 // without it the harmonics above half the sample rate fold back as shrill false tones.
@@ -100,101 +87,329 @@ float Shape(WAVE wave, float phase, float dt) {   // phase in [0, 1), dt = cycle
     return 0.0f;
 }
 
-// Where sample i of a note lands, or -1 past the end of a buffer that does not wrap.
-long Place(const std::vector<float>& buffer, long i, bool b_wrap) {
-    const long n = static_cast<long>(buffer.size());
-    if (n == 0) return -1;
-    if (b_wrap) return ((i % n) + n) % n;
-    return i >= 0 && i < n ? i : -1;
+// The frame sample k of a part lands on, or -1 past the end of a buffer that does not wrap.
+long Place(long frames, long i, bool b_wrap) {
+    if (frames == 0) return -1;
+    if (b_wrap) return ((i % frames) + frames) % frames;
+    return i >= 0 && i < frames ? i : -1;
+}
+
+// Equal-power gains of a pan; both 1 for a mono buffer.
+void PanGains(int channels, float pan, float& left, float& right) {
+    if (channels < 2) {
+        left = right = 1.0f;
+        return;
+    }
+    const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;
+    left = std::cos(angle) * 1.41421356f;
+    right = std::sin(angle) * 1.41421356f;
 }
 
 }  // namespace
 
-std::vector<float> Silence(float seconds) {
-    return std::vector<float>(static_cast<std::size_t>(std::max(0.0f, seconds) * kRate), 0.0f);
+void Recipe::Add(const Tone& t) { parts.push_back(Part{false, t, {}}); }
+void Recipe::Add(const Noise& n) { parts.push_back(Part{true, {}, n}); }
+void Recipe::Then(Pass::KIND kind, float value) { passes.push_back(Pass{kind, value}); }
+
+void SoundJob::Start(Recipe recipe) {
+    recipe_ = std::move(recipe);
+    recipe_.channels = std::clamp(recipe_.channels, 1, 2);
+    // Room for the whole sound now, cleared a unit at a time by Step (a 30 s stereo loop is
+    // 10 MB: clearing it at once would hold a frame up).
+    samples_.clear();
+    size_ = static_cast<std::size_t>(std::max(0.0f, recipe_.seconds) * kRate) * static_cast<std::size_t>(recipe_.channels);
+    samples_.reserve(size_);
+    part_ = pass_ = 0;
+    at_ = 0;
+    state_ = PartState{};
+    std::fill(std::begin(filter_), std::end(filter_), 0.0f);
+    peak_ = 0.0f;
+    b_peak_found_ = false;
+    b_started_part_ = false;
+    b_done_ = false;
+    cache_.clear();
+    FindTwins();
 }
 
-void AddTone(std::vector<float>& buffer, const Tone& tone) {
-    const long first = std::lround(tone.start * kRate);
-    const long count = std::lround(tone.length * kRate);
+bool SoundJob::Step() {
+    if (b_done_) return false;
+    if (samples_.size() < size_) {
+        samples_.resize(std::min(size_, samples_.size() + static_cast<std::size_t>(kUnitFrames * 8)));
+        return true;
+    }
+    if (part_ < recipe_.parts.size()) {
+        if (StepPart(recipe_.parts[part_])) {
+            ++part_;
+            b_started_part_ = false;
+        }
+        return true;
+    }
+    if (pass_ < recipe_.passes.size()) {
+        // Filters and saturation in a row go through the buffer together, noting its peak.
+        std::size_t run = 0;
+        while (pass_ + run < recipe_.passes.size() && run < kFusedPasses &&
+               recipe_.passes[pass_ + run].kind != Pass::KIND::NORMALIZE &&
+               recipe_.passes[pass_ + run].kind != Pass::KIND::FADE_EDGES)
+            ++run;
+        const bool b_finished = run > 0 ? StepFilters(run) : StepPass(recipe_.passes[pass_]);
+        if (b_finished) {
+            pass_ += run > 0 ? run : 1;
+            at_ = 0;
+            std::fill(std::begin(filter_), std::end(filter_), 0.0f);
+            b_peak_found_ = run > 0;   // a normalising pass next needs no search of its own
+            if (!b_peak_found_) peak_ = 0.0f;
+        }
+        return true;
+    }
+    b_done_ = true;
+    return false;
+}
+
+bool SoundJob::RunUntil(double until) {
+    while (Step())
+        if (SecondsNow() >= until) return b_done_;
+    return true;
+}
+
+double SecondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+
+// What makes a part's sound, apart from when, how loud and where it plays.
+struct SOUND_KEY {
+    float values[10] = {};
+};
+SOUND_KEY KeyOf(const Part& p) {
+    SOUND_KEY k;
+    if (!p.b_noise) {
+        const Tone& t = p.tone;
+        k = SOUND_KEY{{0.0f, static_cast<float>(t.wave), t.length, t.f0, t.f1, t.attack, t.decay, t.vibrato_hz, t.vibrato}};
+    } else {
+        const Noise& n = p.noise;
+        k = SOUND_KEY{{1.0f, n.length, n.attack, n.decay, n.cutoff0, n.cutoff1, n.resonance, static_cast<float>(n.seed)}};
+    }
+    return k;
+}
+bool operator==(const SOUND_KEY& a, const SOUND_KEY& b) {
+    return std::equal(std::begin(a.values), std::end(a.values), std::begin(b.values));
+}
+
+}  // namespace
+
+void SoundJob::FindTwins() {
+    // Parts that sound the same (a drum hit, a repeated note) are synthesised once and mixed in
+    // at each of their starts.
+    const std::size_t n = recipe_.parts.size();
+    twin_of_.assign(n, -1);
+    cache_at_.assign(n, -1);
+    // An open-addressing table of the parts seen so far, by the hash of their sound.
+    std::vector<int> table(n * 2 + 1, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const SOUND_KEY k = KeyOf(recipe_.parts[i]);
+        std::uint32_t h = 2166136261u;
+        for (float v : k.values) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, 4);
+            h = (h ^ bits) * 16777619u;
+        }
+        for (std::size_t slot = h % table.size();; slot = (slot + 1) % table.size()) {
+            const int seen = table[slot];
+            if (seen < 0) {
+                table[slot] = static_cast<int>(i);
+                break;
+            }
+            if (KeyOf(recipe_.parts[static_cast<std::size_t>(seen)]) == k) {
+                twin_of_[i] = seen;
+                cache_at_[static_cast<std::size_t>(seen)] = kToCache;
+                break;
+            }
+        }
+    }
+    std::size_t cached = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (cache_at_[i] == kToCache) {
+            const Part& p = recipe_.parts[i];
+            cached += static_cast<std::size_t>(std::lround((p.b_noise ? p.noise.length : p.tone.length) * kRate));
+        }
+    cache_.reserve(cached);
+}
+
+bool SoundJob::StepPart(const Part& part) {
+    const int channels = recipe_.channels;
+    const long frames = static_cast<long>(samples_.size()) / channels;
+    const float start = part.b_noise ? part.noise.start : part.tone.start;
+    const float length = part.b_noise ? part.noise.length : part.tone.length;
+    const bool b_wrap = part.b_noise ? part.noise.b_wrap : part.tone.b_wrap;
+    const long first = std::lround(start * kRate);
+    const long count = std::lround(length * kRate);
+    if (!b_started_part_) {
+        state_ = PartState{};
+        state_.noise = 0x9E3779B9u ^ static_cast<std::uint32_t>(count * 2654435761u) ^
+                       (part.b_noise ? part.noise.seed * 0x85EBCA6Bu : 0u);
+        const int twin = twin_of_[part_];
+        if (twin >= 0) {
+            state_.voice_at = cache_at_[static_cast<std::size_t>(twin)];
+            state_.b_mixing = true;
+        } else if (cache_at_[part_] == kToCache) {
+            state_.voice_at = static_cast<int>(cache_.size());
+            cache_.resize(cache_.size() + static_cast<std::size_t>(count), 0.0f);
+            cache_at_[part_] = state_.voice_at;
+        } else {
+            voice_.assign(static_cast<std::size_t>(count), 0.0f);
+            state_.voice_at = -1;
+        }
+        b_started_part_ = true;
+    }
+    float* voice = state_.voice_at >= 0 ? cache_.data() + state_.voice_at : voice_.data();
+    const long end = std::min(count, state_.k + kUnitFrames);
+    if (state_.b_mixing) {
+        // The part's sound at its gain, placed, at its start.
+        float gl = 1.0f, gr = 1.0f;
+        PanGains(channels, part.b_noise ? part.noise.pan : part.tone.pan, gl, gr);
+        const float gain = part.b_noise ? part.noise.gain : part.tone.gain;
+        gl *= gain;
+        gr *= gain;
+        long at = b_wrap ? Place(frames, first + state_.k, true) : first + state_.k;
+        float* out = samples_.data();
+        for (long k = state_.k; k < end; ++k) {
+            if (at >= 0 && at < frames) {
+                if (channels == 1) {
+                    out[at] += voice[k] * gl;
+                } else {
+                    out[at * 2] += voice[k] * gl;
+                    out[at * 2 + 1] += voice[k] * gr;
+                }
+            }
+            if (++at == frames && b_wrap) at = 0;
+        }
+        state_.k = end;
+        return end >= count;
+    }
+    // The part's sound at unit gain, into its own buffer; mixed in once it is whole.
     const float n = static_cast<float>(count);
-    Smooth frequency(
-        [&](long k) {
+    if (!part.b_noise) {
+        const Tone& tone = part.tone;
+        auto frequency = [&](long k) {
             float f = Glide(tone.f0, tone.f1, static_cast<float>(k) / n);
             if (tone.vibrato > 0.0f)
                 f *= 1.0f + tone.vibrato * std::sin(kTwoPi * tone.vibrato_hz * static_cast<float>(k) / kRate);
             return f;
-        },
-        count);
-    Smooth envelope([&](long k) { return Envelope(static_cast<float>(k) / kRate, tone.length, tone.attack, tone.decay); },
-                    count);
-    float phase = 0.0f;
-    const long size = static_cast<long>(buffer.size());
-    if (size == 0) return;
-    long at = tone.b_wrap ? Place(buffer, first, true) : first;
-    for (long k = 0; k < count; ++k, ++at) {
-        if (at == size && tone.b_wrap) at = 0;
-        const float dt = frequency.At(k) / kRate;
-        phase += dt;
-        while (phase >= 1.0f) phase -= 1.0f;
-        if (at < 0 || at >= size) continue;
-        buffer[at] += tone.gain * envelope.At(k) * Shape(tone.wave, phase, dt);
-    }
-}
-
-void AddNoise(std::vector<float>& buffer, const Noise& noise) {
-    const long first = std::lround(noise.start * kRate);
-    const long count = std::lround(noise.length * kRate);
-    NoiseSource source{0x9E3779B9u ^ static_cast<std::uint32_t>(first * 2654435761u + count)};
-    // A state-variable filter: a low-pass whose cutoff may sweep, with some resonance.
-    float low = 0.0f, band = 0.0f;
-    const float q = 1.0f - std::clamp(noise.resonance, 0.0f, 0.95f);
-    Smooth coefficient(
-        [&](long k) {
-            const float cutoff = Glide(noise.cutoff0, noise.cutoff1, static_cast<float>(k) / static_cast<float>(count));
+        };
+        auto envelope = [&](long k) { return Envelope(static_cast<float>(k) / kRate, tone.length, tone.attack, tone.decay); };
+        for (long k = state_.k; k < end; ++k) {
+            const float dt = At(state_.ramp0, k, count, frequency) / kRate;
+            state_.phase += dt;
+            while (state_.phase >= 1.0f) state_.phase -= 1.0f;
+            voice[k] = At(state_.ramp1, k, count, envelope) * Shape(tone.wave, state_.phase, dt);
+        }
+    } else {
+        const Noise& noise = part.noise;
+        // A state-variable filter: a low-pass whose cutoff may sweep, with some resonance.
+        const float q = 1.0f - std::clamp(noise.resonance, 0.0f, 0.95f);
+        auto coefficient = [&](long k) {
+            const float cutoff = Glide(noise.cutoff0, noise.cutoff1, static_cast<float>(k) / n);
             return std::min(0.99f, 2.0f * std::sin(3.14159265f * std::min(cutoff, kRate * 0.24f) / kRate));
-        },
-        count);
-    Smooth envelope(
-        [&](long k) { return Envelope(static_cast<float>(k) / kRate, noise.length, noise.attack, noise.decay); }, count);
-    for (long k = 0; k < count; ++k) {
-        const float fc = coefficient.At(k);
-        const float in = source.Next();
-        low += fc * band;
-        const float high = in - low - q * band;
-        band += fc * high;
-        const long at = Place(buffer, first + k, noise.b_wrap);
-        if (at < 0) continue;
-        buffer[at] += noise.gain * envelope.At(k) * low;
+        };
+        auto envelope = [&](long k) {
+            return Envelope(static_cast<float>(k) / kRate, noise.length, noise.attack, noise.decay);
+        };
+        for (long k = state_.k; k < end; ++k) {
+            const float fc = At(state_.ramp0, k, count, coefficient);
+            const float in = NextNoise(state_.noise);
+            state_.low += fc * state_.band;
+            const float high = in - state_.low - q * state_.band;
+            state_.band += fc * high;
+            voice[k] = At(state_.ramp1, k, count, envelope) * state_.low;
+        }
     }
-}
-
-void LowPass(std::vector<float>& buffer, float cutoff_hz) {
-    const float a = 1.0f - std::exp(-kTwoPi * cutoff_hz / kRate);
-    float y = 0.0f;
-    for (float& s : buffer) s = y += a * (s - y);
-}
-
-void Saturate(std::vector<float>& buffer, float drive) {
-    const float norm = SoftClip(drive);
-    for (float& s : buffer) s = SoftClip(s * drive) / norm;
-}
-
-void Normalize(std::vector<float>& buffer, float peak) {
-    float loudest = 0.0f;
-    for (float s : buffer) loudest = std::max(loudest, std::fabs(s));
-    if (loudest <= 0.0f) return;
-    const float k = peak / loudest;
-    for (float& s : buffer) s *= k;
-}
-
-void FadeEdges(std::vector<float>& buffer, float seconds) {
-    const std::size_t n = std::min(buffer.size() / 2, static_cast<std::size_t>(seconds * kRate));
-    for (std::size_t i = 0; i < n; ++i) {
-        const float k = static_cast<float>(i) / static_cast<float>(n);
-        buffer[i] *= k;
-        buffer[buffer.size() - 1 - i] *= k;
+    state_.k = end;
+    if (end >= count) {
+        state_.k = 0;
+        state_.b_mixing = true;
     }
+    return false;
+}
+
+bool SoundJob::StepFilters(std::size_t run) {
+    const int channels = recipe_.channels;
+    const long frames = static_cast<long>(samples_.size()) / channels;
+    const long end = std::min(frames, at_ + kUnitFrames);
+    using K = Pass::KIND;
+    K kinds[kFusedPasses];
+    float values[kFusedPasses];   // filter coefficient or drive
+    float norms[kFusedPasses] = {};
+    for (std::size_t p = 0; p < run; ++p) {
+        const Pass& pass = recipe_.passes[pass_ + p];
+        kinds[p] = pass.kind;
+        values[p] = pass.kind == K::SATURATE ? pass.value : 1.0f - std::exp(-kTwoPi * pass.value / kRate);
+        if (pass.kind == K::SATURATE) norms[p] = 1.0f / SoftClip(pass.value);
+    }
+    if (at_ == 0) peak_ = 0.0f;
+    float* s = samples_.data();
+    for (long i = at_; i < end; ++i)
+        for (int c = 0; c < channels; ++c) {
+            float v = s[i * channels + c];
+            for (std::size_t p = 0; p < run; ++p) {
+                float& y = filter_[p * 2 + static_cast<std::size_t>(c)];
+                switch (kinds[p]) {
+                    case K::LOW_PASS: v = y += values[p] * (v - y); break;
+                    case K::HIGH_PASS: y += values[p] * (v - y); v -= y; break;
+                    default: v = SoftClip(v * values[p]) * norms[p]; break;
+                }
+            }
+            s[i * channels + c] = v;
+            peak_ = std::max(peak_, std::fabs(v));
+        }
+    at_ = end;
+    return at_ >= frames;
+}
+
+bool SoundJob::StepPass(const Pass& pass) {   // NORMALIZE or FADE_EDGES (StepFilters does the rest)
+    const int channels = recipe_.channels;
+    const long frames = static_cast<long>(samples_.size()) / channels;
+    const long end = std::min(frames, at_ + kUnitFrames);
+    float* s = samples_.data();
+    using K = Pass::KIND;
+    switch (pass.kind) {
+        case K::NORMALIZE:
+            if (!b_peak_found_) {
+                for (long i = at_ * channels; i < end * channels; ++i) peak_ = std::max(peak_, std::fabs(s[i]));
+                at_ = end;
+                if (at_ >= frames) {
+                    b_peak_found_ = true;
+                    at_ = 0;
+                }
+                return false;
+            }
+            if (peak_ > 0.0f) {
+                const float k = pass.value / peak_;
+                for (long i = at_ * channels; i < end * channels; ++i) s[i] *= k;
+            }
+            break;
+        case K::FADE_EDGES: {
+            const long n = std::min(frames / 2, static_cast<long>(pass.value * kRate));
+            for (long i = 0; i < n; ++i) {
+                const float k = static_cast<float>(i) / static_cast<float>(n);
+                for (int c = 0; c < channels; ++c) {
+                    s[i * channels + c] *= k;
+                    s[(frames - 1 - i) * channels + c] *= k;
+                }
+            }
+            return true;
+        }
+        default: break;
+    }
+    at_ = end;
+    return at_ >= frames;
+}
+
+std::vector<float> Render(const Recipe& recipe) {
+    SoundJob job;
+    job.Start(recipe);
+    while (job.Step()) {}
+    return std::move(job.Samples());
 }
 
 float NoteHz(int midi_note) { return 440.0f * std::pow(2.0f, static_cast<float>(midi_note - 69) / 12.0f); }

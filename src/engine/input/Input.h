@@ -36,6 +36,11 @@ public:
     // ---- driver side
     static void SetDeviceState(const PointerState& state);   // what the mouse / touches say now
     static void SetSource(PointerSource* source);             // null: the device alone
+    // Steering keys held (-1 left, +1 right, 0 none or both): while the mouse and touches are
+    // up they read as the pointer pressed low in the middle of the screen and, from the next
+    // frame on, held kKeySteerOffset pixels to that side, as a finger that steers would.
+    static void SetSteerKeys(int direction);
+    static constexpr float kKeySteerOffset = 48.0f;
     // Latches this frame's state: called once per rendered frame before the fixed steps.
     static void BeginFrame(std::uint64_t frame);
     // The pointer reads as up until the device (or source) really lets go, so a press held

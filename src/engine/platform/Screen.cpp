@@ -12,6 +12,7 @@ struct SCREEN {
     bool b_safe_set = false;
     Orientation orientation = Orientation::PORTRAIT;
     int fps = 30;
+    bool b_turnable = false;
 };
 const ContextLocal<SCREEN> g_screen;
 }  // namespace
@@ -35,6 +36,8 @@ void Screen::SetSafeArea(const ScreenRect& rect) {
 }
 Orientation Screen::GetOrientation() { return g_screen->orientation; }
 void Screen::SetOrientation(Orientation orientation) { g_screen->orientation = orientation; }
+bool Screen::Turnable() { return g_screen->b_turnable; }
+void Screen::SetTurnable(bool b_turnable) { g_screen->b_turnable = b_turnable; }
 int Screen::TargetFrameRate() { return g_screen->fps; }
 void Screen::SetTargetFrameRate(int fps) { g_screen->fps = fps > 0 ? fps : 30; }
 

@@ -17,6 +17,10 @@ public:
 
     static Orientation GetOrientation();
     static void SetOrientation(Orientation orientation);
+    // A touch device's screen in a run a person plays, which can be turned upright (the
+    // browser driver says so); never headless, never a desktop window, never a fixed-time run.
+    static bool Turnable();
+    static void SetTurnable(bool b_turnable);
     static int TargetFrameRate();
     static void SetTargetFrameRate(int fps);
 };

@@ -60,6 +60,20 @@ struct UiVertex {
 
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// The level of detail is chosen as if the screen were at most this tall: a phone's finer
+// pixels then show the meshes a 540x960 screen does, and the frame's triangles stay within the
+// same budget at every size (the silhouette error grows to at most 0.4 px of that screen).
+constexpr float kLodScreenHeight = 960.0f;
+
+// Whether a material needs the blended pass. A transparent one that is fully opaque just now
+// (a spark at full strength, a fade not yet begun) and has no texture to cut its edges draws
+// exactly the same pixels in the opaque pass, where it batches with its kind instead of
+// splitting the back-to-front order into a draw of its own.
+bool DrawnBlended(const Material& m) {
+    if (!m.IsBlended()) return false;
+    return m.color.a < 0.999f || m.texture != 0 || m.b_on_top;
+}
+
 std::uint32_t NextContextId() {
     static std::uint32_t id = 0;
     return ++id;
@@ -419,6 +433,7 @@ struct Renderer::Impl {
 
         const Vec3 eye = camera.GetNode() ? camera.GetNode()->Position() + camera.view_offset : Vec3(0.0f);
         const float fog_cutoff = FogCutoff();
+        const float lod_height = std::min(static_cast<float>(height), kLodScreenHeight);
         opaque.clear();
         blended.clear();
         text_vertices.clear();
@@ -426,7 +441,7 @@ struct Renderer::Impl {
         std::uint32_t order = 0;
         for (MeshRenderer* r : MeshRenderer::Enabled()) {
             if (r->GetScene() != &scene_ref || !r->GetMesh()) continue;
-            const bool b_blended = r->GetMaterial().IsBlended();
+            const bool b_blended = DrawnBlended(r->GetMaterial());
             if (b_blended && r->GetMaterial().color.a <= 0.0f) continue;
             const Mesh& mesh = *r->GetMesh();
             if (mesh.indices.empty()) continue;
@@ -443,7 +458,7 @@ struct Renderer::Impl {
                 }
                 // The lighter versions serve what is small on screen.
                 if (!mesh.lods.empty())
-                    drawn = &mesh.ForPixelsPerUnit(PixelsPerUnit(view_proj, bounds, static_cast<float>(height)) *
+                    drawn = &mesh.ForPixelsPerUnit(PixelsPerUnit(view_proj, bounds, lod_height) *
                                                    MaxScale(model, mesh.lod_axes));
                 if (b_blended) box = ProjectSphere(view_proj, bounds);
             }

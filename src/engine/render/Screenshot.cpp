@@ -1,5 +1,7 @@
 #include "engine/render/Screenshot.h"
 
+#include <cmath>
+
 #include <GLES3/gl3.h>
 
 #include <vector>
@@ -29,6 +31,30 @@ bool WritePng(const std::string& path, const char* what, int width, int height, 
 }
 
 }  // namespace
+
+void ReadFramebufferLuminance(int width, int height, int cell, std::vector<unsigned char>& scratch, std::vector<float>& out) {
+    out.clear();
+    if (width <= 0 || height <= 0 || cell <= 0) return;
+    scratch.resize(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+    float linear[256];
+    for (int i = 0; i < 256; ++i) {
+        const float c = static_cast<float>(i) / 255.0f;
+        linear[i] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    }
+    const int cols = width / cell, rows = height / cell;
+    out.assign(static_cast<std::size_t>(cols) * rows, 0.0f);
+    for (int y = 0; y < rows * cell; ++y) {
+        const unsigned char* row = scratch.data() + static_cast<std::size_t>(height - 1 - y) * width * 4;   // top first
+        float* sums = out.data() + static_cast<std::size_t>(y / cell) * cols;
+        for (int x = 0; x < cols * cell; ++x) {
+            const unsigned char* p = row + x * 4;
+            sums[x / cell] += 0.2126f * linear[p[0]] + 0.7152f * linear[p[1]] + 0.0722f * linear[p[2]];
+        }
+    }
+    for (float& v : out) v /= static_cast<float>(cell * cell);
+}
 
 bool SaveFramebufferPng(const std::string& path, int width, int height, std::string& error) {
     if (width <= 0 || height <= 0) {

@@ -15,4 +15,8 @@ bool SaveFramebufferPng(const std::string& path, int width, int height, std::str
 bool SavePixelsPng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
                    std::string& error);
 
+// The relative luminance (linear, 0..1) of the bound framebuffer in cells of `cell` x `cell`
+// pixels, top row first: (width / cell) x (height / cell) values into `out` (reused).
+void ReadFramebufferLuminance(int width, int height, int cell, std::vector<unsigned char>& scratch, std::vector<float>& out);
+
 }  // namespace engine

@@ -6,7 +6,9 @@
 //   poll input -> fixed steps due (FixedUpdate of every active component, creation order)
 //   -> Update -> resumed routines -> Animate (animation events fire here) -> LateUpdate
 //   -> UIEvents (clicks) -> draw -> end-of-frame destruction.
-// Pending OnStart calls run before each fixed step and before Update.
+// Pending OnStart calls run before each fixed step and before Update. The frame phases get the
+// game time of the frame's steps as their delta (FrameLoop::RunFrame), so an animation event
+// fires at a point fixed by the steps of each frame, whatever the clock.
 //
 // A paused scene runs no fixed steps, no routines and, of the frame phases, only the
 // components that run while paused; the others neither start nor update, so everything

@@ -62,6 +62,7 @@ bool Overlaps(const UiBox& a, const UiBox& b) {
 
 struct DrawVisitor {
     UiDrawList& out;
+    float text_scale;
 
     bool operator()(Node* node, const UiSpace& space, const UiBox& clip, bool /*b_target*/) {
         if (clip.Empty()) return false;
@@ -96,13 +97,25 @@ struct DrawVisitor {
         if (text.color.a <= 0.0f || text.text.empty()) return;
         const float sx = std::fabs(space.scale.x);
         const float sy = std::fabs(space.scale.y);
-        const float pixel_size = text.font_size * sy;
-        if (!(pixel_size > 0.0f)) return;
-        text.Prepare(pixel_size);
-        if (text.Glyphs().empty()) return;
+        const float base_size = text.font_size * sy;
+        if (!(base_size > 0.0f)) return;
         const float kx = sx / sy;   // non-uniform scale stretches the glyphs sideways
         const UiBox box = space.RectOnScreen();
         const Vec2 size = box.max - box.min;
+        float pixel_size = base_size * text_scale;
+        if (text_scale > 1.0f) {
+            // Larger, but no wider or taller than the rect (and never below the text's own size):
+            // the extent grows with the size, so the last layout tells without laying out twice.
+            text.Prepare(text.LaidSize() > 0.0f ? text.LaidSize() : pixel_size);
+            float widest = 0.0f;
+            for (const UiText::LINE& line : text.Lines()) widest = std::max(widest, line.width);
+            const float grow = pixel_size / text.LaidSize();
+            const float fit = std::min(widest > 0.0f ? size.x / (widest * kx * grow) : 1.0f,
+                                       text.BlockHeight() > 0.0f ? size.y / (text.BlockHeight() * grow) : 1.0f);
+            if (fit < 1.0f) pixel_size = std::max(base_size, pixel_size * fit);
+        }
+        text.Prepare(pixel_size);
+        if (text.Glyphs().empty()) return;
         float y0 = box.min.y;
         if (text.v_align == UiText::VAlign::MIDDLE) y0 += 0.5f * (size.y - text.BlockHeight());
         if (text.v_align == UiText::VAlign::BOTTOM) y0 += size.y - text.BlockHeight();
@@ -192,7 +205,7 @@ void UiCanvasSystem::SortCanvases() {
 void UiCanvasSystem::BuildDrawList(UiDrawList& out) {
     out.quads.clear();
     SortCanvases();
-    DrawVisitor visit{out};
+    DrawVisitor visit{out, text_scale};
     for (UiCanvas* c : sorted_) WalkNode(c->GetNode(), nullptr, UiBox{}, visit);
 }
 

@@ -48,6 +48,10 @@ public:
 
     void EndFrame() override;
 
+    // Every text is drawn this many times its font size (a player's larger text); the rects
+    // stay as they are laid out.
+    float text_scale = 1.0f;
+
 private:
     void SortCanvases();
 

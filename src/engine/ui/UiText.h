@@ -47,6 +47,7 @@ public:
     const std::vector<GlyphQuad>& Glyphs() const { return glyphs_; }   // y offset per line applied
     const std::vector<LINE>& Lines() const { return lines_; }
     float BlockHeight() const { return block_height_; }
+    float LaidSize() const { return laid_size_; }   // the pixel size of the last layout (-1: none)
 
 private:
     Font* font_ = nullptr;

@@ -18,9 +18,9 @@
 namespace {
 
 std::vector<float> Beep(float hz, float seconds = 5.0f) {
-    std::vector<float> b = engine::synth::Silence(seconds);
-    engine::synth::AddTone(b, engine::synth::Tone{engine::synth::WAVE::SINE, 0.0f, seconds, hz});
-    return b;
+    engine::synth::Recipe b(seconds);
+    b.Add(engine::synth::Tone{engine::synth::WAVE::SINE, 0.0f, seconds, hz});
+    return engine::synth::Render(b);
 }
 
 TEST(AudioSystemTest, ParsesOutputsAndRefusesOthers) {
@@ -221,6 +221,94 @@ TEST(AudioSystemTest, VoicesArePooledMergedAndTakenOverOldestFirst) {
     audio.Close();
     EXPECT_FALSE(audio.IsOpen());
     std::remove(path);
+}
+
+// The recorded frames of a WAV output (stereo float), after the 46-byte header.
+std::vector<float> Frames(const std::string& path) {
+    const std::vector<char> d = ReadAll(path);
+    std::vector<float> v(d.size() > 46 ? (d.size() - 46) / 4 : 0);
+    if (!v.empty()) std::memcpy(v.data(), &d[46], v.size() * 4);
+    return v;
+}
+
+double Rms(const std::vector<float>& v, std::size_t first_frame, std::size_t frames, int channel) {
+    double sum = 0.0;
+    for (std::size_t f = first_frame; f < first_frame + frames && f * 2 + 1 < v.size(); ++f)
+        sum += double(v[f * 2 + channel]) * v[f * 2 + channel];
+    return std::sqrt(sum / static_cast<double>(frames));
+}
+
+// Records what `play` does, at 60 steps a second for `seconds`; the frames.
+template <class F>
+std::vector<float> Record(float seconds, F&& play) {
+    const std::string path = TempWav();
+    {
+        engine::AudioSystem audio;
+        std::string error;
+        EXPECT_TRUE(audio.Open(engine::AudioOutput{engine::AudioOutput::KIND::WAVE, path}, error)) << error;
+        play(audio);
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) audio.Update(1.0f / 60.0f);
+        EXPECT_TRUE(audio.Close(error)) << error;
+    }
+    std::vector<float> v = Frames(path);
+    std::remove(path.c_str());
+    return v;
+}
+
+TEST(AudioSystemTest, PannedSoundIsLouderOnItsSideAndCentredOneIsEven) {
+    // A cue at 10 % and at 90 % of the screen's width (pan -0.8, 0.8): at least 6 dB apart, the
+    // right way round; in the middle even; never weaker overall than in the middle by 1.5 dB.
+    const struct { float pan; double least_db, most_db; } cases[] = {
+        {-0.8f, 6.0, 40.0}, {0.8f, -40.0, -6.0}, {0.0f, -0.5, 0.5}, {-1.0f, 6.0, 200.0}};
+    double centre_power = 0.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pan);
+        const std::vector<float> v = Record(0.5f, [&](engine::AudioSystem& a) {
+            a.Play(a.CreateSound(Beep(1000.0f, 0.4f), engine::synth::kRate), 0.5f, 1.0f, 0, c.pan);
+        });
+        const double l = Rms(v, 2000, 12000, 0), r = Rms(v, 2000, 12000, 1);
+        ASSERT_GT(l + r, 0.01);
+        const double diff = 20.0 * std::log10(std::max(l, 1e-9) / std::max(r, 1e-9));
+        EXPECT_GE(diff, c.least_db);
+        EXPECT_LE(diff, c.most_db);
+        if (c.pan == 0.0f) {
+            centre_power = l * l + r * r;
+        } else if (centre_power > 0.0) {
+            EXPECT_GT(l * l + r * r, centre_power * 0.7);
+        }
+    }
+}
+
+TEST(AudioSystemTest, LimiterKeepsAStackOfLoudSoundsUnderTheCeiling) {
+    // Sixteen different full-scale tones at once would sum far above full scale.
+    const std::vector<float> v = Record(0.6f, [](engine::AudioSystem& a) {
+        for (int i = 0; i < engine::AudioSystem::kMaxVoices; ++i)
+            a.Play(a.CreateSound(Beep(300.0f + 37.0f * i, 0.5f), engine::synth::kRate), 1.0f, 1.0f, 0, (i % 3 - 1) * 0.7f);
+    });
+    float peak = 0.0f;
+    for (float s : v) peak = std::max(peak, std::abs(s));
+    EXPECT_LE(peak, engine::AudioSystem::kCeiling + 1e-4f);
+    EXPECT_GT(peak, engine::AudioSystem::kCeiling * 0.9f) << "limited, not silenced";
+}
+
+TEST(AudioSystemTest, DuckLowersTheMusicForAWhileThenItComesBack) {
+    float during = 0.0f, after = 0.0f;
+    const std::vector<float> v = Record(2.0f, [&](engine::AudioSystem& a) {
+        engine::synth::Recipe steady(1.0f);   // a loop of one unchanging tone
+        steady.Add(engine::synth::Tone{.length = 1.0f, .f0 = 441.0f, .decay = 0.0f});
+        a.PlayMusic(a.CreateSound(engine::synth::Render(steady), engine::synth::kRate), 0.5f);
+        for (int i = 0; i < 60; ++i) a.Update(1.0f / 60.0f);   // faded in
+        a.Duck(0.25f, 0.3f);
+        for (int i = 0; i < 12; ++i) a.Update(1.0f / 60.0f);
+        during = a.MusicDuck();
+        for (int i = 0; i < 90; ++i) a.Update(1.0f / 60.0f);
+        after = a.MusicDuck();
+    });
+    EXPECT_NEAR(during, 0.25f, 0.01f);
+    EXPECT_EQ(after, 1.0f);
+    // Heard: the 100 ms from 0.1 s into the duck is about 12 dB under the 100 ms before it.
+    const double before_rms = Rms(v, 44100 - 4410, 4410, 0), ducked_rms = Rms(v, 44100 + 4410, 4410, 0);
+    EXPECT_NEAR(20.0 * std::log10(ducked_rms / before_rms), -12.0, 1.5);
 }
 
 }  // namespace

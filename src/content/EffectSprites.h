@@ -1,0 +1,26 @@
+#pragma once
+// The look of the glowing effects (an enemy's fall, the meeting effects): soft sprites
+// instead of flat primitives. Each kind is one shared mesh and one painted texture, so all
+// the sprites of a kind are drawn in one instanced draw. A sprite is a unit square facing its
+// node's -z: with a Billboard on the node it faces the camera.
+#include "engine/math/Types.h"
+
+namespace engine {
+class Node;
+class MeshRenderer;
+}  // namespace engine
+
+namespace content {
+
+enum class SpriteLook { GLOW, SPARK, RING };
+
+// An unlit, blended sprite of `look` in `color` on `node` (a camera-facing square; RING is
+// flat on the ground, facing up, for an expanding shock ring). Also sets a Billboard on the
+// node for the facing ones.
+engine::MeshRenderer* AddSprite(engine::Node* node, SpriteLook look, const engine::ColorRGBA& color);
+
+// The sprites' alpha at a point of their square (x, y from -1 to 1), 0..1: what the textures
+// are painted from.
+float SpriteAlpha(SpriteLook look, float x, float y);
+
+}  // namespace content
