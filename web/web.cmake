@@ -66,7 +66,7 @@ target_link_options(spearsquad PRIVATE
   -sSUPPORT_LONGJMP=0
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0   # no fullscreen or pointer lock asked for
   -sINCOMING_MODULE_JS_API=canvas,arguments,print,printErr,setStatus,totalDependencies,monitorRunDependencies,onAbort,preRun,onRuntimeInitialized
-  -sEXPORTED_FUNCTIONS=_main,_spear_debug_state,_spear_pin_render_scale
+  -sEXPORTED_FUNCTIONS=_main,_spear_debug_state,_spear_pin_render_scale,_spear_pin_edge_smoothing
   -sBINARYEN_EXTRA_PASSES=--converge   # the optimiser's passes again while they shrink the code (785 B)
   -lopenal)   # Emscripten's own OpenAL over WebAudio
 # Emscripten optimises the wasm before it drops what the JavaScript never calls; optimised again

@@ -85,6 +85,38 @@ async function testMouse(page, box) {
     `held=${r.state.held} at ${r.state.x},${r.state.y}`);
 }
 
+// The render test scene (still shapes on a road: edges against sky, grass and road) at the
+// lowest render scale, with the edge smoothing held off and left on: the smoothing changes
+// pixels along edges only, many of them, and the picture stays the same. Both pictures are
+// kept to be compared by eye.
+async function testEdgeSmoothing(context, url) {
+  const { page, failure } = await startPage(context, `${url}?scene=render_test&lang=en`, []);
+  if (failure) throw new Error(`the page failed: ${failure}`);
+  await page.evaluate(() => window.Module.ccall('spear_pin_render_scale', null, ['number'], [1]));
+  await waitForEngine(page, (s) => s.steps > 60, 20000);   // the scene opens its fog at step 41, then holds still
+  const shoot = async (hold, file) => {
+    await page.evaluate((v) => window.Module.ccall('spear_pin_edge_smoothing', null, ['number'], [v]), hold);
+    const r = await waitForEngine(page, (s) => s.buffer_width === PHONE.width && s.edges_smoothed === (hold !== 0));
+    return { png: readPng(await page.screenshot({ path: path.join(outDir, file) })), ok: r.ok };
+  };
+  const stepped = await shoot(0, 'browser_edges_stepped.png');
+  const smoothed = await shoot(-1, 'browser_edges_smoothed.png');
+  await page.close();
+  let changed = 0;
+  const a = stepped.png, b = smoothed.png;
+  for (let i = 0; i < a.pixels.length; i += a.channels) {
+    let most = 0;
+    for (let k = 0; k < 3; ++k) most = Math.max(most, Math.abs(a.pixels[i + k] - b.pixels[i + k]));
+    if (most > 12) ++changed;
+  }
+  const share = changed / (a.width * a.height);
+  const blocks = blockDifference(a, b, 10 * PHONE.dpr, 12);
+  check('the smoothing pass blends pixels along edges and leaves the picture as it was',
+    stepped.ok && smoothed.ok && share > 0.002 && share < 0.15 && blocks < 0.03,
+    `held off and on: ${stepped.ok} and ${smoothed.ok}, ${(100 * share).toFixed(2)} % of pixels changed, ` +
+    `${(100 * blocks).toFixed(1)} % of 10 px squares differ`);
+}
+
 // The render scale held at its ends: the full scale fills the device's pixels, the lowest one
 // CSS pixels, and the picture is the same at both (the game is paused here: the focus test let
 // go of the page), only softer; the pointer stays in screen pixels at either (the mouse test
@@ -95,9 +127,10 @@ async function testRenderScale(page, box) {
   let r = await waitForEngine(page, (s) => s.buffer_width === PHONE.width * PHONE.dpr);
   check('the full render scale fills the device\'s pixels', r.ok && r.state.buffer_height === PHONE.height * PHONE.dpr,
     `${r.state.buffer_width}x${r.state.buffer_height}`);
+  const fullState = r.state;
   const full = readPng(await page.screenshot({ path: path.join(outDir, 'browser_scale_full.png') }));
-  await pin(0.25);   // below the range: held at its lowest
-  r = await waitForEngine(page, (s) => s.buffer_width === PHONE.width);
+  await pin(0.25);   // below the range: held at its lowest (and smoothed once the pass has built)
+  r = await waitForEngine(page, (s) => s.buffer_width === PHONE.width && s.edges_smoothed !== false);
   check('the lowest render scale is CSS pixels, the screen unchanged',
     r.ok && r.state.buffer_height === PHONE.height && r.state.width === PHONE.width * PHONE.dpr,
     `buffer ${r.state.buffer_width}x${r.state.buffer_height}, screen ${r.state.width}x${r.state.height}`);
@@ -106,6 +139,9 @@ async function testRenderScale(page, box) {
   const differing = blockDifference(full, lowest, 10 * PHONE.dpr, 12);
   check('the lowest render scale shows the same picture', differing < 0.03,
     `${(100 * differing).toFixed(1)} % of 10 px squares differ`);
+  check('edges are smoothed at the lowest render scale, not at the full one',
+    r.state.edges_smoothed === true && fullState.edges_smoothed === false,
+    `lowest ${r.state.edges_smoothed}, full ${fullState.edges_smoothed}`);
   await testMouse(page, box);
   await pin(0);
 }
@@ -238,6 +274,7 @@ async function main() {
 
     await testCommandLine(context, served.url, problems);
     await testAutoplay(context, served.url, problems);
+    await testEdgeSmoothing(context, served.url);
     await page.close();   // a page still playing would slow the next one's start
     await reportWarmStart(browser, served.url);
   });

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/EdgeSmoothing.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/RenderScaleGovernor.h"
 #include "engine/input/Input.h"
@@ -81,6 +82,7 @@ struct WebWindow {
     float scale_lowest = 0.0f;      // the governor's range as last set
     float scale_highest = 0.0f;
     float pinned_scale = 0.0f;      // > 0: tests hold the scale here
+    int pinned_smoothing = -1;      // 0 or 1: tests hold the edge smoothing off or on
     // A replay: it gives each frame's steps and the game's screen size (the page's is not followed).
     std::function<int()> frame_steps;
     std::function<void()> frame_steps_done;
@@ -321,6 +323,8 @@ void FollowPageSize(WebWindow& w) {
 
 void Draw(WebWindow& w) {
 #ifdef SPEAR_WEB_HAS_RENDERER
+    w.renderer->SetEdgeSmoothing(w.pinned_smoothing >= 0 ? w.pinned_smoothing == 1
+                                                         : EdgeSmoothingAtScale(w.governor.Scale()));
     w.renderer->Draw(w.loop->GetScene(), w.width, w.height, w.buffer_width, w.buffer_height);
 #else
     glViewport(0, 0, w.buffer_width, w.buffer_height);
@@ -394,10 +398,11 @@ void Tick(void* user) {
 }
 
 // The context that starts fastest: no multisampled buffers to allocate and resolve (measured:
-// antialiasing on starts later and draws a third slower; a phone's high pixel ratio keeps edges
-// fine, and the desktop window has none either), no stencil, an opaque canvas (the page never
-// shows through), no copy of the buffer kept between frames, the power-saving GPU of a laptop
-// (a discrete one takes long to wake and the scene needs little), no extensions enabled up
+// antialiasing on starts later and draws a third slower, and it cannot be turned off once the
+// context exists; the renderer smooths the 3D view's edges itself where the render scale
+// leaves room: EdgeSmoothing.h), no stencil, an opaque canvas (the page never shows through),
+// no copy of the buffer kept between frames, the power-saving GPU of a laptop (a discrete one
+// takes long to wake and the scene needs little), no extensions enabled up
 // front (only one is asked for, after: shader programs built in the background, which the
 // renderer uses where it is offered), and no refusal on software rendering, which some phones
 // and the test browser have.
@@ -487,25 +492,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
     // The renderer: whether its shaders built ("null" before it exists), last frame's counts.
     const char* renderer_ok = "null";
     int draw_calls = -1, ui_quads = -1, triangles = -1;
+    const char* edges_smoothed = "null";
 #ifdef SPEAR_WEB_HAS_RENDERER
     if (w && w->renderer) {
         renderer_ok = w->renderer->Ok() ? "true" : "false";
         draw_calls = w->renderer->LastStats().draw_calls;
         ui_quads = w->renderer->LastStats().ui_quads;
         triangles = w->renderer->LastStats().triangles;
+        edges_smoothed = w->renderer->LastStats().b_edges_smoothed ? "true" : "false";
     }
 #endif
     std::snprintf(head, sizeof head,
                   "{\"frames\":%llu,\"steps\":%llu,\"first_frame_ms\":%.1f,\"width\":%d,\"height\":%d,"
                   "\"buffer_width\":%d,\"buffer_height\":%d,\"render_scale\":%.3f,"
-                  "\"safe\":[%.0f,%.0f,%.0f,%.0f],\"renderer_ok\":%s,\"draw_calls\":%d,\"ui_quads\":%d,\"triangles\":%d,"
+                  "\"safe\":[%.0f,%.0f,%.0f,%.0f],\"renderer_ok\":%s,\"draw_calls\":%d,\"ui_quads\":%d,\"triangles\":%d,\"edges_smoothed\":%s,"
                   "\"held\":%s,\"x\":%.1f,\"y\":%.1f,\"touch_count\":%d,\"touch_x\":%.1f,\"touch_y\":%.1f,"
                   "\"paused\":%s",
                   static_cast<unsigned long long>(w ? w->loop->Frames() : 0),
                   static_cast<unsigned long long>(engine::Time::FixedStepCount()), w ? w->first_frame_ms : -1.0,
                   engine::Screen::Width(), engine::Screen::Height(), w ? w->buffer_width : 0, w ? w->buffer_height : 0,
                   w ? w->governor.Scale() : 0.0f, safe.x, safe.y, safe.width, safe.height,
-                  renderer_ok, draw_calls, ui_quads, triangles, p.held ? "true" : "false", p.position.x, p.position.y,
+                  renderer_ok, draw_calls, ui_quads, triangles, edges_smoothed, p.held ? "true" : "false", p.position.x, p.position.y,
                   p.touch_count, p.first_touch.x, p.first_touch.y,
                   w && w->loop->GetScene().Paused() ? "true" : "false");
     text = head;
@@ -518,6 +525,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
 // 0 gives it back to the governor.
 extern "C" EMSCRIPTEN_KEEPALIVE void spear_pin_render_scale(float scale) {
     if (engine::g_window) engine::g_window->pinned_scale = scale > 0.0f ? scale : 0.0f;
+}
+
+// For tests: holds the 3D view's edge smoothing off (0) or on (1) from the next frame on;
+// a negative number gives it back to the render scale.
+extern "C" EMSCRIPTEN_KEEPALIVE void spear_pin_edge_smoothing(int on) {
+    if (engine::g_window) engine::g_window->pinned_smoothing = on < 0 ? -1 : (on ? 1 : 0);
 }
 
 #endif  // SPEAR_WEB

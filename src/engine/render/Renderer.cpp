@@ -16,6 +16,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/EdgeSmoothingPass.h"
 #include "engine/render/ScenePrograms.h"
 #include "engine/render/ScreenScale.h"
 #include "engine/render/ShaderGlobals.h"
@@ -128,6 +129,8 @@ struct Renderer::Impl {
 
     RenderStats stats;
     Vec2 buffer_scale{1.0f};   // framebuffer pixels per screen pixel, this frame
+    EdgeSmoothingPass smoothing_pass;
+    bool b_smooth_edges = false;   // asked for; off: the view is drawn straight into the framebuffer
 
     Impl() {
         ui.program = shaders::LinkProgram(shaders::kUiVs, shaders::kUiFs, "ui");
@@ -662,11 +665,15 @@ struct Renderer::Impl {
             if (camera->b_clear_with_fog && ShaderGlobals::Has("halflight_fog_color"))
                 clear = ShaderGlobals::GetColor("halflight_fog_color");
         }
+        // Only the 3D view is smoothed: the UI's text and shapes have smooth edges of their own
+        // and are drawn over the result.
+        stats.b_edges_smoothed = b_smooth_edges && smoothing_pass.Begin(buffer_width, buffer_height);
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (b_ok && camera) Draw3D(scene_ref, *camera, width, height);
+        if (stats.b_edges_smoothed) smoothing_pass.Finish();
         if (!b_ok) return;
-        if (camera) Draw3D(scene_ref, *camera, width, height);
 
         if (!canvas_list) {
             own_canvas_list = std::make_unique<UiDrawList>();
@@ -687,6 +694,7 @@ void Renderer::Draw(Scene& scene, int width, int height) { impl_->Frame(scene, w
 void Renderer::Draw(Scene& scene, int width, int height, int buffer_width, int buffer_height) {
     impl_->Frame(scene, width, height, buffer_width, buffer_height);
 }
+void Renderer::SetEdgeSmoothing(bool b_on) { impl_->b_smooth_edges = b_on; }
 bool Renderer::Ok() const { return impl_->b_ok; }
 const RenderStats& Renderer::LastStats() const { return impl_->stats; }
 

@@ -30,6 +30,7 @@ struct RenderStats {
     int ui_quads = 0;
     int draw_calls = 0;    // scene and UI draws actually issued
     int triangles = 0;     // triangles of those draws, every instance counted
+    bool b_edges_smoothed = false;   // the 3D view went through the edge smoothing pass
 };
 
 class Renderer {
@@ -45,6 +46,9 @@ public:
     // framebuffer of another size (a render resolution below the screen's): the same picture,
     // fewer pixels filled.
     void Draw(Scene& scene, int width, int height, int buffer_width, int buffer_height);
+    // Smooths the 3D view's edges (EdgeSmoothingPass) from the next frame on; off (the default)
+    // the view is drawn straight into the framebuffer.
+    void SetEdgeSmoothing(bool b_on);
     // False when the shaders did not build (the reason went to stderr); Draw then only clears.
     bool Ok() const;
     const RenderStats& LastStats() const;
