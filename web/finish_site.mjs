@@ -4,7 +4,7 @@
 //   node web/finish_site.mjs --install-only SITE_DIR    lists the files only installing uses
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
-import { readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
@@ -57,11 +57,22 @@ export function installOnlyFiles(site) {
   return [...(manifest.icons ?? []), ...(manifest.screenshots ?? [])].map((entry) => path.posix.normalize(entry.src));
 }
 
+// The page's and the worker's comments are for their readers, not the download: whole comment
+// lines (// in scripts, /* */ in styles, <!-- --> in markup) are left out of the site.
+export function withoutCommentLines(text) {
+  return text
+    .split('\n')
+    .filter((line) => !/^\s*(\/\/.*|\/\*.*\*\/|<!--.*-->)\s*$/.test(line))
+    .join('\n');
+}
+
 export function finishSite(site) {
   // Old compressed siblings and worker go first: they are rebuilt from what is there now.
   for (const rel of listFiles(site)) {
     if (/\.(br|gz)$/.test(rel) || rel === 'sw.js') rmSync(path.join(site, rel));
   }
+  const page = path.join(site, 'index.html');
+  if (existsSync(page)) writeFileSync(page, withoutCommentLines(readFileSync(page, 'utf8')));
   const files = listFiles(site);
   const hash = createHash('sha256');
   for (const rel of files) hash.update(rel).update('\0').update(readFileSync(path.join(site, rel)));
@@ -71,7 +82,7 @@ export function finishSite(site) {
     .replace("'__BUILD__'", JSON.stringify(build))
     .replace('__FILES__', JSON.stringify(['./', ...files.filter((rel) => !installOnly.includes(rel))]))
     .replace('__ON_DEMAND__', JSON.stringify(installOnly));
-  writeFileSync(path.join(site, 'sw.js'), worker);
+  writeFileSync(path.join(site, 'sw.js'), withoutCommentLines(worker));
 
   const zopfli = hasZopfli();
   if (!zopfli) console.log('finish_site: no zopfli, gzip through zlib');
