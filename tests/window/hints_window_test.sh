@@ -15,9 +15,10 @@ out = sys.argv[1]
 def probe(path):
     w, h, bpp, rows = read_png(path)
     px = lambda x, y: tuple(rows[y][x * bpp:x * bpp + 3])
-    # The phone's screen, undimmed above the veil: its blue somewhere on the middle column.
-    blue = any(abs(r - 26) < 30 and abs(g - 89) < 30 and abs(b - 230) < 30
-               for y in range(int(0.2 * h), int(0.6 * h), 2) for (r, g, b) in [px(w // 2, y)])
+    # The phone's screen, undimmed above the veil: its blue over a good part of the middle
+    # column (the squad's count badge is blue too, but small).
+    column = [px(w // 2, y) for y in range(int(0.2 * h), int(0.6 * h), 2)]
+    blue = sum(abs(r - 26) < 30 and abs(g - 89) < 30 and abs(b - 230) < 30 for (r, g, b) in column) > 0.3 * len(column)
     corners = [px(x, y) for x in (10, w - 10) for y in (int(0.3 * h), h - 10)]
     dim = max(max(c) for c in corners) < 110
     return blue, dim
