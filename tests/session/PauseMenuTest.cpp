@@ -70,6 +70,22 @@ protected:
         return text ? text->text : "<none>";
     }
 
+    // A game built from `planted` progress at its stage, paused, on the Stages page.
+    bool OpenStagesFrom(const content::SavedProgress& planted, bool b_campaign) {
+        saved = content::FormatSavedProgress(planted);
+        b_saved = true;
+        scene.Subsystem<content::ProgressStore>().Attach(std::make_unique<MemorySavedData>(&saved, &b_saved));
+        scene.Load([map_index = planted.map_index, b_campaign](engine::Scene& s) {
+            content::GameSceneOptions options;
+            options.map_index = map_index;
+            options.b_campaign = b_campaign;
+            content::BuildGameScene(s, options);
+        });
+        if (!RunUntilRun() || !Click("ButtonPause")) return false;
+        loop.RunFrame(2, 1 / 30.f);
+        return Click("Panel/ButtonStages");
+    }
+
     std::string saved;
     bool b_saved = false;
     engine::Scene scene;
@@ -251,18 +267,7 @@ TEST_F(PauseMenuTest, TheStagesPageListsReachedStagesAndReloadsAtTheChosenOne) {
     planted.map_index = 4;
     planted.bests[0] = {12, 3};
     planted.bests[2] = {7, 1};
-    saved = content::FormatSavedProgress(planted);
-    b_saved = true;
-    scene.Subsystem<content::ProgressStore>().Attach(std::make_unique<MemorySavedData>(&saved, &b_saved));
-    scene.Load([](engine::Scene& s) {
-        content::GameSceneOptions options;
-        options.map_index = 4;
-        content::BuildGameScene(s, options);
-    });
-    ASSERT_TRUE(RunUntilRun());
-    ASSERT_TRUE(Click("ButtonPause"));
-    loop.RunFrame(2, 1 / 30.f);
-    ASSERT_TRUE(Click("Panel/ButtonStages"));
+    ASSERT_TRUE(OpenStagesFrom(planted, content::GameSceneOptions{}.b_campaign));
     EXPECT_TRUE(Shown("PauseMenu/Canvas/Area/Stages"));
     EXPECT_FALSE(Shown("PauseMenu/Canvas/Area/Panel"));
     const std::string grid = "PauseMenu/Canvas/Area/Stages/Grid/";
@@ -306,19 +311,7 @@ TEST_F(PauseMenuTest, TheStagesPageListsReachedStagesAndReloadsAtTheChosenOne) {
 TEST_F(PauseMenuTest, DailyPlaysTheDaysStageThenReturnsToTheCampaignStage) {
     content::SavedProgress planted;
     planted.map_index = 4;
-    saved = content::FormatSavedProgress(planted);
-    b_saved = true;
-    scene.Subsystem<content::ProgressStore>().Attach(std::make_unique<MemorySavedData>(&saved, &b_saved));
-    scene.Load([](engine::Scene& s) {
-        content::GameSceneOptions options;
-        options.map_index = 4;
-        options.b_campaign = true;
-        content::BuildGameScene(s, options);
-    });
-    ASSERT_TRUE(RunUntilRun());
-    ASSERT_TRUE(Click("ButtonPause"));
-    loop.RunFrame(2, 1 / 30.f);
-    ASSERT_TRUE(Click("Panel/ButtonStages"));
+    ASSERT_TRUE(OpenStagesFrom(planted, true));
     ASSERT_TRUE(Shown("PauseMenu/Canvas/Area/Stages/ButtonDaily"));
     EXPECT_EQ(Label("PauseMenu/Canvas/Area/Stages/ButtonDaily/Label-EN"), "DAILY");
     ASSERT_TRUE(Click("Stages/ButtonDaily"));
