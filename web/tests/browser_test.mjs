@@ -2,7 +2,8 @@
 // the page loads without console errors, the engine draws frames, the screen follows the
 // page size times the pixel ratio while the drawing buffer lies between the CSS size and that
 // (the render scale), touches and the mouse reach the engine's pointer at any render scale,
-// and a wide window letterboxes the portrait canvas.
+// a wide window letterboxes the portrait canvas, and the engine's state asked before the
+// runtime starts says so and breaks nothing.
 //   node web/tests/browser_test.mjs SITE_DIR       (screenshots go next to SITE_DIR)
 import path from 'node:path';
 
@@ -196,6 +197,49 @@ async function testAutoplay(context, url, problems) {
   await played.page.close();
 }
 
+// The engine's state may be asked as soon as the module's exports exist, which is a moment
+// before the runtime starts (its constructors, its allocator, main): the page's status callback
+// says "Running..." in that moment. Asked there, the state says nothing runs yet, and the page
+// then starts and plays as ever.
+async function testStateBeforeStart(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
+  await context.addInitScript(() => {
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get: () => module,
+      set: (m) => {
+        module = m;
+        const setStatus = m.setStatus;
+        m.setStatus = function (text) {
+          if (text === 'Running...' && window.__early === undefined) {
+            try {
+              window.__early = m.ccall('spear_debug_state', 'string', [], []);
+            } catch (e) {
+              window.__early = `threw ${e}`;
+            }
+          }
+          return setStatus.call(this, text);
+        };
+      },
+    });
+  });
+  const problems = [];
+  const { page, failure } = await startPage(context, `${url}?seed=1`, problems);
+  const early = await page.evaluate(() => window.__early);
+  const played = await waitForEngine(page, (s) => s.steps > 60, 10000);
+  let said = null;
+  try {
+    said = JSON.parse(early);
+  } catch {
+    // not JSON: shown below
+  }
+  check('the state asked before the runtime starts says nothing runs yet; the page then plays',
+    said?.running === false && said.frames === 0 && !failure && played.ok && problems.length === 0,
+    `early ${early}, ${failure ?? ''} then ${played.state.frames} frames, ${played.state.steps} steps ${problems.join(' | ')}`);
+  await context.close();
+}
+
 async function main() {
   const problems = [];
   await withServedBrowser(site, async (served, browser) => {
@@ -276,6 +320,7 @@ async function main() {
     await testAutoplay(context, served.url, problems);
     await testEdgeSmoothing(context, served.url);
     await page.close();   // a page still playing would slow the next one's start
+    await testStateBeforeStart(browser, served.url);
     await reportWarmStart(browser, served.url);
   });
   return problems;

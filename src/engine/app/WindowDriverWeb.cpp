@@ -483,23 +483,27 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
 }  // namespace engine
 
 // For the browser test: what the engine saw in its last frame, as a JSON text.
+// The page can call an export as soon as the module is instantiated, a moment before the
+// runtime starts: no static constructor has run then, not even the allocator's, so until the
+// window runs nothing but this constant answer is safe (g_window needs no constructor).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
+    if (!engine::g_window) return "{\"running\":false,\"frames\":0,\"steps\":0}";
     static std::string text;
     char head[768];
     const engine::PointerState& p = engine::Input::Current();
-    const engine::WebWindow* w = engine::g_window;
+    const engine::WebWindow& w = *engine::g_window;
     const engine::ScreenRect safe = engine::Screen::SafeArea();
     // The renderer: whether its shaders built ("null" before it exists), last frame's counts.
     const char* renderer_ok = "null";
     int draw_calls = -1, ui_quads = -1, triangles = -1;
     const char* edges_smoothed = "null";
 #ifdef SPEAR_WEB_HAS_RENDERER
-    if (w && w->renderer) {
-        renderer_ok = w->renderer->Ok() ? "true" : "false";
-        draw_calls = w->renderer->LastStats().draw_calls;
-        ui_quads = w->renderer->LastStats().ui_quads;
-        triangles = w->renderer->LastStats().triangles;
-        edges_smoothed = w->renderer->LastStats().b_edges_smoothed ? "true" : "false";
+    if (w.renderer) {
+        renderer_ok = w.renderer->Ok() ? "true" : "false";
+        draw_calls = w.renderer->LastStats().draw_calls;
+        ui_quads = w.renderer->LastStats().ui_quads;
+        triangles = w.renderer->LastStats().triangles;
+        edges_smoothed = w.renderer->LastStats().b_edges_smoothed ? "true" : "false";
     }
 #endif
     std::snprintf(head, sizeof head,
@@ -508,15 +512,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spear_debug_state() {
                   "\"safe\":[%.0f,%.0f,%.0f,%.0f],\"renderer_ok\":%s,\"draw_calls\":%d,\"ui_quads\":%d,\"triangles\":%d,\"edges_smoothed\":%s,"
                   "\"held\":%s,\"x\":%.1f,\"y\":%.1f,\"touch_count\":%d,\"touch_x\":%.1f,\"touch_y\":%.1f,"
                   "\"paused\":%s",
-                  static_cast<unsigned long long>(w ? w->loop->Frames() : 0),
-                  static_cast<unsigned long long>(engine::Time::FixedStepCount()), w ? w->first_frame_ms : -1.0,
-                  engine::Screen::Width(), engine::Screen::Height(), w ? w->buffer_width : 0, w ? w->buffer_height : 0,
-                  w ? w->governor.Scale() : 0.0f, safe.x, safe.y, safe.width, safe.height,
+                  static_cast<unsigned long long>(w.loop->Frames()),
+                  static_cast<unsigned long long>(engine::Time::FixedStepCount()), w.first_frame_ms,
+                  engine::Screen::Width(), engine::Screen::Height(), w.buffer_width, w.buffer_height,
+                  w.governor.Scale(), safe.x, safe.y, safe.width, safe.height,
                   renderer_ok, draw_calls, ui_quads, triangles, edges_smoothed, p.held ? "true" : "false", p.position.x, p.position.y,
                   p.touch_count, p.first_touch.x, p.first_touch.y,
-                  w && w->loop->GetScene().Paused() ? "true" : "false");
+                  w.loop->GetScene().Paused() ? "true" : "false");
     text = head;
-    if (w && w->game_state) text += ",\"game\":" + w->game_state();
+    if (w.game_state) text += ",\"game\":" + w.game_state();
     text += "}";
     return text.c_str();
 }
