@@ -202,38 +202,23 @@ async function keeping(browser, served) {
 
   // iOS Safari: the Share → Add to Home Screen hint once past the third stage, never again;
   // another browser never.
-  // A known fault, open in the project's phones issue: now and then the page traps with
-  // "memory access out of bounds" while the debug menu's Skip crosses a chapter boundary from a
-  // saved stage. It is reported here, loudly; every other failure fails the test.
   const seen = [];
-  let known_fault = '';
   for (const [ua, runs] of [[IPHONE_UA, 2], [undefined, 1]]) {
     const context = await browser.newContext({ ...desk, ...(ua ? { userAgent: ua } : {}) });
     await context.addInitScript(instrument);
     await context.addInitScript(([key, text]) => { if (!localStorage.getItem(key)) localStorage.setItem(key, text); }, [KEY, saveAt(3)]);
-    for (let i = 0; i < runs && !known_fault; ++i) {
+    for (let i = 0; i < runs; ++i) {
       const p = await context.newPage();
       await p.goto(`${served.url}?seed=1&debug-menu`, { waitUntil: 'load' });
-      try {
-        await skipStage(p);
-      } catch (e) {
-        if (!/memory access out of bounds/.test(String(e))) throw e;
-        known_fault = String(e).split('\n')[0];
-      }
-      if (!known_fault) {
-        await p.waitForTimeout(500);
-        seen.push(await p.evaluate(() => ({ n: Number(document.getElementById('note').dataset.shown || 0), text: document.getElementById('note').textContent })));
-      }
+      await skipStage(p);
+      await p.waitForTimeout(500);
+      seen.push(await p.evaluate(() => ({ n: Number(document.getElementById('note').dataset.shown || 0), text: document.getElementById('note').textContent })));
       await p.close();
     }
     await context.close();
   }
-  if (known_fault) {
-    console.log(`KNOWN FAULT (not counted): ${known_fault}`);
-  } else {
-    check('an iPhone gets the Add to Home Screen hint once; another browser never',
-      seen[0].n === 1 && /Add to Home Screen/.test(seen[0].text) && seen[1].n === 0 && seen[2].n === 0, JSON.stringify(seen));
-  }
+  check('an iPhone gets the Add to Home Screen hint once; another browser never',
+    seen[0].n === 1 && /Add to Home Screen/.test(seen[0].text) && seen[1].n === 0 && seen[2].n === 0, JSON.stringify(seen));
   return [];
 }
 
