@@ -109,7 +109,9 @@ export async function waitForFirstFrame(page) {
     if (document.getElementById('status').classList.contains('failed')) return true;
     try {
       return JSON.parse(window.Module.ccall('spear_debug_state', 'string', [], [])).frames > 0;
-    } catch {
+    } catch (e) {
+      // Only a module not yet instantiated is waited out; a trap in the engine fails the wait.
+      if (e instanceof WebAssembly.RuntimeError) throw e;
       return false;
     }
   }, null, { timeout: 30000, polling: 20 });
