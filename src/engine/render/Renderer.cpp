@@ -211,21 +211,39 @@ struct Renderer::Impl {
     }
 
     // The per-instance attributes of a mesh's vertex array: on, one value per instance. Where
-    // they read from is set for each draw (PointInstances).
+    // they read from is set for each draw (PointInstances). The bends are read per instance only
+    // by a vertex array whose batch has a bent member (FollowBends); otherwise the shader reads
+    // the constant unbent value, and a draw points four arrays fewer.
     static void InstanceAttributes() {
         for (int i = 0; i < 8; ++i) {
             glEnableVertexAttribArray(static_cast<GLuint>(shaders::kAttribModel + i));
             glVertexAttribDivisor(static_cast<GLuint>(shaders::kAttribModel + i), 1);
         }
+        for (int i = 0; i < 4; ++i) glVertexAttribDivisor(static_cast<GLuint>(shaders::kAttribBend + i), 1);
+    }
+
+    static void UnbentConstant() {
+        for (int col = 0; col < 4; ++col)
+            glVertexAttrib4f(static_cast<GLuint>(shaders::kAttribBend + col), 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+
+    // Turns the bound vertex array's bend arrays on or off as its batch needs them (a mesh is
+    // drawn bent or not for good, so this seldom changes anything).
+    static void FollowBends(const Mesh& mesh, bool b_bent) {
+        if (mesh.gpu.b_bend_arrays == b_bent) return;
+        mesh.gpu.b_bend_arrays = b_bent;
         for (int i = 0; i < 4; ++i) {
-            glEnableVertexAttribArray(static_cast<GLuint>(shaders::kAttribBend + i));
-            glVertexAttribDivisor(static_cast<GLuint>(shaders::kAttribBend + i), 1);
+            const auto index = static_cast<GLuint>(shaders::kAttribBend + i);
+            if (b_bent)
+                glEnableVertexAttribArray(index);
+            else
+                glDisableVertexAttribArray(index);
         }
     }
 
     // Points the bound vertex array's instance attributes at the instances from `first` on
     // (GLES 3 has no base instance for a draw).
-    void PointInstances(int first) {
+    void PointInstances(int first, bool b_bent) {
         glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
         const std::size_t base = static_cast<std::size_t>(first) * sizeof(Instance);
         const auto at = [base](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
@@ -237,6 +255,7 @@ struct Renderer::Impl {
             glVertexAttribPointer(static_cast<GLuint>(shaders::kAttribNormalMatrix + c), 4, GL_FLOAT, GL_FALSE, stride,
                                   at(offsetof(Instance, normal_matrix) + c * sizeof(Vec4)));
         glVertexAttribPointer(shaders::kAttribColor, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+        if (!b_bent) return;
         for (int c = 0; c < 4; ++c)
             glVertexAttribPointer(static_cast<GLuint>(shaders::kAttribBend + c), 4, GL_FLOAT, GL_FALSE, stride,
                                   at(offsetof(Instance, bend) + c * sizeof(Vec4)));
@@ -253,6 +272,7 @@ struct Renderer::Impl {
             glGenBuffers(1, &gpu.ibo);
             gpu.context = context;
             gpu.serial = ++next_mesh_serial;
+            gpu.b_bend_arrays = false;
         }
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -368,8 +388,11 @@ struct Renderer::Impl {
         } else {
             scene.Use(shaders::kModeColor, m.b_lit, m.b_fog);
         }
+        bool b_bent = false;
+        for (std::size_t i = k; i < end && !b_bent; ++i) b_bent = items[i].mesh->Bend().Bent();
         glBindVertexArray(mesh.gpu.vao);
-        PointInstances(first_instance);
+        FollowBends(mesh, b_bent);
+        PointInstances(first_instance, b_bent);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_SHORT, nullptr,
                                 count);
         ++stats.draw_calls;
@@ -513,6 +536,7 @@ struct Renderer::Impl {
 
         scene.BeginFrame(view_proj, eye);
         glActiveTexture(GL_TEXTURE0);
+        UnbentConstant();   // what an unbent batch's vertex array reads
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -562,8 +586,7 @@ struct Renderer::Impl {
             for (int col = 0; col < 3; ++col)   // no flash, fog or shift
                 glVertexAttrib4fv(static_cast<GLuint>(shaders::kAttribNormalMatrix + col), glm::value_ptr(identity[col]));
             glVertexAttrib4f(shaders::kAttribColor, 1.0f, 1.0f, 1.0f, 1.0f);   // the tint is in the vertices
-            for (int col = 0; col < 4; ++col)
-                glVertexAttrib4f(static_cast<GLuint>(shaders::kAttribBend + col), 0.0f, 0.0f, 0.0f, 0.0f);   // unbent
+            UnbentConstant();
             scene.Use(shaders::kModeSdf, false, true);
             FontTexture();
             glBindVertexArray(text_vao);
