@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/app/EdgeSmoothing.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
@@ -95,16 +96,11 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    // Smooth edges, as the browser build asks of WebGL; a display without multisampled
-    // configurations still gets a window, just without.
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    // No multisampled buffers, as in the browser: such a context is made later (under a software
+    // rasteriser about 85 ms later) and draws every frame slower. The renderer smooths the 3D
+    // view's edges itself, by the browser's rule (EdgeSmoothing.h).
     GLFWwindow* window = glfwCreateWindow(std::max(options.width, 1), std::max(options.height, 1),
                                           options.title.c_str(), nullptr, nullptr);
-    if (!window) {
-        glfwWindowHint(GLFW_SAMPLES, 0);
-        window = glfwCreateWindow(std::max(options.width, 1), std::max(options.height, 1), options.title.c_str(),
-                                  nullptr, nullptr);
-    }
     if (!window) {
         std::fprintf(stderr, "spearsquad: cannot open a window with OpenGL ES 3 (%s); %s\n", g_glfw_error.c_str(),
                      kNoWindowHint);
@@ -123,6 +119,9 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     int code = 0;
     {
         Renderer renderer(&UiCanvasSystem::BuildSceneDrawList);
+        float content_scale = 1.0f;
+        glfwGetWindowContentScale(window, &content_scale, nullptr);
+        renderer.SetEdgeSmoothing(EdgeSmoothingAtScale(content_scale));
         FramebufferSize fb;
         loop.SetDrawer([&] { renderer.Draw(loop.GetScene(), fb.width, fb.height); });
 
