@@ -99,8 +99,16 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     // No multisampled buffers, as in the browser: such a context is made later (under a software
     // rasteriser about 85 ms later) and draws every frame slower. The renderer smooths the 3D
     // view's edges itself, by the browser's rule (EdgeSmoothing.h).
+    // The context through EGL where there is one: GLX reads its long list of configurations one
+    // attribute at a time (some 15 ms more before the first frame on a virtual display).
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
     GLFWwindow* window = glfwCreateWindow(std::max(options.width, 1), std::max(options.height, 1),
                                           options.title.c_str(), nullptr, nullptr);
+    if (!window) {
+        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
+        window = glfwCreateWindow(std::max(options.width, 1), std::max(options.height, 1), options.title.c_str(),
+                                  nullptr, nullptr);
+    }
     if (!window) {
         std::fprintf(stderr, "spearsquad: cannot open a window with OpenGL ES 3 (%s); %s\n", g_glfw_error.c_str(),
                      kNoWindowHint);
