@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop window's first frame under Xvfb, this build beside others, in turns: the time from
 # starting the program to the first frame on screen with the game in it (the frames drawn black
-# while the game loads do not count), seen from outside by bench/first_frame_watch.cpp, so any
+# while the game loads do not count), seen from outside by bench/support/first_frame_watch.cpp, so any
 # build is measured alike. Two ways to start: as a player does (frames paced at 30 a second)
 # and with --frames (fixed time, nothing paced). RUNS of each (default 9), median and range;
 # the load average beside. The save goes to a scratch folder.
@@ -15,7 +15,7 @@ for b in "${BINARIES[@]}"; do [ -x "$b" ] || { echo "first_frame.sh: no binary $
 SCRATCH="$(mktemp -d)"
 trap 'rm -rf "$SCRATCH"' EXIT
 WATCH="$SCRATCH/first_frame_watch"
-c++ -O2 -std=c++20 -o "$WATCH" "$TOP/bench/first_frame_watch.cpp" -lX11
+c++ -O2 -std=c++20 -o "$WATCH" "$TOP/bench/support/first_frame_watch.cpp" -lX11
 mkdir -p "$SCRATCH/data"
 export WATCH RUNS XDG_DATA_HOME="$SCRATCH/data"
 xvfb-run -a -s "-screen 0 720x1280x24" bash -c '
