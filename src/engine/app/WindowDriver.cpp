@@ -129,9 +129,19 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
         Renderer renderer(&UiCanvasSystem::BuildSceneDrawList);
         float content_scale = 1.0f;
         glfwGetWindowContentScale(window, &content_scale, nullptr);
-        renderer.SetEdgeSmoothing(EdgeSmoothingAtScale(content_scale));
+        const bool b_smooth_edges = EdgeSmoothingAtScale(content_scale);
+        bool b_drew_3d = false;
         FramebufferSize fb;
-        loop.SetDrawer([&] { renderer.Draw(loop.GetScene(), fb.width, fb.height); });
+        loop.SetDrawer([&] {
+            // The frames before the first 3D view (the game loading) have nothing to smooth, and
+            // the first one with it is drawn straight: the pass builds from the next frame on and
+            // its first use falls after the scene programs' (each costs a software rasteriser a
+            // compile on its first draw), so no one frame waits for them all.
+            renderer.SetEdgeSmoothing(b_smooth_edges && b_drew_3d);
+            renderer.Draw(loop.GetScene(), fb.width, fb.height);
+            const RenderStats& drawn = renderer.LastStats();
+            b_drew_3d = b_drew_3d || drawn.opaque + drawn.blended + drawn.texts > 0;
+        });
 
         using Clock = std::chrono::steady_clock;
         StepAccumulator accumulator;

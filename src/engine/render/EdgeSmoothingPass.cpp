@@ -60,11 +60,9 @@ void EdgeSmoothingPass::Release() {
 
 // The program builds in the background (a driver may compile it on other threads): it is
 // started at the first request and taken up a few frames later; until then the view is drawn
-// straight, so the first smoothed frame never waits for a compiler. Three frames: the scene's
-// own programs are taken up on the frame after the second with a 3D view, and a software
-// rasteriser compiles each on its first draw, so the pass's first draw comes a frame after theirs.
+// straight, so the first smoothed frame never waits for a compiler.
 bool EdgeSmoothingPass::ProgramReady() {
-    constexpr int kFramesToBuild = 3;
+    constexpr int kFramesToBuild = 2;
     if (build_ == BUILD::NOT_STARTED) {
         const GLuint vs = glCreateShader(GL_VERTEX_SHADER);
         const char* parts[2] = {shaders::kVersion, kPassVs};

@@ -666,9 +666,8 @@ struct Renderer::Impl {
                 clear = ShaderGlobals::GetColor("halflight_fog_color");
         }
         // Only the 3D view is smoothed: the UI's text and shapes have smooth edges of their own
-        // and are drawn over the result. A frame without one (while the game loads) has nothing
-        // to smooth, and the pass's build waits for the first that has.
-        stats.b_edges_smoothed = b_smooth_edges && camera && smoothing_pass.Begin(buffer_width, buffer_height);
+        // and are drawn over the result.
+        stats.b_edges_smoothed = b_smooth_edges && smoothing_pass.Begin(buffer_width, buffer_height);
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
