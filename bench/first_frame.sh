@@ -30,7 +30,8 @@ xvfb-run -a -s "-screen 0 720x1280x24" bash -c '
     for ((i = 0; i < RUNS; ++i)); do
       for ((k = 0; k < n; ++k)); do
         j=$(( (k + i) % n ))   # each run starts with another build
-        ms[$j]+="$("$WATCH" 540 960 "${binaries[$j]}" --size 540x960 "${extra[@]}" || exit 1) "
+        t=$("$WATCH" 540 960 "${binaries[$j]}" --size 540x960 "${extra[@]}") || exit 1
+        ms[$j]+="$t "
       done
     done
     echo "first frame with the game ($mode), $RUNS runs each, interleaved, load $load0 .. $(cut -d" " -f1 /proc/loadavg)"

@@ -70,7 +70,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
+    // A busy virtual display may refuse a connection for a moment.
     Display* display = XOpenDisplay(nullptr);
+    for (int i = 0; !display && i < 40; ++i) {
+        usleep(50000);
+        display = XOpenDisplay(nullptr);
+    }
     if (!display || width <= 0 || height <= 0) {
         std::fprintf(stderr, "first_frame_watch: %s\n", display ? "bad size" : "no X display");
         return 2;
