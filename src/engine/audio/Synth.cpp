@@ -62,20 +62,22 @@ float SoftClip(float x) {
     return x * (27.0f + x2) / (27.0f + 9.0f * x2);
 }
 
-template <WAVE kWave>
-float Shape(float phase, float dt) {   // phase in [0, 1), dt = cycles per sample
-    if constexpr (kWave == WAVE::SINE) return FastSin(phase);
-    if constexpr (kWave == WAVE::TRIANGLE) return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
-    if constexpr (kWave == WAVE::SQUARE) {
-        const float half = phase + 0.5f >= 1.0f ? phase - 0.5f : phase + 0.5f;
-        return (phase < 0.5f ? 1.0f : -1.0f) + Blep(phase, dt) - Blep(half, dt);
+float Shape(WAVE wave, float phase, float dt) {   // phase in [0, 1), dt = cycles per sample
+    switch (wave) {
+        case WAVE::SINE: return FastSin(phase);
+        case WAVE::TRIANGLE: return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+        case WAVE::SQUARE: {
+            const float half = phase + 0.5f >= 1.0f ? phase - 0.5f : phase + 0.5f;
+            return (phase < 0.5f ? 1.0f : -1.0f) + Blep(phase, dt) - Blep(half, dt);
+        }
+        case WAVE::SAW: return 2.0f * phase - 1.0f - Blep(phase, dt);
     }
-    return 2.0f * phase - 1.0f - Blep(phase, dt);
+    return 0.0f;
 }
 
 // Samples [k, end) of a tone, a block of linearly interpolated pitch and envelope at a time.
-template <WAVE kWave, class F, class E>
-void ToneSamples(float* voice, long k, long end, long count, float& phase_state, F&& cycles, E&& envelope) {
+template <class F, class E>
+void ToneSamples(WAVE wave, float* voice, long k, long end, long count, float& phase_state, F&& cycles, E&& envelope) {
     constexpr long kBlock = SoundJob::kBlock;
     float phase = phase_state;
     while (k < end) {
@@ -89,7 +91,7 @@ void ToneSamples(float* voice, long k, long end, long count, float& phase_state,
         for (; k < stop; ++k) {
             phase += dt;
             if (phase >= 1.0f) phase -= 1.0f;
-            voice[k] = e * Shape<kWave>(phase, dt);
+            voice[k] = e * Shape(wave, phase, dt);
             dt += dc;
             e += de;
         }
@@ -370,13 +372,7 @@ bool SoundJob::StepPart(const Part& part) {
         };
         auto envelope = [&](long k) { return Envelope(static_cast<float>(k) / kRate, tone.length, tone.attack, tone.decay); };
         auto cycles = [&](long k) { return frequency(k) / kRate; };
-        float& phase = state_.phase;
-        switch (tone.wave) {
-            case WAVE::SINE: ToneSamples<WAVE::SINE>(voice, state_.k, end, count, phase, cycles, envelope); break;
-            case WAVE::TRIANGLE: ToneSamples<WAVE::TRIANGLE>(voice, state_.k, end, count, phase, cycles, envelope); break;
-            case WAVE::SQUARE: ToneSamples<WAVE::SQUARE>(voice, state_.k, end, count, phase, cycles, envelope); break;
-            case WAVE::SAW: ToneSamples<WAVE::SAW>(voice, state_.k, end, count, phase, cycles, envelope); break;
-        }
+        ToneSamples(tone.wave, voice, state_.k, end, count, state_.phase, cycles, envelope);
     } else {
         const Noise& noise = part.noise;
         // A state-variable filter: a low-pass whose cutoff may sweep, with some resonance.
