@@ -342,15 +342,10 @@ bool SoundJob::StepPart(const Part& part) {
         while (k < end && at >= 0 && at < frames) {
             const long n = std::min(end - k, frames - at);
             const float* v = voice + k;
-            if (channels == 1) {
-                float* o = out + at;
-                for (long i = 0; i < n; ++i) o[i] += v[i] * gl;
-            } else {
-                float* o = out + at * 2;
-                for (long i = 0; i < n; ++i) {
-                    o[i * 2] += v[i] * gl;
-                    o[i * 2 + 1] += v[i] * gr;
-                }
+            float* o = out + at * channels;
+            for (long i = 0; i < n; ++i) {
+                o[i * channels] += v[i] * gl;
+                if (channels == 2) o[i * 2 + 1] += v[i] * gr;
             }
             k += n;
             at += n;
