@@ -30,6 +30,17 @@ float Envelope(float t, float length, float attack, float decay) {
 
 float Glide(float f0, float f1, float x) { return f1 < 0.0f ? f0 : f0 * std::pow(f1 / f0, x); }
 
+template <class F>
+float At(SoundJob::Ramp& r, long k, long count, F&& f) {
+    if (k >= r.next || k < r.start) {
+        r.start = k - k % SoundJob::Ramp::kBlock;
+        r.next = r.start + SoundJob::Ramp::kBlock;
+        r.a = f(r.start);
+        r.b = f(std::min(r.next, count));
+    }
+    return r.a + (r.b - r.a) * static_cast<float>(k - r.start) / static_cast<float>(SoundJob::Ramp::kBlock);
+}
+
 // The correction that rounds off a jump of a saw or square within one sample (poly-BLEP):
 // without it the harmonics above half the sample rate fold back as shrill false tones.
 float Blep(float phase, float dt) {
@@ -57,7 +68,8 @@ float FastSin(float phase) {
 
 // A rational tanh, exact enough for soft clipping and far cheaper than std::tanh.
 float SoftClip(float x) {
-    x = std::clamp(x, -3.0f, 3.0f);   // exactly +-1 there
+    if (x >= 3.0f) return 1.0f;
+    if (x <= -3.0f) return -1.0f;
     const float x2 = x * x;
     return x * (27.0f + x2) / (27.0f + 9.0f * x2);
 }
@@ -73,30 +85,6 @@ float Shape(WAVE wave, float phase, float dt) {   // phase in [0, 1), dt = cycle
         case WAVE::SAW: return 2.0f * phase - 1.0f - Blep(phase, dt);
     }
     return 0.0f;
-}
-
-// Samples [k, end) of a tone, a block of linearly interpolated pitch and envelope at a time.
-template <class F, class E>
-void ToneSamples(WAVE wave, float* voice, long k, long end, long count, float& phase_state, F&& cycles, E&& envelope) {
-    constexpr long kBlock = SoundJob::kBlock;
-    float phase = phase_state;
-    while (k < end) {
-        const long block = k - k % kBlock;
-        const long stop = std::min(end, block + kBlock);
-        const long next = std::min(count, block + kBlock);
-        const float c0 = cycles(block), e0 = envelope(block);
-        const float dc = (cycles(next) - c0) / kBlock, de = (envelope(next) - e0) / kBlock;
-        float dt = c0 + dc * static_cast<float>(k - block);
-        float e = e0 + de * static_cast<float>(k - block);
-        for (; k < stop; ++k) {
-            phase += dt;
-            if (phase >= 1.0f) phase -= 1.0f;
-            voice[k] = e * Shape(wave, phase, dt);
-            dt += dc;
-            e += de;
-        }
-    }
-    phase_state = phase;
 }
 
 // The frame sample k of a part lands on, or -1 past the end of a buffer that does not wrap.
@@ -115,54 +103,6 @@ void PanGains(int channels, float pan, float& left, float& right) {
     const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;
     left = std::cos(angle) * 1.41421356f;
     right = std::sin(angle) * 1.41421356f;
-}
-
-// Filters and saturation in a row over `n` frames, a frame at a time through every pass (the
-// one-pole filters' memories, `state` by pass and channel, stay in registers); notes the peak.
-// A filter's value is its pole: y = pole * y + (1 - pole) * x. Passes past `run` do nothing.
-template <int kChannels>
-void FilterFrames(float* s, long n, std::size_t run, Pass::KIND* kinds, const float* values, const float* norms,
-                  float* state, float& peak) {
-    constexpr std::size_t kMost = 4;
-    float y[kMost][kChannels] = {};
-    for (std::size_t p = run; p < kMost; ++p) kinds[p] = Pass::KIND::NORMALIZE;
-    for (std::size_t p = 0; p < run; ++p)
-        for (int c = 0; c < kChannels; ++c) y[p][c] = state[p * 2 + static_cast<std::size_t>(c)];
-    float top = peak;
-    // Each pass written out (a constant index): the compiler keeps its memories in registers.
-    auto pass = [&](std::size_t p, float (&v)[kChannels]) {
-        const float a = values[p];
-        switch (kinds[p]) {
-            case Pass::KIND::LOW_PASS:
-                for (int c = 0; c < kChannels; ++c) v[c] = y[p][c] = y[p][c] * a + v[c] * (1.0f - a);
-                break;
-            case Pass::KIND::HIGH_PASS:
-                for (int c = 0; c < kChannels; ++c) {
-                    y[p][c] = y[p][c] * a + v[c] * (1.0f - a);
-                    v[c] -= y[p][c];
-                }
-                break;
-            case Pass::KIND::SATURATE:
-                for (int c = 0; c < kChannels; ++c) v[c] = SoftClip(v[c] * a) * norms[p];
-                break;
-            default: break;
-        }
-    };
-    for (long i = 0; i < n; ++i) {
-        float v[kChannels];
-        for (int c = 0; c < kChannels; ++c) v[c] = s[i * kChannels + c];
-        pass(0, v);
-        pass(1, v);
-        pass(2, v);
-        pass(3, v);
-        for (int c = 0; c < kChannels; ++c) {
-            s[i * kChannels + c] = v[c];
-            top = std::max(top, std::fabs(v[c]));
-        }
-    }
-    peak = top;
-    for (std::size_t p = 0; p < run; ++p)
-        for (int c = 0; c < kChannels; ++c) state[p * 2 + static_cast<std::size_t>(c)] = y[p][c];
 }
 
 }  // namespace
@@ -331,26 +271,18 @@ bool SoundJob::StepPart(const Part& part) {
         const float gain = part.b_noise ? part.noise.gain : part.tone.gain;
         gl *= gain;
         gr *= gain;
-        // In runs that stay inside the buffer (a wrapping part's run ends at the buffer's end).
+        long at = b_wrap ? Place(frames, first + state_.k, true) : first + state_.k;
         float* out = samples_.data();
-        long k = state_.k;
-        long at = b_wrap ? Place(frames, first + k, true) : first + k;
-        if (!b_wrap && at < 0) {
-            k = std::min(end, k - at);
-            at = 0;
-        }
-        while (k < end && at >= 0 && at < frames) {
-            const long n = std::min(end - k, frames - at);
-            const float* v = voice + k;
-            float* o = out + at * channels;
-            for (long i = 0; i < n; ++i) {
-                o[i * channels] += v[i] * gl;
-                if (channels == 2) o[i * 2 + 1] += v[i] * gr;
+        for (long k = state_.k; k < end; ++k) {
+            if (at >= 0 && at < frames) {
+                if (channels == 1) {
+                    out[at] += voice[k] * gl;
+                } else {
+                    out[at * 2] += voice[k] * gl;
+                    out[at * 2 + 1] += voice[k] * gr;
+                }
             }
-            k += n;
-            at += n;
-            if (!b_wrap) break;
-            if (at == frames) at = 0;
+            if (++at == frames && b_wrap) at = 0;
         }
         state_.k = end;
         return end >= count;
@@ -366,8 +298,12 @@ bool SoundJob::StepPart(const Part& part) {
             return f;
         };
         auto envelope = [&](long k) { return Envelope(static_cast<float>(k) / kRate, tone.length, tone.attack, tone.decay); };
-        auto cycles = [&](long k) { return frequency(k) / kRate; };
-        ToneSamples(tone.wave, voice, state_.k, end, count, state_.phase, cycles, envelope);
+        for (long k = state_.k; k < end; ++k) {
+            const float dt = At(state_.ramp0, k, count, frequency) / kRate;
+            state_.phase += dt;
+            while (state_.phase >= 1.0f) state_.phase -= 1.0f;
+            voice[k] = At(state_.ramp1, k, count, envelope) * Shape(tone.wave, state_.phase, dt);
+        }
     } else {
         const Noise& noise = part.noise;
         // A state-variable filter: a low-pass whose cutoff may sweep, with some resonance.
@@ -379,26 +315,13 @@ bool SoundJob::StepPart(const Part& part) {
         auto envelope = [&](long k) {
             return Envelope(static_cast<float>(k) / kRate, noise.length, noise.attack, noise.decay);
         };
-        for (long k = state_.k; k < end;) {
-            const long block = k - k % kBlock;
-            const long stop = std::min(end, block + kBlock);
-            const long next = std::min(count, block + kBlock);
-            const float c0 = coefficient(block), e0 = envelope(block);
-            const float dc = (coefficient(next) - c0) / kBlock, de = (envelope(next) - e0) / kBlock;
-            float fc = c0 + dc * static_cast<float>(k - block);
-            float e = e0 + de * static_cast<float>(k - block);
-            float low = state_.low, band = state_.band;
-            for (; k < stop; ++k) {
-                const float in = NextNoise(state_.noise);
-                low += fc * band;
-                const float high = in - low - q * band;
-                band += fc * high;
-                voice[k] = e * low;
-                fc += dc;
-                e += de;
-            }
-            state_.low = low;
-            state_.band = band;
+        for (long k = state_.k; k < end; ++k) {
+            const float fc = At(state_.ramp0, k, count, coefficient);
+            const float in = NextNoise(state_.noise);
+            state_.low += fc * state_.band;
+            const float high = in - state_.low - q * state_.band;
+            state_.band += fc * high;
+            voice[k] = At(state_.ramp1, k, count, envelope) * state_.low;
         }
     }
     state_.k = end;
@@ -415,18 +338,30 @@ bool SoundJob::StepFilters(std::size_t run) {
     const long end = std::min(frames, at_ + kUnitFrames);
     using K = Pass::KIND;
     K kinds[kFusedPasses];
-    float values[kFusedPasses] = {};   // filter pole or drive
+    float values[kFusedPasses];   // filter coefficient or drive
     float norms[kFusedPasses] = {};
     for (std::size_t p = 0; p < run; ++p) {
         const Pass& pass = recipe_.passes[pass_ + p];
         kinds[p] = pass.kind;
-        values[p] = pass.kind == K::SATURATE ? pass.value : std::exp(-kTwoPi * pass.value / kRate);
+        values[p] = pass.kind == K::SATURATE ? pass.value : 1.0f - std::exp(-kTwoPi * pass.value / kRate);
         if (pass.kind == K::SATURATE) norms[p] = 1.0f / SoftClip(pass.value);
     }
     if (at_ == 0) peak_ = 0.0f;
-    float* s = samples_.data() + at_ * channels;
-    if (channels == 2) FilterFrames<2>(s, end - at_, run, kinds, values, norms, filter_, peak_);
-    else FilterFrames<1>(s, end - at_, run, kinds, values, norms, filter_, peak_);
+    float* s = samples_.data();
+    for (long i = at_; i < end; ++i)
+        for (int c = 0; c < channels; ++c) {
+            float v = s[i * channels + c];
+            for (std::size_t p = 0; p < run; ++p) {
+                float& y = filter_[p * 2 + static_cast<std::size_t>(c)];
+                switch (kinds[p]) {
+                    case K::LOW_PASS: v = y += values[p] * (v - y); break;
+                    case K::HIGH_PASS: y += values[p] * (v - y); v -= y; break;
+                    default: v = SoftClip(v * values[p]) * norms[p]; break;
+                }
+            }
+            s[i * channels + c] = v;
+            peak_ = std::max(peak_, std::fabs(v));
+        }
     at_ = end;
     return at_ >= frames;
 }
