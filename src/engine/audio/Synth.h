@@ -89,13 +89,9 @@ public:
     int Channels() const { return recipe_.channels; }
     std::vector<float>& Samples() { return samples_; }
 
-    // A slowly changing curve (an envelope, a sweep) evaluated every kBlock samples and
+    // Slowly changing curves (an envelope, a sweep) are evaluated every kBlock samples and
     // interpolated in between: pow and sin on every sample would be most of the synthesis time.
-    struct Ramp {
-        static constexpr long kBlock = 32;
-        long start = 0, next = 0;
-        float a = 0.0f, b = 0.0f;
-    };
+    static constexpr long kBlock = 32;
 
 private:
     struct PartState {
@@ -103,7 +99,6 @@ private:
         float phase = 0.0f;
         std::uint32_t noise = 0;
         float low = 0.0f, band = 0.0f;
-        Ramp ramp0, ramp1;
         bool b_mixing = false;   // its sound is made: adding it in
         int voice_at = -1;       // where in cache_ its sound is; -1: in voice_
     };
