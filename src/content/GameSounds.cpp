@@ -69,12 +69,13 @@ public:
     // The half with this key, made by `write(recipe, start)` the first time.
     template <class W>
     void Play(int key, W&& write) {
-        auto at = std::find(keys_.begin(), keys_.end(), key);
-        if (at == keys_.end()) {
+        int at = 0;
+        while (at < static_cast<int>(keys_.size()) && keys_[static_cast<std::size_t>(at)] != key) ++at;
+        if (at == static_cast<int>(keys_.size())) {
             write(b_, static_cast<float>(keys_.size() * frames_) / engine::synth::kRate);
-            at = keys_.insert(keys_.end(), key);
+            keys_.push_back(key);
         }
-        b_.order.push_back(static_cast<int>(at - keys_.begin()));
+        b_.order.push_back(at);
     }
     Recipe Finish(float high_pass, float low_pass, float drive) {
         b_.seconds = static_cast<float>(keys_.size() * frames_) / engine::synth::kRate;
@@ -97,15 +98,15 @@ private:
 // and more hats), paired differently each time round, a fill closing each half of the loop.
 Recipe RunMusic() {
     constexpr float beat = 60.0f / 126.0f;
-    const BAR chords[4] = {{48, false}, {45, true}, {41, false}, {43, false}};   // C Am F G
+    static constexpr BAR chords[4] = {{48, false}, {45, true}, {41, false}, {43, false}};   // C Am F G
     // By chord and texture: the lead's eighths over the first half-bar (0 rests), its held note
     // over the second.
-    const int figure[4][2][4] = {{{76, 79, 84, 0}, {76, 79, 84, 86}}, {{76, 72, 69, 0}, {84, 81, 76, 0}},
+    static constexpr int figure[4][2][4] = {{{76, 79, 84, 0}, {76, 79, 84, 86}}, {{76, 72, 69, 0}, {84, 81, 76, 0}},
                                  {{77, 76, 72, 0}, {77, 81, 84, 0}}, {{74, 79, 83, 0}, {79, 77, 74, 71}}};
-    const int held[4][2] = {{83, 88}, {72, 79}, {69, 81}, {81, 74}};
+    static constexpr int held[4][2] = {{83, 88}, {72, 79}, {69, 81}, {81, 74}};
     // The loop: chord, texture of each half, and a fill.
     struct BAR_PLAN { int chord, first, second; bool b_fill; };
-    const BAR_PLAN song[16] = {{0, 0, 0, false}, {1, 0, 0, false}, {2, 0, 0, false}, {3, 0, 0, false},
+    static constexpr BAR_PLAN song[16] = {{0, 0, 0, false}, {1, 0, 0, false}, {2, 0, 0, false}, {3, 0, 0, false},
                                {0, 1, 1, false}, {1, 1, 1, false}, {2, 1, 1, false}, {3, 1, 1, true},
                                {2, 0, 1, false}, {3, 1, 0, false}, {1, 0, 1, false}, {1, 1, 0, false},
                                {2, 1, 0, false}, {3, 0, 1, false}, {0, 1, 0, false}, {0, 0, 1, true}};
@@ -158,9 +159,9 @@ Recipe RunMusic() {
 Recipe BossMusic() {
     constexpr float beat = 60.0f / 152.0f;
     constexpr int kBars = 8;
-    const BAR bars[kBars] = {{45, true}, {41, false}, {38, true}, {40, false},
+    static constexpr BAR bars[kBars] = {{45, true}, {41, false}, {38, true}, {40, false},
                              {45, true}, {43, false}, {41, false}, {40, false}};   // Am F Dm E Am G F E
-    const int motif[kBars] = {81, 80, 81, 84, 84, 83, 81, 80};
+    static constexpr int motif[kBars] = {81, 80, 81, 84, 84, 83, 81, 80};
     HalfBars sheet(beat, 2);
     for (int bar = 0; bar < kBars; ++bar)
         for (int half = 0; half < 2; ++half) {
@@ -319,17 +320,20 @@ Recipe SoundRecipe(SoundCue cue, int variant) {
             b.Add(Tone{.wave = WAVE::SQUARE, .start = 0.27f, .length = 0.5f, .f0 = NoteHz(62), .f1 = NoteHz(58),
                        .gain = 0.4f, .attack = 0.02f, .decay = 1.2f, .vibrato_hz = 6.0f, .vibrato = 0.02f});
             return Finish(b, 0.7f, 2000.0f);
-        case S::BOSS_SCREECH:   // a rough, wavering screech
+        case S::BOSS_SCREECH: {   // a rough, wavering screech
+            static const Tone tones[] = {
+                {.wave = WAVE::SAW, .length = 0.55f, .f0 = 420.0f, .f1 = 880.0f, .gain = 0.45f, .attack = 0.08f,
+                 .decay = 0.5f, .vibrato_hz = 17.0f, .vibrato = 0.05f},
+                {.wave = WAVE::SAW, .start = 0.45f, .length = 0.8f, .f0 = 880.0f, .f1 = 330.0f, .gain = 0.45f,
+                 .attack = 0.02f, .decay = 1.5f, .vibrato_hz = 13.0f, .vibrato = 0.06f},
+                {.wave = WAVE::SQUARE, .length = 1.2f, .f0 = 280.0f, .f1 = 180.0f, .gain = 0.25f, .attack = 0.1f,
+                 .decay = 1.3f, .vibrato_hz = 9.0f, .vibrato = 0.04f}};
             b = Recipe(1.3f);
-            b.Add(Tone{.wave = WAVE::SAW, .length = 0.55f, .f0 = 420.0f, .f1 = 880.0f, .gain = 0.45f, .attack = 0.08f,
-                       .decay = 0.5f, .vibrato_hz = 17.0f, .vibrato = 0.05f});
-            b.Add(Tone{.wave = WAVE::SAW, .start = 0.45f, .length = 0.8f, .f0 = 880.0f, .f1 = 330.0f, .gain = 0.45f,
-                       .attack = 0.02f, .decay = 1.5f, .vibrato_hz = 13.0f, .vibrato = 0.06f});
-            b.Add(Tone{.wave = WAVE::SQUARE, .length = 1.2f, .f0 = 280.0f, .f1 = 180.0f, .gain = 0.25f, .attack = 0.1f,
-                       .decay = 1.3f, .vibrato_hz = 9.0f, .vibrato = 0.04f});
+            for (const Tone& t : tones) b.Add(t);
             b.Add(Noise{.length = 1.25f, .gain = 0.35f, .attack = 0.1f, .decay = 1.5f, .cutoff0 = 2800.0f,
                         .cutoff1 = 1500.0f, .resonance = 0.85f});
             return Finish(b, 0.9f, 5000.0f, 2.5f);
+        }
         case S::BOSS_BITE:   // two heavy chomps
             b = Recipe(0.35f);
             for (float at : {0.0f, 0.13f}) {

@@ -128,51 +128,50 @@ void PanGains(int channels, float pan, float& left, float& right) {
 }
 
 // Filters and saturation in a row over `n` frames, a frame at a time through every pass (the
-// one-pole filters' memories, `state` by pass and channel, stay in registers); notes the peak.
+// one-pole filters' memories, `state` by pass and channel, are kept between units); notes the peak.
 // A filter's value is its pole: y = pole * y + (1 - pole) * x. Passes past `run` do nothing.
-template <int kChannels>
-void FilterFrames(float* s, long n, std::size_t run, Pass::KIND* kinds, const float* values, const float* norms,
+void FilterFrames(const int channels, float* s, long n, std::size_t run, Pass::KIND* kinds, const float* values, const float* norms,
                   float* state, float& peak) {
     constexpr std::size_t kMost = 4;
-    float y[kMost][kChannels] = {};
+    float y[kMost][2] = {};
     for (std::size_t p = run; p < kMost; ++p) kinds[p] = Pass::KIND::NORMALIZE;
     for (std::size_t p = 0; p < run; ++p)
-        for (int c = 0; c < kChannels; ++c) y[p][c] = state[p * 2 + static_cast<std::size_t>(c)];
+        for (int c = 0; c < channels; ++c) y[p][c] = state[p * 2 + static_cast<std::size_t>(c)];
     float top = peak;
-    // Each pass written out (a constant index): the compiler keeps its memories in registers.
-    auto pass = [&](std::size_t p, float (&v)[kChannels]) SYNTH_INLINE_LAMBDA {
+    // Each pass written out, inlined: no call and no loop over passes for every frame.
+    auto pass = [&](std::size_t p, float (&v)[2]) SYNTH_INLINE_LAMBDA {
         const float a = values[p];
         switch (kinds[p]) {
             case Pass::KIND::LOW_PASS:
-                for (int c = 0; c < kChannels; ++c) v[c] = y[p][c] = y[p][c] * a + v[c] * (1.0f - a);
+                for (int c = 0; c < channels; ++c) v[c] = y[p][c] = y[p][c] * a + v[c] * (1.0f - a);
                 break;
             case Pass::KIND::HIGH_PASS:
-                for (int c = 0; c < kChannels; ++c) {
+                for (int c = 0; c < channels; ++c) {
                     y[p][c] = y[p][c] * a + v[c] * (1.0f - a);
                     v[c] -= y[p][c];
                 }
                 break;
             case Pass::KIND::SATURATE:
-                for (int c = 0; c < kChannels; ++c) v[c] = SoftClip(v[c] * a) * norms[p];
+                for (int c = 0; c < channels; ++c) v[c] = SoftClip(v[c] * a) * norms[p];
                 break;
             default: break;
         }
     };
     for (long i = 0; i < n; ++i) {
-        float v[kChannels];
-        for (int c = 0; c < kChannels; ++c) v[c] = s[i * kChannels + c];
+        float v[2];
+        for (int c = 0; c < channels; ++c) v[c] = s[i * channels + c];
         pass(0, v);
         pass(1, v);
         pass(2, v);
         pass(3, v);
-        for (int c = 0; c < kChannels; ++c) {
-            s[i * kChannels + c] = v[c];
+        for (int c = 0; c < channels; ++c) {
+            s[i * channels + c] = v[c];
             top = std::fabs(v[c]) > top ? std::fabs(v[c]) : top;
         }
     }
     peak = top;
     for (std::size_t p = 0; p < run; ++p)
-        for (int c = 0; c < kChannels; ++c) state[p * 2 + static_cast<std::size_t>(c)] = y[p][c];
+        for (int c = 0; c < channels; ++c) state[p * 2 + static_cast<std::size_t>(c)] = y[p][c];
 }
 
 // Grows `v` by `n` zeros: copied from a block of zeros (a memcpy), where filling them in one by
@@ -451,8 +450,7 @@ bool SoundJob::StepFilters(std::size_t run) {
     }
     if (at_ == 0) peak_ = 0.0f;
     float* s = samples_.data() + at_ * channels;
-    if (channels == 2) FilterFrames<2>(s, end - at_, run, kinds, values, norms, filter_, peak_);
-    else FilterFrames<1>(s, end - at_, run, kinds, values, norms, filter_, peak_);
+    FilterFrames(channels, s, end - at_, run, kinds, values, norms, filter_, peak_);
     at_ = end;
     return at_ >= frames;
 }
