@@ -127,51 +127,41 @@ void PanGains(int channels, float pan, float& left, float& right) {
     right = std::sin(angle) * 1.41421356f;
 }
 
-// Filters and saturation in a row over `n` frames, a frame at a time through every pass (the
-// one-pole filters' memories, `state` by pass and channel, are kept between units); notes the peak.
-// A filter's value is its pole: y = pole * y + (1 - pole) * x. Passes past `run` do nothing.
-void FilterFrames(const int channels, float* s, long n, std::size_t run, Pass::KIND* kinds, const float* values, const float* norms,
-                  float* state, float& peak) {
-    constexpr std::size_t kMost = 4;
-    float y[kMost][2] = {};
-    for (std::size_t p = run; p < kMost; ++p) kinds[p] = Pass::KIND::NORMALIZE;
-    for (std::size_t p = 0; p < run; ++p)
-        for (int c = 0; c < channels; ++c) y[p][c] = state[p * 2 + static_cast<std::size_t>(c)];
+// One pass on one sample: a one-pole filter (its value is its pole: y = pole * y + (1 - pole) * x)
+// or saturation; any other kind passes the sample through.
+SYNTH_INLINE float Stage(Pass::KIND kind, float value, float norm, float& y, float v) {
+    switch (kind) {
+        case Pass::KIND::LOW_PASS: return y = y * value + v * (1.0f - value);
+        case Pass::KIND::HIGH_PASS: y = y * value + v * (1.0f - value); return v - y;
+        case Pass::KIND::SATURATE: return SoftClip(v * value) * norm;
+        default: return v;
+    }
+}
+
+// Filters and saturation in a row over `n` frames, a channel at a time, each sample through
+// every pass (the filters' memories, `state` by pass and channel, in locals; kept between
+// units); notes the peak. Passes past `run` do nothing.
+void FilterFrames(int channels, float* s, long n, std::size_t run, Pass::KIND* kinds, const float* values,
+                  const float* norms, float* state, float& peak) {
+    for (std::size_t p = run; p < 4; ++p) kinds[p] = Pass::KIND::NORMALIZE;
     float top = peak;
-    // Each pass written out, inlined: no call and no loop over passes for every frame.
-    auto pass = [&](std::size_t p, float (&v)[2]) SYNTH_INLINE_LAMBDA {
-        const float a = values[p];
-        switch (kinds[p]) {
-            case Pass::KIND::LOW_PASS:
-                for (int c = 0; c < channels; ++c) v[c] = y[p][c] = y[p][c] * a + v[c] * (1.0f - a);
-                break;
-            case Pass::KIND::HIGH_PASS:
-                for (int c = 0; c < channels; ++c) {
-                    y[p][c] = y[p][c] * a + v[c] * (1.0f - a);
-                    v[c] -= y[p][c];
-                }
-                break;
-            case Pass::KIND::SATURATE:
-                for (int c = 0; c < channels; ++c) v[c] = SoftClip(v[c] * a) * norms[p];
-                break;
-            default: break;
+    for (int c = 0; c < channels; ++c) {
+        float y0 = state[c], y1 = state[2 + c], y2 = state[4 + c], y3 = state[6 + c];
+        for (long i = c; i < n * channels; i += channels) {
+            float v = s[i];
+            v = Stage(kinds[0], values[0], norms[0], y0, v);
+            v = Stage(kinds[1], values[1], norms[1], y1, v);
+            v = Stage(kinds[2], values[2], norms[2], y2, v);
+            v = Stage(kinds[3], values[3], norms[3], y3, v);
+            s[i] = v;
+            top = std::fabs(v) > top ? std::fabs(v) : top;
         }
-    };
-    for (long i = 0; i < n; ++i) {
-        float v[2];
-        for (int c = 0; c < channels; ++c) v[c] = s[i * channels + c];
-        pass(0, v);
-        pass(1, v);
-        pass(2, v);
-        pass(3, v);
-        for (int c = 0; c < channels; ++c) {
-            s[i * channels + c] = v[c];
-            top = std::fabs(v[c]) > top ? std::fabs(v[c]) : top;
-        }
+        state[c] = y0;
+        state[2 + c] = y1;
+        state[4 + c] = y2;
+        state[6 + c] = y3;
     }
     peak = top;
-    for (std::size_t p = 0; p < run; ++p)
-        for (int c = 0; c < channels; ++c) state[p * 2 + static_cast<std::size_t>(c)] = y[p][c];
 }
 
 // Grows `v` by `n` zeros: copied from a block of zeros (a memcpy), where filling them in one by
