@@ -56,7 +56,7 @@ void Hat(Recipe& b, float at, float gain, float pan) {
 
 // ---- music: a bar is four beats; chords are given by their root and minor flag
 struct BAR {
-    int root;   // midi note of the chord's root in the bass octave
+    std::uint8_t root;   // midi note of the chord's root in the bass octave
     bool b_minor;
 };
 
@@ -101,11 +101,11 @@ Recipe RunMusic() {
     static constexpr BAR chords[4] = {{48, false}, {45, true}, {41, false}, {43, false}};   // C Am F G
     // By chord and texture: the lead's eighths over the first half-bar (0 rests), its held note
     // over the second.
-    static constexpr int figure[4][2][4] = {{{76, 79, 84, 0}, {76, 79, 84, 86}}, {{76, 72, 69, 0}, {84, 81, 76, 0}},
+    static constexpr std::uint8_t figure[4][2][4] = {{{76, 79, 84, 0}, {76, 79, 84, 86}}, {{76, 72, 69, 0}, {84, 81, 76, 0}},
                                  {{77, 76, 72, 0}, {77, 81, 84, 0}}, {{74, 79, 83, 0}, {79, 77, 74, 71}}};
-    static constexpr int held[4][2] = {{83, 88}, {72, 79}, {69, 81}, {81, 74}};
+    static constexpr std::uint8_t held[4][2] = {{83, 88}, {72, 79}, {69, 81}, {81, 74}};
     // The loop: chord, texture of each half, and a fill.
-    struct BAR_PLAN { int chord, first, second; bool b_fill; };
+    struct BAR_PLAN { std::uint8_t chord, first, second; bool b_fill; };
     static constexpr BAR_PLAN song[16] = {{0, 0, 0, false}, {1, 0, 0, false}, {2, 0, 0, false}, {3, 0, 0, false},
                                {0, 1, 1, false}, {1, 1, 1, false}, {2, 1, 1, false}, {3, 1, 1, true},
                                {2, 0, 1, false}, {3, 1, 0, false}, {1, 0, 1, false}, {1, 1, 0, false},
@@ -161,7 +161,7 @@ Recipe BossMusic() {
     constexpr int kBars = 8;
     static constexpr BAR bars[kBars] = {{45, true}, {41, false}, {38, true}, {40, false},
                              {45, true}, {43, false}, {41, false}, {40, false}};   // Am F Dm E Am G F E
-    static constexpr int motif[kBars] = {81, 80, 81, 84, 84, 83, 81, 80};
+    static constexpr std::uint8_t motif[kBars] = {81, 80, 81, 84, 84, 83, 81, 80};
     HalfBars sheet(beat, 2);
     for (int bar = 0; bar < kBars; ++bar)
         for (int half = 0; half < 2; ++half) {
@@ -175,9 +175,8 @@ Recipe BossMusic() {
                          0.006f);
                 }
                 const int third = bars[bar].b_minor ? 3 : 4;
-                for (int st : {0, 3, 6}) {   // stabs on 1, the "and" of 2, and 4
-                    if ((st >= 4) != (half == 1)) continue;
-                    const float at = t0 + (st - half * 4) * beat / 2;
+                for (int st = half ? 2 : 0; st < 4; st += 3) {   // stabs on 1, the "and" of 2, and 4
+                    const float at = t0 + st * beat / 2;
                     for (int iv : {12, 12 + third, 19})
                         Note(b, WAVE::SQUARE, at, beat * 0.3f, r + iv, 0.05f, 2.0f, iv == 19 ? 0.5f : -0.3f);
                 }
@@ -209,7 +208,7 @@ Recipe& Finish(Recipe& b, float peak, float lowpass_hz = 0.0f, float drive = 0.0
 // Three throws: a plain whoosh, a shorter brighter flick, a slower one with a faint whistle.
 Recipe Throw(int variant) {
     struct SHAPE { float length, attack, from, to, resonance, whistle; };
-    const SHAPE shapes[kMaxSoundVariants] = {{0.18f, 0.05f, 700.0f, 3200.0f, 0.65f, 0.0f},
+    static constexpr SHAPE shapes[kMaxSoundVariants] = {{0.18f, 0.05f, 700.0f, 3200.0f, 0.65f, 0.0f},
                                              {0.12f, 0.025f, 1300.0f, 5200.0f, 0.5f, 0.0f},
                                              {0.24f, 0.09f, 600.0f, 2400.0f, 0.8f, 0.12f}};
     const SHAPE& s = shapes[variant];
@@ -225,7 +224,7 @@ Recipe Throw(int variant) {
 // Three hits on an enemy: a knock with a crack, a drier wooden one, a duller one with a rattle.
 Recipe SpearHit(int variant) {
     struct SHAPE { float body0, body1, crack, noise_hz, rattle; };
-    const SHAPE shapes[kMaxSoundVariants] = {{420.0f, 170.0f, 1100.0f, 3500.0f, 0.0f},
+    static constexpr SHAPE shapes[kMaxSoundVariants] = {{420.0f, 170.0f, 1100.0f, 3500.0f, 0.0f},
                                              {560.0f, 300.0f, 1600.0f, 5000.0f, 0.0f},
                                              {360.0f, 150.0f, 850.0f, 2500.0f, 0.25f}};
     const SHAPE& s = shapes[variant];
@@ -295,7 +294,7 @@ Recipe SoundRecipe(SoundCue cue, int variant) {
         case S::ALLY_JOIN:   // a rising bell arpeggio
             b = Recipe(0.75f);
             for (int i = 0; i < 4; ++i) {
-                const int midi[4] = {84, 88, 91, 96};
+                static constexpr std::uint8_t midi[4] = {84, 88, 91, 96};
                 const float at = 0.065f * i;
                 Note(b, WAVE::SINE, at, 0.5f, midi[i], 0.5f, 2.5f);
                 Note(b, WAVE::SINE, at, 0.25f, midi[i] + 12, 0.15f, 3.0f);
@@ -354,7 +353,7 @@ Recipe SoundRecipe(SoundCue cue, int variant) {
             return Finish(b, 0.95f, 3000.0f, 2.0f);
         case S::WIN: {   // a brass fanfare: a run up, then a held chord
             b = Recipe(2.1f);
-            const struct { float at, len; int midi; } notes[] = {
+            static constexpr struct { float at, len; int midi; } notes[] = {
                 {0.0f, 0.12f, 67}, {0.13f, 0.12f, 72}, {0.26f, 0.12f, 76}, {0.39f, 0.3f, 79},
                 {0.72f, 0.12f, 76}, {0.85f, 1.2f, 72}, {0.85f, 1.2f, 76}, {0.85f, 1.2f, 79}, {0.85f, 1.2f, 84}};
             for (const auto& n : notes) {
@@ -371,7 +370,7 @@ Recipe SoundRecipe(SoundCue cue, int variant) {
         }
         case S::FAILURE: {   // a sagging four-note fall
             b = Recipe(1.9f);
-            const int midi[4] = {67, 66, 65, 64};
+            static constexpr std::uint8_t midi[4] = {67, 66, 65, 64};
             for (int i = 0; i < 4; ++i) {
                 const float len = i == 3 ? 0.95f : 0.32f;
                 b.Add(Tone{.wave = WAVE::SAW, .start = 0.33f * i, .length = len, .f0 = NoteHz(midi[i]),
@@ -419,7 +418,7 @@ bool GameSoundBuilder::Build(engine::AudioSystem& audio, double budget_seconds) 
         }
         if (!b_working_) {
             Recipe recipe = SoundRecipe(cue, variant);
-            order_ = recipe.order;
+            order_ = std::move(recipe.order);
             piece_frames_ = static_cast<std::size_t>(recipe.piece_frames);
             job_.Start(std::move(recipe));
             b_working_ = true;

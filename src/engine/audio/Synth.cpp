@@ -10,15 +10,14 @@ namespace engine::synth {
 
 namespace {
 
-// The page's build optimises for size and calls even tiny functions: the per-sample ones are
-// inlined by force.
+// The page's build optimises for size and calls even tiny functions: the helpers of the sample
+// loops are inlined by force.
 #define SYNTH_INLINE inline __attribute__((always_inline))
-#define SYNTH_INLINE_LAMBDA __attribute__((always_inline))
 
 constexpr float kTwoPi = 6.2831853f;
 
 // xorshift32: the noise source of every sound, seeded per part so sounds never change.
-SYNTH_INLINE float NextNoise(std::uint32_t& state) {
+float NextNoise(std::uint32_t& state) {
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
