@@ -1,8 +1,8 @@
 // Records what the page sends to its speakers (after the master's limiter) as a WAV, for the
 // measuring script (scripts/sound_report.py): the phone viewport, one tap to let the audio
 // start, QUERY as the page's command line. CPU_SLOWDOWN=N slows the page's threads N times from
-// before it loads (a slow phone); the page's "sound ready" line and the longest frame of the
-// first seconds are printed.
+// before it loads (a slow phone); the page's "sound ready" line (with the seconds since the page
+// was asked for) and the longest frame of the first seconds are printed.
 //   node web/capture_sound.mjs SITE QUERY SECONDS OUT.wav      e.g. '?autoplay' 50 stage.wav
 import path from 'node:path';
 
@@ -27,8 +27,12 @@ try {
     requestAnimationFrame(tick);
   });
   const page = await context.newPage();
-  page.on('console', (m) => { if (/sound ready/.test(m.text())) console.log(`page: ${m.text()}`); });
+  let asked = Date.now();
+  page.on('console', (m) => {
+    if (/sound ready/.test(m.text())) console.log(`page: ${m.text()} (${((Date.now() - asked) / 1000).toFixed(2)} s after the page was asked for)`);
+  });
   if (slowdown > 1) await (await context.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+  asked = Date.now();
   await page.goto(`${server.url}/${query}`, { waitUntil: 'load' });
   await waitForFirstFrame(page);
   await page.mouse.click(195, 600);

@@ -1,6 +1,7 @@
 #include "content/GameSounds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/audio/AudioSystem.h"
@@ -34,16 +35,16 @@ void Note(Recipe& b, WAVE wave, float start, float length, int midi, float gain,
 }
 
 // ---- drums (music): each with a knock above 150 Hz so a small speaker still plays the beat
-void Kick(Recipe& b, float at, float gain) {
-    b.Add(Tone{.wave = WAVE::SINE, .start = at, .length = 0.2f, .f0 = 150.0f, .f1 = 50.0f, .gain = gain * 0.7f,
+void Kick(Recipe& b, float at, float gain, float length = 0.2f) {
+    b.Add(Tone{.wave = WAVE::SINE, .start = at, .length = length, .f0 = 150.0f, .f1 = 50.0f, .gain = gain * 0.7f,
                .attack = 0.002f, .decay = 2.0f, .b_wrap = true});
     b.Add(Tone{.wave = WAVE::TRIANGLE, .start = at, .length = 0.05f, .f0 = 340.0f, .f1 = 140.0f, .gain = gain * 0.5f,
                .attack = 0.001f, .decay = 2.0f, .b_wrap = true});
     b.Add(Noise{.start = at, .length = 0.012f, .gain = gain * 0.4f, .attack = 0.001f, .decay = 1.0f,
                 .cutoff0 = 3500.0f, .resonance = 0.2f, .b_wrap = true});
 }
-void Snare(Recipe& b, float at, float gain, float pan = 0.0f) {
-    b.Add(Noise{.start = at, .length = 0.15f, .gain = gain, .attack = 0.002f, .decay = 3.0f, .cutoff0 = 6000.0f,
+void Snare(Recipe& b, float at, float gain, float pan = 0.0f, float length = 0.15f) {
+    b.Add(Noise{.start = at, .length = length, .gain = gain, .attack = 0.002f, .decay = 3.0f, .cutoff0 = 6000.0f,
                 .cutoff1 = 2800.0f, .resonance = 0.3f, .b_wrap = true, .pan = pan});
     b.Add(Tone{.wave = WAVE::TRIANGLE, .start = at, .length = 0.08f, .f0 = 230.0f, .f1 = 180.0f, .gain = gain * 0.6f,
                .attack = 0.002f, .decay = 2.0f, .b_wrap = true, .pan = pan});
@@ -55,95 +56,142 @@ void Hat(Recipe& b, float at, float gain, float pan) {
 
 // ---- music: a bar is four beats; chords are given by their root and minor flag
 struct BAR {
-    int root;   // midi note of the chord's root in the bass octave
+    std::uint8_t root;   // midi note of the chord's root in the bass octave
     bool b_minor;
 };
 
-// The road: 16 bars (30.5 s) in two halves, a melody of its own in every bar, a fill closing
-// each half, so the loop comes round twice a road rather than five times.
+// A loop made of half-bars: each distinct half is written once into the sheet (the recipe's
+// buffer), and the loop plays them in `order`. Every voice of the music ends before its half
+// does, so halves join without a seam in any order.
+class HalfBars {
+public:
+    HalfBars(float beat, int channels) : b_(0.0f, channels), frames_(std::lround(2.0f * beat * engine::synth::kRate)) {}
+    // The half with this key, made by `write(recipe, start)` the first time.
+    template <class W>
+    void Play(int key, W&& write) {
+        int at = 0;
+        while (at < static_cast<int>(keys_.size()) && keys_[static_cast<std::size_t>(at)] != key) ++at;
+        if (at == static_cast<int>(keys_.size())) {
+            write(b_, static_cast<float>(keys_.size() * frames_) / engine::synth::kRate);
+            keys_.push_back(key);
+        }
+        b_.order.push_back(at);
+    }
+    Recipe Finish(float high_pass, float low_pass, float drive) {
+        b_.seconds = static_cast<float>(keys_.size() * frames_) / engine::synth::kRate;
+        b_.piece_frames = frames_;
+        b_.Then(Pass::KIND::HIGH_PASS, high_pass);
+        b_.Then(Pass::KIND::LOW_PASS, low_pass);
+        b_.Then(Pass::KIND::SATURATE, drive);
+        b_.Then(Pass::KIND::NORMALIZE, 0.9f);
+        return std::move(b_);
+    }
+
+private:
+    Recipe b_;
+    long frames_;
+    std::vector<int> keys_;
+};
+
+// The road: 16 bars (30.5 s) on four chords, each half-bar in one of two textures (a square
+// lead over octave bass and a rising arpeggio, or a saw lead over fifths, a falling arpeggio
+// and more hats), paired differently each time round, a fill closing each half of the loop.
 Recipe RunMusic() {
     constexpr float beat = 60.0f / 126.0f;
-    constexpr int kBars = 16;
-    const BAR bars[kBars] = {{48, false}, {45, true}, {41, false}, {43, false}, {48, false}, {45, true},
-                             {41, false}, {43, false}, {41, false}, {43, false}, {40, true},  {45, true},
-                             {41, false}, {43, false}, {48, false}, {48, false}};
-    // The lead, an eighth-note grid of the bar's first two beats and a held third; 0 rests.
-    const int lead[kBars][5] = {{76, 79, 84, 0, 83}, {76, 72, 69, 0, 72}, {77, 76, 72, 0, 69}, {74, 79, 83, 0, 81},
-                                {76, 79, 84, 86, 88}, {84, 81, 76, 0, 79}, {77, 81, 84, 0, 81}, {79, 77, 74, 71, 74},
-                                {81, 0, 77, 0, 72},   {83, 0, 79, 0, 74},  {79, 76, 71, 0, 76}, {76, 72, 69, 72, 76},
-                                {77, 81, 84, 0, 89},  {86, 83, 79, 0, 83}, {84, 79, 76, 79, 84}, {88, 0, 84, 0, 0}};
-    Recipe b(beat * 4 * kBars, 2);
-    for (int bar = 0; bar < kBars; ++bar) {
-        const float t0 = bar * 4 * beat;
-        const int r = bars[bar].root;
-        const int third = bars[bar].b_minor ? 3 : 4;
-        const bool b_second = bar >= 8;
-        for (int e = 0; e < 8; ++e) {   // eighth-note bass: root and octave (fifth in the second half)
-            const int note = r - 12 + (e % 2 ? (b_second && e % 4 == 3 ? 7 : 12) : 0);
-            Note(b, WAVE::SAW, t0 + e * beat / 2, beat * 0.45f, note, 0.16f, 2.0f);
-            Note(b, WAVE::SINE, t0 + e * beat / 2, beat * 0.45f, note, 0.08f, 1.5f);
+    static constexpr BAR chords[4] = {{48, false}, {45, true}, {41, false}, {43, false}};   // C Am F G
+    // By chord and texture: the lead's eighths over the first half-bar (0 rests), its held note
+    // over the second.
+    static constexpr std::uint8_t figure[4][2][4] = {{{76, 79, 84, 0}, {76, 79, 84, 86}}, {{76, 72, 69, 0}, {84, 81, 76, 0}},
+                                 {{77, 76, 72, 0}, {77, 81, 84, 0}}, {{74, 79, 83, 0}, {79, 77, 74, 71}}};
+    static constexpr std::uint8_t held[4][2] = {{83, 88}, {72, 79}, {69, 81}, {81, 74}};
+    // The loop: chord, texture of each half, and a fill.
+    struct BAR_PLAN { std::uint8_t chord, first, second; bool b_fill; };
+    static constexpr BAR_PLAN song[16] = {{0, 0, 0, false}, {1, 0, 0, false}, {2, 0, 0, false}, {3, 0, 0, false},
+                               {0, 1, 1, false}, {1, 1, 1, false}, {2, 1, 1, false}, {3, 1, 1, true},
+                               {2, 0, 1, false}, {3, 1, 0, false}, {1, 0, 1, false}, {1, 1, 0, false},
+                               {2, 1, 0, false}, {3, 0, 1, false}, {0, 1, 0, false}, {0, 0, 1, true}};
+    HalfBars sheet(beat, 2);
+    for (const BAR_PLAN& bar : song)
+        for (int half = 0; half < 2; ++half) {
+            const int texture = half ? bar.second : bar.first;
+            const bool b_fill = half && bar.b_fill;
+            sheet.Play(((bar.chord * 2 + half) * 2 + texture) * 2 + b_fill, [&](Recipe& b, float t0) {
+                const int r = chords[bar.chord].root;
+                const int third = chords[bar.chord].b_minor ? 3 : 4;
+                const bool b_second = texture == 1;
+                for (int i = 0; i < 4; ++i) {   // eighth-note bass: root and octave (or fifth)
+                    const int e = half * 4 + i;
+                    const int note = r - 12 + (e % 2 ? (b_second && e % 4 == 3 ? 7 : 12) : 0);
+                    Note(b, WAVE::SAW, t0 + i * beat / 2, beat * 0.45f, note, 0.16f, 2.0f);
+                    Note(b, WAVE::SINE, t0 + i * beat / 2, beat * 0.45f, note, 0.08f, 1.5f);
+                }
+                const int arp[8] = {0, third, 7, 12, 7, third, 12, 7 + 12};
+                for (int i = 0; i < 4; ++i) {   // a bright arpeggio two octaves up, from side to side
+                    const int e = half * 4 + i;
+                    Note(b, WAVE::TRIANGLE, t0 + i * beat / 2, beat * 0.4f, r + 24 + arp[b_second ? 7 - e : e], 0.1f,
+                         2.5f, e % 2 ? 0.55f : -0.55f);
+                }
+                const WAVE lead = b_second ? WAVE::SAW : WAVE::SQUARE;
+                const float lead_gain = b_second ? 0.04f : 0.045f;
+                if (half == 0) {
+                    for (int n = 0; n < 4; ++n)
+                        if (const int midi = figure[bar.chord][texture][n])
+                            Note(b, lead, t0 + n * 0.5f * beat, beat * 0.45f, midi, lead_gain, 1.2f, 0.2f, 0.004f);
+                } else {
+                    Note(b, lead, t0, beat * 1.6f, held[bar.chord][texture], lead_gain, 1.2f, 0.2f, 0.004f);
+                }
+                for (int q = 0; q < 2; ++q) {
+                    if (q == 0) Kick(b, t0, 0.55f);
+                    else Snare(b, t0 + beat, 0.22f);
+                    Hat(b, t0 + q * beat + beat / 2, 0.08f, -0.4f);
+                    if (b_second) Hat(b, t0 + q * beat, 0.05f, 0.4f);
+                }
+                if (b_fill)   // a fill into the next half of the loop
+                    for (int s = 1; s < 4; ++s)
+                        Snare(b, t0 + (1 + s * 0.25f) * beat, 0.12f + 0.04f * s, s % 2 ? 0.3f : -0.3f, 0.1f);
+            });
         }
-        const int arp[8] = {0, third, 7, 12, 7, third, 12, 7 + 12};
-        for (int e = 0; e < 8; ++e)   // a bright arpeggio two octaves up, from side to side
-            Note(b, WAVE::TRIANGLE, t0 + e * beat / 2, beat * 0.4f, r + 24 + arp[b_second ? 7 - e : e], 0.1f, 2.5f,
-                 e % 2 ? 0.55f : -0.55f);
-        for (int n = 0; n < 5; ++n) {
-            if (!lead[bar][n]) continue;
-            const bool b_held = n == 4;
-            Note(b, b_second ? WAVE::SAW : WAVE::SQUARE, t0 + (b_held ? 2 : n * 0.5f) * beat,
-                 b_held ? beat * 1.6f : beat * 0.45f, lead[bar][n], b_second ? 0.04f : 0.045f, 1.2f, 0.2f, 0.004f);
-        }
-        for (int q = 0; q < 4; ++q) {
-            if (q % 2 == 0) Kick(b, t0 + q * beat, 0.55f);
-            else Snare(b, t0 + q * beat, 0.22f);
-            Hat(b, t0 + q * beat + beat / 2, 0.08f, -0.4f);
-            if (b_second) Hat(b, t0 + q * beat, 0.05f, 0.4f);
-        }
-        if (bar % 8 == 7)   // a fill into the next half
-            for (int s = 1; s < 4; ++s) Snare(b, t0 + (3 + s * 0.25f) * beat, 0.12f + 0.04f * s, s % 2 ? 0.3f : -0.3f);
-    }
-    b.Then(Pass::KIND::HIGH_PASS, 110.0f);
-    b.Then(Pass::KIND::LOW_PASS, 9000.0f);
-    b.Then(Pass::KIND::SATURATE, 1.3f);
-    b.Then(Pass::KIND::NORMALIZE, 0.9f);
-    return b;
+    return sheet.Finish(110.0f, 9000.0f, 1.3f);
 }
 
-// The battle: eight bars (12.6 s) of driving sixteenths, stabs and a motif that climbs.
+// The battle: eight bars (12.6 s) of driving sixteenths, stabs and a motif that climbs. The
+// first half of a bar is its chord's alone; the second carries the motif.
 Recipe BossMusic() {
     constexpr float beat = 60.0f / 152.0f;
     constexpr int kBars = 8;
-    const BAR bars[kBars] = {{45, true}, {41, false}, {38, true}, {40, false},
+    static constexpr BAR bars[kBars] = {{45, true}, {41, false}, {38, true}, {40, false},
                              {45, true}, {43, false}, {41, false}, {40, false}};   // Am F Dm E Am G F E
-    const int motif[kBars] = {81, 80, 81, 84, 84, 83, 81, 80};
-    Recipe b(beat * 4 * kBars, 2);
-    for (int bar = 0; bar < kBars; ++bar) {
-        const float t0 = bar * 4 * beat;
-        const int r = bars[bar].root;
-        for (int s = 0; s < 16; ++s) {   // driving sixteenths, accent on the beat
-            const float gain = s % 4 == 0 ? 0.2f : 0.13f;
-            Note(b, WAVE::SAW, t0 + s * beat / 4, beat * 0.22f, r - 12 + (s % 8 == 6 ? 12 : 0), gain, 2.5f, 0.0f, 0.006f);
+    static constexpr std::uint8_t motif[kBars] = {81, 80, 81, 84, 84, 83, 81, 80};
+    HalfBars sheet(beat, 2);
+    for (int bar = 0; bar < kBars; ++bar)
+        for (int half = 0; half < 2; ++half) {
+            const int r = bars[bar].root;
+            const int high = motif[bar] - (bar < 4 ? 12 : 0);
+            sheet.Play(half ? 1000 + r * 128 + high : r * 2 + bars[bar].b_minor, [&](Recipe& b, float t0) {
+                for (int i = 0; i < 8; ++i) {   // driving sixteenths, accent on the beat
+                    const int s = half * 8 + i;
+                    const float gain = s % 4 == 0 ? 0.2f : 0.13f;
+                    Note(b, WAVE::SAW, t0 + i * beat / 4, beat * 0.22f, r - 12 + (s % 8 == 6 ? 12 : 0), gain, 2.5f, 0.0f,
+                         0.006f);
+                }
+                const int third = bars[bar].b_minor ? 3 : 4;
+                for (int st = half ? 2 : 0; st < 4; st += 3) {   // stabs on 1, the "and" of 2, and 4
+                    const float at = t0 + st * beat / 2;
+                    for (int iv : {12, 12 + third, 19})
+                        Note(b, WAVE::SQUARE, at, beat * 0.3f, r + iv, 0.05f, 2.0f, iv == 19 ? 0.5f : -0.3f);
+                }
+                // a high, uneasy motif in the last half of each bar, an octave up in the second half
+                if (half) Note(b, WAVE::TRIANGLE, t0, beat * 1.8f, high, 0.08f, 1.0f, 0.3f);
+                for (int i = 0; i < 2; ++i) {
+                    const int q = half * 2 + i;
+                    Kick(b, t0 + i * beat, 0.6f);
+                    if (q % 2 == 1) Snare(b, t0 + i * beat, 0.3f);
+                    Hat(b, t0 + i * beat + beat / 2, 0.1f, q % 2 ? 0.5f : -0.5f);
+                }
+                if (half) Kick(b, t0 + 1.5f * beat, 0.4f, 0.19f);
+            });
         }
-        const int third = bars[bar].b_minor ? 3 : 4;
-        for (int st : {0, 3, 6}) {   // stabs on 1, the "and" of 2, and 4
-            const float at = t0 + st * beat / 2;
-            for (int iv : {12, 12 + third, 19})
-                Note(b, WAVE::SQUARE, at, beat * 0.3f, r + iv, 0.05f, 2.0f, iv == 19 ? 0.5f : -0.3f);
-        }
-        // a high, uneasy motif in the last half of each bar, an octave up in the second half
-        Note(b, WAVE::TRIANGLE, t0 + 2 * beat, beat * 1.8f, motif[bar] - (bar < 4 ? 12 : 0), 0.08f, 1.0f, 0.3f);
-        for (int q = 0; q < 4; ++q) {
-            Kick(b, t0 + q * beat, 0.6f);
-            if (q % 2 == 1) Snare(b, t0 + q * beat, 0.3f);
-            Hat(b, t0 + q * beat + beat / 2, 0.1f, q % 2 ? 0.5f : -0.5f);
-        }
-        Kick(b, t0 + 3.5f * beat, 0.4f);
-    }
-    b.Then(Pass::KIND::HIGH_PASS, 110.0f);
-    b.Then(Pass::KIND::LOW_PASS, 8000.0f);
-    b.Then(Pass::KIND::SATURATE, 1.6f);
-    b.Then(Pass::KIND::NORMALIZE, 0.9f);
-    return b;
+    return sheet.Finish(110.0f, 8000.0f, 1.6f);
 }
 
 // An effect's passes: its tone (a low-pass, warmth), no rumble, its peak, no clicks.
@@ -160,7 +208,7 @@ Recipe& Finish(Recipe& b, float peak, float lowpass_hz = 0.0f, float drive = 0.0
 // Three throws: a plain whoosh, a shorter brighter flick, a slower one with a faint whistle.
 Recipe Throw(int variant) {
     struct SHAPE { float length, attack, from, to, resonance, whistle; };
-    const SHAPE shapes[kMaxSoundVariants] = {{0.18f, 0.05f, 700.0f, 3200.0f, 0.65f, 0.0f},
+    static constexpr SHAPE shapes[kMaxSoundVariants] = {{0.18f, 0.05f, 700.0f, 3200.0f, 0.65f, 0.0f},
                                              {0.12f, 0.025f, 1300.0f, 5200.0f, 0.5f, 0.0f},
                                              {0.24f, 0.09f, 600.0f, 2400.0f, 0.8f, 0.12f}};
     const SHAPE& s = shapes[variant];
@@ -176,7 +224,7 @@ Recipe Throw(int variant) {
 // Three hits on an enemy: a knock with a crack, a drier wooden one, a duller one with a rattle.
 Recipe SpearHit(int variant) {
     struct SHAPE { float body0, body1, crack, noise_hz, rattle; };
-    const SHAPE shapes[kMaxSoundVariants] = {{420.0f, 170.0f, 1100.0f, 3500.0f, 0.0f},
+    static constexpr SHAPE shapes[kMaxSoundVariants] = {{420.0f, 170.0f, 1100.0f, 3500.0f, 0.0f},
                                              {560.0f, 300.0f, 1600.0f, 5000.0f, 0.0f},
                                              {360.0f, 150.0f, 850.0f, 2500.0f, 0.25f}};
     const SHAPE& s = shapes[variant];
@@ -246,7 +294,7 @@ Recipe SoundRecipe(SoundCue cue, int variant) {
         case S::ALLY_JOIN:   // a rising bell arpeggio
             b = Recipe(0.75f);
             for (int i = 0; i < 4; ++i) {
-                const int midi[4] = {84, 88, 91, 96};
+                static constexpr std::uint8_t midi[4] = {84, 88, 91, 96};
                 const float at = 0.065f * i;
                 Note(b, WAVE::SINE, at, 0.5f, midi[i], 0.5f, 2.5f);
                 Note(b, WAVE::SINE, at, 0.25f, midi[i] + 12, 0.15f, 3.0f);
@@ -271,17 +319,20 @@ Recipe SoundRecipe(SoundCue cue, int variant) {
             b.Add(Tone{.wave = WAVE::SQUARE, .start = 0.27f, .length = 0.5f, .f0 = NoteHz(62), .f1 = NoteHz(58),
                        .gain = 0.4f, .attack = 0.02f, .decay = 1.2f, .vibrato_hz = 6.0f, .vibrato = 0.02f});
             return Finish(b, 0.7f, 2000.0f);
-        case S::BOSS_SCREECH:   // a rough, wavering screech
+        case S::BOSS_SCREECH: {   // a rough, wavering screech
+            static const Tone tones[] = {
+                {.wave = WAVE::SAW, .length = 0.55f, .f0 = 420.0f, .f1 = 880.0f, .gain = 0.45f, .attack = 0.08f,
+                 .decay = 0.5f, .vibrato_hz = 17.0f, .vibrato = 0.05f},
+                {.wave = WAVE::SAW, .start = 0.45f, .length = 0.8f, .f0 = 880.0f, .f1 = 330.0f, .gain = 0.45f,
+                 .attack = 0.02f, .decay = 1.5f, .vibrato_hz = 13.0f, .vibrato = 0.06f},
+                {.wave = WAVE::SQUARE, .length = 1.2f, .f0 = 280.0f, .f1 = 180.0f, .gain = 0.25f, .attack = 0.1f,
+                 .decay = 1.3f, .vibrato_hz = 9.0f, .vibrato = 0.04f}};
             b = Recipe(1.3f);
-            b.Add(Tone{.wave = WAVE::SAW, .length = 0.55f, .f0 = 420.0f, .f1 = 880.0f, .gain = 0.45f, .attack = 0.08f,
-                       .decay = 0.5f, .vibrato_hz = 17.0f, .vibrato = 0.05f});
-            b.Add(Tone{.wave = WAVE::SAW, .start = 0.45f, .length = 0.8f, .f0 = 880.0f, .f1 = 330.0f, .gain = 0.45f,
-                       .attack = 0.02f, .decay = 1.5f, .vibrato_hz = 13.0f, .vibrato = 0.06f});
-            b.Add(Tone{.wave = WAVE::SQUARE, .length = 1.2f, .f0 = 280.0f, .f1 = 180.0f, .gain = 0.25f, .attack = 0.1f,
-                       .decay = 1.3f, .vibrato_hz = 9.0f, .vibrato = 0.04f});
+            for (const Tone& t : tones) b.Add(t);
             b.Add(Noise{.length = 1.25f, .gain = 0.35f, .attack = 0.1f, .decay = 1.5f, .cutoff0 = 2800.0f,
                         .cutoff1 = 1500.0f, .resonance = 0.85f});
             return Finish(b, 0.9f, 5000.0f, 2.5f);
+        }
         case S::BOSS_BITE:   // two heavy chomps
             b = Recipe(0.35f);
             for (float at : {0.0f, 0.13f}) {
@@ -302,7 +353,7 @@ Recipe SoundRecipe(SoundCue cue, int variant) {
             return Finish(b, 0.95f, 3000.0f, 2.0f);
         case S::WIN: {   // a brass fanfare: a run up, then a held chord
             b = Recipe(2.1f);
-            const struct { float at, len; int midi; } notes[] = {
+            static constexpr struct { float at, len; int midi; } notes[] = {
                 {0.0f, 0.12f, 67}, {0.13f, 0.12f, 72}, {0.26f, 0.12f, 76}, {0.39f, 0.3f, 79},
                 {0.72f, 0.12f, 76}, {0.85f, 1.2f, 72}, {0.85f, 1.2f, 76}, {0.85f, 1.2f, 79}, {0.85f, 1.2f, 84}};
             for (const auto& n : notes) {
@@ -319,7 +370,7 @@ Recipe SoundRecipe(SoundCue cue, int variant) {
         }
         case S::FAILURE: {   // a sagging four-note fall
             b = Recipe(1.9f);
-            const int midi[4] = {67, 66, 65, 64};
+            static constexpr std::uint8_t midi[4] = {67, 66, 65, 64};
             for (int i = 0; i < 4; ++i) {
                 const float len = i == 3 ? 0.95f : 0.32f;
                 b.Add(Tone{.wave = WAVE::SAW, .start = 0.33f * i, .length = len, .f0 = NoteHz(midi[i]),
@@ -366,18 +417,26 @@ bool GameSoundBuilder::Build(engine::AudioSystem& audio, double budget_seconds) 
             continue;
         }
         if (!b_working_) {
-            job_.Start(SoundRecipe(cue, variant));
+            Recipe recipe = SoundRecipe(cue, variant);
+            order_ = std::move(recipe.order);
+            piece_frames_ = static_cast<std::size_t>(recipe.piece_frames);
+            job_.Start(std::move(recipe));
             b_working_ = true;
         }
         if (!job_.RunUntil(until)) return false;
         // Handed over a quarter of a second at a time: a 30 s loop in one piece would hold a frame
-        // up for its whole conversion (the page's OpenAL copies it into a WebAudio buffer).
+        // up for its whole conversion (the page's OpenAL copies it into a WebAudio buffer). A loop
+        // of pieces is handed over in its order, each piece as often as it plays.
         if (!uploading_.Valid()) uploading_ = audio.BeginSound(engine::synth::kRate, job_.Channels());
-        const std::size_t frames = job_.Samples().size() / static_cast<std::size_t>(job_.Channels());
+        const auto channels = static_cast<std::size_t>(job_.Channels());
+        const std::size_t made = job_.Samples().size() / channels;
+        const std::size_t piece = order_.empty() ? made : std::min(made, piece_frames_);
+        const std::size_t frames = order_.empty() ? made : piece * order_.size();
         while (uploaded_ < frames) {
-            const std::size_t part = std::min<std::size_t>(kUploadFrames, frames - uploaded_);
-            audio.AddToSound(uploading_, job_.Samples().data() + uploaded_ * static_cast<std::size_t>(job_.Channels()),
-                             part);
+            const std::size_t within = uploaded_ % piece;
+            const std::size_t from = (order_.empty() ? 0 : static_cast<std::size_t>(order_[uploaded_ / piece]) * piece) + within;
+            const std::size_t part = std::min(kUploadFrames, piece - within);
+            audio.AddToSound(uploading_, job_.Samples().data() + from * channels, part);
             uploaded_ += part;
             if (uploaded_ < frames && engine::synth::SecondsNow() >= until) return false;
         }

@@ -34,6 +34,8 @@ private:
     bool b_working_ = false;
     engine::SoundId uploading_;   // made, being handed to the audio system a part at a time
     std::size_t uploaded_ = 0;    // frames of it handed over
+    std::vector<int> order_;      // of its pieces (none: the sound as made)
+    std::size_t piece_frames_ = 0;
     bool b_done_ = false;
 };
 

@@ -287,15 +287,13 @@ bool AudioSystem::AddToSound(SoundId id, const float* samples, std::size_t frame
     if (!context_ || !id.Valid() || id.index + 1 != static_cast<int>(sounds_.size()) || frames == 0) return false;
     SoundParts& sound = sounds_[static_cast<std::size_t>(id.index)];
     const std::size_t n = frames * static_cast<std::size_t>(sound.channels);
-    scratch_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const float v = std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f;
-        scratch_[i] = static_cast<std::int16_t>(v < 0.0f ? v - 0.5f : v + 0.5f);
-    }
+    // Float samples as they are (AL_EXT_FLOAT32, in OpenAL Soft and the page's OpenAL): no
+    // conversion to 16 bits here, and the page's OpenAL copies them straight into WebAudio.
+    constexpr ALenum kMonoFloat = 0x10010, kStereoFloat = 0x10011;
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, scratch_.data(),
-                 static_cast<ALsizei>(n * 2), sound.rate);
+    alBufferData(buffer, sound.channels == 2 ? kStereoFloat : kMonoFloat, samples, static_cast<ALsizei>(n * 4),
+                 sound.rate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         return false;

@@ -1,5 +1,5 @@
 #pragma once
-// Sounds and music over OpenAL. Sounds are 16-bit buffers (mono effects, stereo music) made
+// Sounds and music over OpenAL. Sounds are float buffers (mono effects, stereo music) made
 // once (synthesised by the game) and kept until the system closes. An effect is placed left to
 // right by its pan (equal power, no distance, no reverb). Effects play on a fixed pool of voices: a sound
 // started again within a few milliseconds of itself makes the running voice louder instead of
@@ -151,7 +151,6 @@ private:
     float volume_[static_cast<int>(AudioBus::COUNT)] = {1.0f, 1.0f, 1.0f};
     bool b_muted_ = false;
     double clock_ = 0.0;
-    std::vector<std::int16_t> scratch_;
     // The WAV output: OpenAL mixes into `render_` on request, `wav_` writes it.
     static constexpr int kRenderRate = kOutputRate;
     static constexpr int kRenderChannels = 2;

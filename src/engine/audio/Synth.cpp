@@ -10,6 +10,10 @@ namespace engine::synth {
 
 namespace {
 
+// The page's build optimises for size and calls even tiny functions: the helpers of the sample
+// loops are inlined by force.
+#define SYNTH_INLINE inline __attribute__((always_inline))
+
 constexpr float kTwoPi = 6.2831853f;
 
 // xorshift32: the noise source of every sound, seeded per part so sounds never change.
@@ -20,7 +24,7 @@ float NextNoise(std::uint32_t& state) {
     return static_cast<float>(state) * (2.0f / 4294967295.0f) - 1.0f;
 }
 
-float Envelope(float t, float length, float attack, float decay) {
+SYNTH_INLINE float Envelope(float t, float length, float attack, float decay) {
     if (t < 0.0f || t >= length) return 0.0f;
     if (t < attack) return t / attack;
     const float rest = length - attack;
@@ -28,22 +32,11 @@ float Envelope(float t, float length, float attack, float decay) {
     return std::pow(1.0f - x, decay);
 }
 
-float Glide(float f0, float f1, float x) { return f1 < 0.0f ? f0 : f0 * std::pow(f1 / f0, x); }
-
-template <class F>
-float At(SoundJob::Ramp& r, long k, long count, F&& f) {
-    if (k >= r.next || k < r.start) {
-        r.start = k - k % SoundJob::Ramp::kBlock;
-        r.next = r.start + SoundJob::Ramp::kBlock;
-        r.a = f(r.start);
-        r.b = f(std::min(r.next, count));
-    }
-    return r.a + (r.b - r.a) * static_cast<float>(k - r.start) / static_cast<float>(SoundJob::Ramp::kBlock);
-}
+SYNTH_INLINE float Glide(float f0, float f1, float x) { return f1 < 0.0f ? f0 : f0 * std::pow(f1 / f0, x); }
 
 // The correction that rounds off a jump of a saw or square within one sample (poly-BLEP):
 // without it the harmonics above half the sample rate fold back as shrill false tones.
-float Blep(float phase, float dt) {
+SYNTH_INLINE float Blep(float phase, float dt) {
     if (phase < dt) {
         const float x = phase / dt;
         return x + x - x * x - 1.0f;
@@ -57,24 +50,23 @@ float Blep(float phase, float dt) {
 
 // sin(2 pi phase) folded onto a quarter wave and a Taylor series to the 7th power (error
 // below 2e-4, far under 16-bit resolution's audibility): std::sin per sample dominated.
-float FastSin(float phase) {
+SYNTH_INLINE float FastSin(float phase) {
     float x = phase < 0.5f ? phase : phase - 1.0f;
     if (x > 0.25f) x = 0.5f - x;
     else if (x < -0.25f) x = -0.5f - x;
     const float y = x * kTwoPi;
     const float y2 = y * y;
-    return y * (1.0f - y2 / 6.0f * (1.0f - y2 / 20.0f * (1.0f - y2 / 42.0f)));
+    return y * (1.0f - y2 * (1.0f / 6.0f) * (1.0f - y2 * (1.0f / 20.0f) * (1.0f - y2 * (1.0f / 42.0f))));
 }
 
 // A rational tanh, exact enough for soft clipping and far cheaper than std::tanh.
-float SoftClip(float x) {
-    if (x >= 3.0f) return 1.0f;
-    if (x <= -3.0f) return -1.0f;
+SYNTH_INLINE float SoftClip(float x) {
+    x = x > 3.0f ? 3.0f : x < -3.0f ? -3.0f : x;   // exactly +-1 there
     const float x2 = x * x;
     return x * (27.0f + x2) / (27.0f + 9.0f * x2);
 }
 
-float Shape(WAVE wave, float phase, float dt) {   // phase in [0, 1), dt = cycles per sample
+SYNTH_INLINE float Shape(WAVE wave, float phase, float dt) {   // phase in [0, 1), dt = cycles per sample
     switch (wave) {
         case WAVE::SINE: return FastSin(phase);
         case WAVE::TRIANGLE: return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
@@ -85,6 +77,35 @@ float Shape(WAVE wave, float phase, float dt) {   // phase in [0, 1), dt = cycle
         case WAVE::SAW: return 2.0f * phase - 1.0f - Blep(phase, dt);
     }
     return 0.0f;
+}
+
+// Samples [k, end) of a tone, a block of linearly interpolated pitch and envelope at a time.
+template <class F, class E>
+void ToneSamples(WAVE wave, float* voice, long k, long end, long count, float& phase_state, F&& cycles, E&& envelope) {
+    constexpr long kBlock = SoundJob::kBlock;
+    float phase = phase_state;
+    long known = -1;   // a block's end is the next one's start: its values are kept
+    float c1 = 0.0f, e1 = 0.0f;
+    while (k < end) {
+        const long block = k - k % kBlock;
+        const long stop = std::min(end, block + kBlock);
+        const long next = std::min(count, block + kBlock);
+        const float c0 = known == block ? c1 : cycles(block), e0 = known == block ? e1 : envelope(block);
+        c1 = cycles(next);
+        e1 = envelope(next);
+        known = next;
+        const float dc = (c1 - c0) / kBlock, de = (e1 - e0) / kBlock;
+        float dt = c0 + dc * static_cast<float>(k - block);
+        float e = e0 + de * static_cast<float>(k - block);
+        for (; k < stop; ++k) {
+            phase += dt;
+            if (phase >= 1.0f) phase -= 1.0f;
+            voice[k] = e * Shape(wave, phase, dt);
+            dt += dc;
+            e += de;
+        }
+    }
+    phase_state = phase;
 }
 
 // The frame sample k of a part lands on, or -1 past the end of a buffer that does not wrap.
@@ -103,6 +124,54 @@ void PanGains(int channels, float pan, float& left, float& right) {
     const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;
     left = std::cos(angle) * 1.41421356f;
     right = std::sin(angle) * 1.41421356f;
+}
+
+// One pass on one sample: a one-pole filter (its value is its pole: y = pole * y + (1 - pole) * x)
+// or saturation; any other kind passes the sample through.
+SYNTH_INLINE float Stage(Pass::KIND kind, float value, float norm, float& y, float v) {
+    switch (kind) {
+        case Pass::KIND::LOW_PASS: return y = y * value + v * (1.0f - value);
+        case Pass::KIND::HIGH_PASS: y = y * value + v * (1.0f - value); return v - y;
+        case Pass::KIND::SATURATE: return SoftClip(v * value) * norm;
+        default: return v;
+    }
+}
+
+// Filters and saturation in a row over `n` frames, a channel at a time, each sample through
+// every pass (the filters' memories, `state` by pass and channel, in locals; kept between
+// units); notes the peak. Passes past `run` do nothing.
+void FilterFrames(int channels, float* s, long n, std::size_t run, Pass::KIND* kinds, const float* values,
+                  const float* norms, float* state, float& peak) {
+    for (std::size_t p = run; p < 4; ++p) kinds[p] = Pass::KIND::NORMALIZE;
+    float top = peak;
+    for (int c = 0; c < channels; ++c) {
+        float y0 = state[c], y1 = state[2 + c], y2 = state[4 + c], y3 = state[6 + c];
+        for (long i = c; i < n * channels; i += channels) {
+            float v = s[i];
+            v = Stage(kinds[0], values[0], norms[0], y0, v);
+            v = Stage(kinds[1], values[1], norms[1], y1, v);
+            v = Stage(kinds[2], values[2], norms[2], y2, v);
+            v = Stage(kinds[3], values[3], norms[3], y3, v);
+            s[i] = v;
+            top = std::fabs(v) > top ? std::fabs(v) : top;
+        }
+        state[c] = y0;
+        state[2 + c] = y1;
+        state[4 + c] = y2;
+        state[6 + c] = y3;
+    }
+    peak = top;
+}
+
+// Grows `v` by `n` zeros: copied from a block of zeros (a memcpy), where filling them in one by
+// one is a call a sample in the page's build for size.
+void AddZeros(std::vector<float>& v, std::size_t n) {
+    static const float kZeros[4096] = {};
+    while (n > 0) {
+        const std::size_t k = n < 4096 ? n : 4096;
+        v.insert(v.end(), kZeros, kZeros + k);
+        n -= k;
+    }
 }
 
 }  // namespace
@@ -134,7 +203,7 @@ void SoundJob::Start(Recipe recipe) {
 bool SoundJob::Step() {
     if (b_done_) return false;
     if (samples_.size() < size_) {
-        samples_.resize(std::min(size_, samples_.size() + static_cast<std::size_t>(kUnitFrames * 8)));
+        AddZeros(samples_, std::min(size_ - samples_.size(), static_cast<std::size_t>(kUnitFrames * 8)));
         return true;
     }
     if (part_ < recipe_.parts.size()) {
@@ -254,10 +323,10 @@ bool SoundJob::StepPart(const Part& part) {
             state_.b_mixing = true;
         } else if (cache_at_[part_] == kToCache) {
             state_.voice_at = static_cast<int>(cache_.size());
-            cache_.resize(cache_.size() + static_cast<std::size_t>(count), 0.0f);
+            AddZeros(cache_, static_cast<std::size_t>(count));
             cache_at_[part_] = state_.voice_at;
         } else {
-            voice_.assign(static_cast<std::size_t>(count), 0.0f);
+            if (voice_.size() < static_cast<std::size_t>(count)) AddZeros(voice_, static_cast<std::size_t>(count) - voice_.size());
             state_.voice_at = -1;
         }
         b_started_part_ = true;
@@ -271,18 +340,26 @@ bool SoundJob::StepPart(const Part& part) {
         const float gain = part.b_noise ? part.noise.gain : part.tone.gain;
         gl *= gain;
         gr *= gain;
-        long at = b_wrap ? Place(frames, first + state_.k, true) : first + state_.k;
+        // In runs that stay inside the buffer (a wrapping part's run ends at the buffer's end).
         float* out = samples_.data();
-        for (long k = state_.k; k < end; ++k) {
-            if (at >= 0 && at < frames) {
-                if (channels == 1) {
-                    out[at] += voice[k] * gl;
-                } else {
-                    out[at * 2] += voice[k] * gl;
-                    out[at * 2 + 1] += voice[k] * gr;
-                }
+        long k = state_.k;
+        long at = b_wrap ? Place(frames, first + k, true) : first + k;
+        if (!b_wrap && at < 0) {
+            k = std::min(end, k - at);
+            at = 0;
+        }
+        while (k < end && at >= 0 && at < frames) {
+            const long n = std::min(end - k, frames - at);
+            const float* v = voice + k;
+            float* o = out + at * channels;
+            for (long i = 0; i < n; ++i) {
+                o[i * channels] += v[i] * gl;
+                if (channels == 2) o[i * 2 + 1] += v[i] * gr;
             }
-            if (++at == frames && b_wrap) at = 0;
+            k += n;
+            at += n;
+            if (!b_wrap) break;
+            if (at == frames) at = 0;
         }
         state_.k = end;
         return end >= count;
@@ -298,12 +375,8 @@ bool SoundJob::StepPart(const Part& part) {
             return f;
         };
         auto envelope = [&](long k) { return Envelope(static_cast<float>(k) / kRate, tone.length, tone.attack, tone.decay); };
-        for (long k = state_.k; k < end; ++k) {
-            const float dt = At(state_.ramp0, k, count, frequency) / kRate;
-            state_.phase += dt;
-            while (state_.phase >= 1.0f) state_.phase -= 1.0f;
-            voice[k] = At(state_.ramp1, k, count, envelope) * Shape(tone.wave, state_.phase, dt);
-        }
+        auto cycles = [&](long k) { return frequency(k) / kRate; };
+        ToneSamples(tone.wave, voice, state_.k, end, count, state_.phase, cycles, envelope);
     } else {
         const Noise& noise = part.noise;
         // A state-variable filter: a low-pass whose cutoff may sweep, with some resonance.
@@ -315,13 +388,31 @@ bool SoundJob::StepPart(const Part& part) {
         auto envelope = [&](long k) {
             return Envelope(static_cast<float>(k) / kRate, noise.length, noise.attack, noise.decay);
         };
-        for (long k = state_.k; k < end; ++k) {
-            const float fc = At(state_.ramp0, k, count, coefficient);
-            const float in = NextNoise(state_.noise);
-            state_.low += fc * state_.band;
-            const float high = in - state_.low - q * state_.band;
-            state_.band += fc * high;
-            voice[k] = At(state_.ramp1, k, count, envelope) * state_.low;
+        long known = -1;
+        float c1 = 0.0f, e1 = 0.0f;
+        for (long k = state_.k; k < end;) {
+            const long block = k - k % kBlock;
+            const long stop = std::min(end, block + kBlock);
+            const long next = std::min(count, block + kBlock);
+            const float c0 = known == block ? c1 : coefficient(block), e0 = known == block ? e1 : envelope(block);
+            c1 = coefficient(next);
+            e1 = envelope(next);
+            known = next;
+            const float dc = (c1 - c0) / kBlock, de = (e1 - e0) / kBlock;
+            float fc = c0 + dc * static_cast<float>(k - block);
+            float e = e0 + de * static_cast<float>(k - block);
+            float low = state_.low, band = state_.band;
+            for (; k < stop; ++k) {
+                const float in = NextNoise(state_.noise);
+                low += fc * band;
+                const float high = in - low - q * band;
+                band += fc * high;
+                voice[k] = e * low;
+                fc += dc;
+                e += de;
+            }
+            state_.low = low;
+            state_.band = band;
         }
     }
     state_.k = end;
@@ -338,30 +429,17 @@ bool SoundJob::StepFilters(std::size_t run) {
     const long end = std::min(frames, at_ + kUnitFrames);
     using K = Pass::KIND;
     K kinds[kFusedPasses];
-    float values[kFusedPasses];   // filter coefficient or drive
+    float values[kFusedPasses] = {};   // filter pole or drive
     float norms[kFusedPasses] = {};
     for (std::size_t p = 0; p < run; ++p) {
         const Pass& pass = recipe_.passes[pass_ + p];
         kinds[p] = pass.kind;
-        values[p] = pass.kind == K::SATURATE ? pass.value : 1.0f - std::exp(-kTwoPi * pass.value / kRate);
+        values[p] = pass.kind == K::SATURATE ? pass.value : std::exp(-kTwoPi * pass.value / kRate);
         if (pass.kind == K::SATURATE) norms[p] = 1.0f / SoftClip(pass.value);
     }
     if (at_ == 0) peak_ = 0.0f;
-    float* s = samples_.data();
-    for (long i = at_; i < end; ++i)
-        for (int c = 0; c < channels; ++c) {
-            float v = s[i * channels + c];
-            for (std::size_t p = 0; p < run; ++p) {
-                float& y = filter_[p * 2 + static_cast<std::size_t>(c)];
-                switch (kinds[p]) {
-                    case K::LOW_PASS: v = y += values[p] * (v - y); break;
-                    case K::HIGH_PASS: y += values[p] * (v - y); v -= y; break;
-                    default: v = SoftClip(v * values[p]) * norms[p]; break;
-                }
-            }
-            s[i * channels + c] = v;
-            peak_ = std::max(peak_, std::fabs(v));
-        }
+    float* s = samples_.data() + at_ * channels;
+    FilterFrames(channels, s, end - at_, run, kinds, values, norms, filter_, peak_);
     at_ = end;
     return at_ >= frames;
 }
@@ -375,7 +453,7 @@ bool SoundJob::StepPass(const Pass& pass) {   // NORMALIZE or FADE_EDGES (StepFi
     switch (pass.kind) {
         case K::NORMALIZE:
             if (!b_peak_found_) {
-                for (long i = at_ * channels; i < end * channels; ++i) peak_ = std::max(peak_, std::fabs(s[i]));
+                for (long i = at_ * channels; i < end * channels; ++i) peak_ = std::fabs(s[i]) > peak_ ? std::fabs(s[i]) : peak_;
                 at_ = end;
                 if (at_ >= frames) {
                     b_peak_found_ = true;
@@ -409,7 +487,16 @@ std::vector<float> Render(const Recipe& recipe) {
     SoundJob job;
     job.Start(recipe);
     while (job.Step()) {}
-    return std::move(job.Samples());
+    std::vector<float>& sheet = job.Samples();
+    if (recipe.order.empty()) return std::move(sheet);
+    const std::size_t piece = static_cast<std::size_t>(recipe.piece_frames) * static_cast<std::size_t>(job.Channels());
+    std::vector<float> out;
+    out.reserve(piece * recipe.order.size());
+    for (int i : recipe.order) {
+        const std::size_t at = std::min(sheet.size(), piece * static_cast<std::size_t>(i));
+        out.insert(out.end(), sheet.begin() + static_cast<long>(at), sheet.begin() + static_cast<long>(std::min(sheet.size(), at + piece)));
+    }
+    return out;
 }
 
 float NoteHz(int midi_note) { return 440.0f * std::pow(2.0f, static_cast<float>(midi_note - 69) / 12.0f); }

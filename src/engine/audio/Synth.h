@@ -4,7 +4,9 @@
 // rendered by a SoundJob in units of at most kUnitFrames frames of one part, so a long or
 // stereo sound can be made a little each frame; the result does not depend on how the work
 // was sliced. A music loop's parts wrap (`b_wrap`): notes that run past the end sound at its
-// start and the loop has no seam. Deterministic (its own noise generator, never the game's).
+// start and the loop has no seam. A music loop is made of pieces that repeat (its half-bars):
+// the buffer holds each distinct piece once, end to end, and `order` says which plays when.
+// Deterministic (its own noise generator, never the game's).
 #include <cstdint>
 #include <vector>
 
@@ -69,6 +71,9 @@ public:
     int channels = 1;   // 1 or 2 (interleaved)
     std::vector<Part> parts;
     std::vector<Pass> passes;
+    // The sound is the buffer's pieces of `piece_frames` in this order (empty: the buffer as it is).
+    long piece_frames = 0;
+    std::vector<int> order;
 };
 
 class SoundJob {
@@ -84,13 +89,9 @@ public:
     int Channels() const { return recipe_.channels; }
     std::vector<float>& Samples() { return samples_; }
 
-    // A slowly changing curve (an envelope, a sweep) evaluated every kBlock samples and
+    // Slowly changing curves (an envelope, a sweep) are evaluated every kBlock samples and
     // interpolated in between: pow and sin on every sample would be most of the synthesis time.
-    struct Ramp {
-        static constexpr long kBlock = 32;
-        long start = 0, next = 0;
-        float a = 0.0f, b = 0.0f;
-    };
+    static constexpr long kBlock = 32;
 
 private:
     struct PartState {
@@ -98,7 +99,6 @@ private:
         float phase = 0.0f;
         std::uint32_t noise = 0;
         float low = 0.0f, band = 0.0f;
-        Ramp ramp0, ramp1;
         bool b_mixing = false;   // its sound is made: adding it in
         int voice_at = -1;       // where in cache_ its sound is; -1: in voice_
     };
@@ -130,7 +130,7 @@ private:
 // A steady clock in seconds (for budgets of synthesis work).
 double SecondsNow();
 
-// The whole recipe at once (tests, tools).
+// The whole recipe at once, its pieces in their order (tests, tools).
 std::vector<float> Render(const Recipe& recipe);
 
 float NoteHz(int midi_note);   // 69 = A4 = 440 Hz

@@ -1,6 +1,7 @@
 // Sounds made in slices: the same samples however the work is cut, and stereo parts placed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -56,3 +57,23 @@ TEST(SynthTest, PannedPartsAreLouderOnTheirSide) {
 }
 
 }  // namespace
+
+TEST(SynthTest, PiecesPlayInTheirOrderAsOften) {
+    // Two pieces of 0.1 s, a tone in the first, silence in the second, played 1 0 0 1 0.
+    Recipe r(0.2f, 2);
+    r.Add(Tone{.length = 0.1f, .f0 = 500.0f, .decay = 0.0f});
+    r.piece_frames = kRate / 10;
+    r.order = {1, 0, 0, 1, 0};
+    const std::vector<float> sheet = [&] {
+        Recipe whole = r;
+        whole.order.clear();
+        return Render(whole);
+    }();
+    const std::vector<float> s = Render(r);
+    const std::size_t piece = static_cast<std::size_t>(r.piece_frames) * 2;
+    ASSERT_EQ(s.size(), piece * r.order.size());
+    for (std::size_t i = 0; i < r.order.size(); ++i)
+        EXPECT_TRUE(std::equal(s.begin() + static_cast<long>(i * piece), s.begin() + static_cast<long>((i + 1) * piece),
+                               sheet.begin() + static_cast<long>(static_cast<std::size_t>(r.order[i]) * piece)))
+            << "piece " << i;
+}
