@@ -7,7 +7,7 @@
 set -euo pipefail
 TOP="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$TOP/scripts/common.sh"
-ensure_packages xvfb xauth imagemagick
+ensure_packages xvfb xauth imagemagick fonts-dejavu-core
 MINE="$TOP/build/spearsquad"
 OTHER="${1:-/work/ref/build/spearsquad}"
 OUT="${2:-$TOP/sheets}"
@@ -43,7 +43,7 @@ for size in $SIZES; do
     done
     # Cells at most 960 px wide, so that the big window's sheet stays a viewable size.
     cell=$(( width > 960 ? 960 : width ))
-    montage "${cells[@]}" -tile 2x -geometry "${cell}x+4+4" -pointsize 20 "$OUT/${name}_$size.png"
+    montage "${cells[@]}" -tile 2x -geometry "${cell}x+4+4" -font DejaVu-Sans -pointsize 20 "$OUT/${name}_$size.png"
     echo "contact_sheets.sh: $OUT/${name}_$size.png"
   done
 done
