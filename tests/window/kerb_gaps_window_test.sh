@@ -6,11 +6,7 @@
 source "$(dirname "$0")/common.bash"
 
 frames_list=(600 640)
-for frames in "${frames_list[@]}"; do
-  "${XVFB[@]}" "$BIN" --map-data "$TOP/tests/data/mapdata-frozen.json" --map-index 1 --frames "$frames" \
-      --size 540x960 --screenshot "$OUT/kerb_$frames.png" >"$OUT/log" 2>&1 ||
-    { echo "kerb_gaps_window_test: the game failed at frame $frames:"; cat "$OUT/log"; status=1; }
-done
+shoot kerb "--map-data $TOP/tests/data/mapdata-frozen.json --map-index 1 --size 540x960" "${frames_list[@]}"
 PYTHONPATH="$TOP/tests/window" python3 - "$OUT" "${frames_list[@]}" <<'PY' || status=1
 import sys
 from kerb_check import kerb_gaps
