@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 #include <string>
 
 #include "app/RunHash.h"
@@ -106,7 +108,9 @@ TEST(SettingsTraceTest, EverySettingPlaysTheSameStageAndShakeOffKeepsTheViewStil
          }, false, false},
     };
     // Slides left and right below the HUD, away from the pause button; then lets go.
-    const std::string steer = (std::filesystem::temp_directory_path() / "settings_trace_steer.txt").string();
+    // A file of this process's own: the sanitizer build's run of this test may play at the same time.
+    const std::string steer =
+        (std::filesystem::temp_directory_path() / ("settings_trace_steer_" + std::to_string(::getpid()) + ".txt")).string();
     std::ofstream(steer) << "0 0 270 700\n70 1 270 700\n100 1 120 700\n160 1 420 700\n260 1 200 720\n"
                             "400 0 200 720\n500 1 300 700\n560 1 150 700\n700 0 150 700\n";
     for (const std::string& script : {std::string(), steer}) {
