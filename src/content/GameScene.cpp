@@ -15,6 +15,7 @@
 #include "core/ResourceLoader.h"
 #include "core/ResourceManager.h"
 #include "engine/platform/Random.h"
+#include "hud/CourseProgress.h"
 #include "hud/SignLayout.h"
 #include "engine/scene/Scene.h"
 #include "feedback/StageEventWatcher.h"
@@ -87,6 +88,8 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     if (options.b_campaign) result->thresholds = ChapterThresholds(root);
     if (options.daily) {
         result->daily_day = options.daily->day;
+        if (engine::Node* hud = stage->Find("Hud"); hud && options.daily->day >= 0)
+            if (auto* progress = hud->GetComponent<hud::CourseProgress>()) progress->b_daily = true;
         root->AddComponent<DailyReturn>()->return_map_index = options.return_map_index;
     }
     StageChoice& choice = scene.Subsystem<StageChoice>();

@@ -69,7 +69,8 @@ void CourseProgress::LateUpdate() {
     if (map != shown_map_) {
         shown_map_ = map;
         for (int lang = 0; lang < kLanguages; ++lang) {
-            const std::string label = kStageWords[lang] + std::to_string(static_cast<long long>(map) + 1);
+            const std::string label =
+                b_daily ? kDailyWords[lang] : kStageWords[lang] + std::to_string(static_cast<long long>(map) + 1);
             for (Node* n : {stage_face_[lang].Get(), stage_shadow_[lang].Get()})
                 if (auto* text = n ? n->GetComponent<engine::UiText>() : nullptr) text->text = label;
         }

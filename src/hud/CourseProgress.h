@@ -8,7 +8,7 @@
 //       Fill                         RectLayout: anchors and pivot left, size x = fill width
 //       Runner                       the team's marker, riding on the fill's end
 //       Goal                         the boss's marker at the right end
-//     Canvas/Area/Stage/Text-EN      UiTexts "STAGE n" (Face, Shadow)
+//     Canvas/Area/Stage/Text-EN      UiTexts "STAGE n" (Face, Shadow), "DAILY" on a daily stage
 //     Canvas/Area/Stage/Text-JP      the same in Japanese; the Hud's UILang keeps one
 //     Canvas/Area/Hint               how to steer (shown by SteerHint on the same node)
 #include "engine/scene/Component.h"
@@ -30,6 +30,9 @@ public:
     static constexpr int kLanguages = 2;
     static constexpr const char* kStageVariants[kLanguages] = {"Text-EN", "Text-JP"};
     static constexpr const char* kStageWords[kLanguages] = {"STAGE ", "ステージ "};
+    static constexpr const char* kDailyWords[kLanguages] = {"DAILY", "デイリー"};
+    // A daily stage is labelled as one, not by its index in the campaign.
+    bool b_daily = false;
     void LateUpdate() override;
 
     // The bar's fill, 0 to 1, for a course position.

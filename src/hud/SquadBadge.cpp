@@ -66,6 +66,7 @@ bool SquadBadge::BindSign() {
     engine::Node* sign = GetNode()->Find("sign");
     if (!sign) return false;
     sign_ = engine::Handle<engine::Node>(sign);
+    sign_local_ = sign->LocalPosition();
     engine::Node* text = sign->Find("TextMesh");
     text_ = text ? text->GetComponent<engine::TextMesh3D>() : nullptr;
     engine::Node* rim = sign->Find("TextMesh/rim");
@@ -154,8 +155,9 @@ void SquadBadge::PlaceOverTeam(const RoadScene& stage, bool b_battle) {
             }
     if (n == 0) return;
     const engine::Vec3 middle = sum / static_cast<float>(n);
-    // The sign stands kBattleRise above the badge's node, whose parent may be turned.
-    node->SetPosition(middle + engine::Vec3(0, kBattleRise, 0) - (node->Parent()->Rotation() * sign_.Get()->LocalPosition()));
+    // The sign stands kBattleRise above the badge's node, whose parent may be turned. From the
+    // place it was built at: the sign layout moves the sign itself, which must not move the badge.
+    node->SetPosition(middle + engine::Vec3(0, kBattleRise, 0) - (node->Parent()->Rotation() * sign_local_));
 }
 
 void SquadBadge::LateUpdate() {

@@ -58,6 +58,7 @@ private:
     engine::MeshRenderer* rim_ = nullptr;       // below sign_
     engine::ColorRGBA rim_color_{1, 1, 1, 1};
     engine::Vec3 plus_position_{0.0f};
+    engine::Vec3 sign_local_{0.0f};   // the sign's place as built
     int shown_count_ = -1;
     std::uint64_t cursor_ = 0;
     bool b_cursor_set_ = false;

@@ -3,7 +3,9 @@
 // insets, through a whole stage (the run, the boss, the result) and on every page of the pause
 // screen, in both text sizes (and both languages with larger text): every text shown is at least 11 CSS px high (larger text: 14),
 // every button at least 48 CSS px on its short side and inside the safe area, and no two
-// texts, no two buttons and no text and a button it is not part of overlap.
+// texts, no two buttons and no text and a button it is not part of overlap. Texts standing in
+// the world (hit points, the squad's count, "HELP!") are held to the same rules while they are
+// within 20 units of the camera and on the screen, and must lie inside the safe area.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,8 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextMesh3D.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
@@ -30,6 +34,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSpace.h"
 #include "engine/ui/UiText.h"
+#include "presentation/Billboard.h"
 #include "session/PauseMenu.h"
 #include "session/ProgressStore.h"
 #include "stage/RoadScene.h"
@@ -39,6 +44,7 @@ namespace {
 
 using engine::Node;
 using engine::UiBox;
+using engine::Vec3;
 
 struct PHONE {
     const char* name;
@@ -111,6 +117,45 @@ void Walk(Node* node, const engine::UiSpace* parent, float dpr, std::vector<SHOW
     for (int i = 0; i < node->ChildCount(); ++i) Walk(node->Child(i), &space, dpr, texts, buttons);
 }
 
+// The world's signs (texts turned to face the camera) as the main camera shows them, within
+// `reach` units of it and at least partly on the screen: the box of each block in device pixels
+// (y down) and its line height in CSS px, as drawn (pulses and bounces included). A sign
+// growing in from nothing or shrinking away (a node over it scaled below 1) is animating.
+// Words built into the scenery (the start gate's) are not signs.
+void WorldTexts(float dpr, float reach, std::vector<SHOWN>& texts) {
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return;
+    const Vec3 eye = camera->GetNode()->Position();
+    const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+    for (engine::TextMesh3D* text : engine::TextMesh3D::Enabled()) {
+        const Node* node = text->GetNode();
+        if (!node->ActiveInHierarchy() || text->Text().empty() || text->TintColor().a <= 0.05f) continue;
+        bool b_sign = false;
+        for (const Node* n = node; n && !b_sign; n = n->Parent()) b_sign = n->GetComponent<Billboard>() != nullptr;
+        if (!b_sign) continue;
+        const engine::Mat4& world = node->WorldMatrix();
+        const Vec3 at(world[3]);
+        if (glm::length(at - eye) > reach) continue;
+        const engine::Vec2 size = text->LocalSize();
+        const float x0 = text->Align() == engine::TextAlign::LEFT ? 0.0f
+                         : text->Align() == engine::TextAlign::RIGHT ? -size.x : -0.5f * size.x;
+        UiBox box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        bool b_behind = false;
+        for (float cx : {x0, x0 + size.x})
+            for (float cy : {-0.5f * size.y, 0.5f * size.y}) {
+                const Vec3 p = camera->WorldToScreenPoint(Vec3(world * engine::Vec4(cx, cy, 0, 1)), w, h);
+                b_behind = b_behind || p.z < camera->near_clip;
+                box.min = glm::min(box.min, engine::Vec2(p));
+                box.max = glm::max(box.max, engine::Vec2(p));
+            }
+        if (b_behind || box.max.x < 0 || box.min.x > w || box.max.y < 0 || box.min.y > h) continue;
+        const float lines = size.y > 0 ? size.y / text->Size() : 1.0f;
+        bool b_growing = false;
+        for (const Node* n = node; n && !b_growing; n = n->Parent()) b_growing = n->LocalScale().x < 0.999f;
+        texts.push_back({PathOf(node), box, (box.max.y - box.min.y) / lines / dpr, nullptr, b_growing});
+    }
+}
+
 bool Overlap(const UiBox& a, const UiBox& b) {
     constexpr float kTouching = 0.5f;   // boxes that share an edge do not overlap
     return a.max.x - kTouching > b.min.x && b.max.x - kTouching > a.min.x && a.max.y - kTouching > b.min.y &&
@@ -132,16 +177,23 @@ protected:
         const engine::ScreenRect safe = engine::Screen::SafeArea();
         const float h = static_cast<float>(engine::Screen::Height());
         const UiBox safe_box{{safe.x, h - (safe.y + safe.height)}, {safe.x + safe.width, h - safe.y}};
+        auto inside = [&safe_box](const UiBox& b) {
+            return b.min.x >= safe_box.min.x - 0.5f && b.min.y >= safe_box.min.y - 0.5f &&
+                   b.max.x <= safe_box.max.x + 0.5f && b.max.y <= safe_box.max.y + 0.5f;
+        };
         const float min_text = b_large ? 14.0f : 11.0f;
+        // The world's texts, unless the pause screen covers them.
+        const std::size_t first_world = texts.size();
+        if (!scene.Paused()) WorldTexts(GetParam().dpr, 20.0f, texts);
+        for (std::size_t i = first_world; i < texts.size(); ++i)
+            Report(inside(texts[i].box) || texts[i].b_animating, texts[i].path, "world text outside the safe area", when);
         for (const SHOWN& t : texts)
             Report(t.b_animating || t.css_size + 0.01f >= min_text, t.path, "text under " + std::to_string(int(min_text)) + " CSS px: " +
                                                              std::to_string(t.css_size), when);
         for (const SHOWN& b : buttons) {
             const float short_side = std::min(b.box.max.x - b.box.min.x, b.box.max.y - b.box.min.y) / GetParam().dpr;
             Report(short_side + 0.01f >= 48.0f, b.path, "button under 48 CSS px: " + std::to_string(short_side), when);
-            const bool b_inside = b.box.min.x >= safe_box.min.x - 0.5f && b.box.min.y >= safe_box.min.y - 0.5f &&
-                                  b.box.max.x <= safe_box.max.x + 0.5f && b.box.max.y <= safe_box.max.y + 0.5f;
-            Report(b_inside, b.path, "button outside the safe area", when);
+            Report(inside(b.box), b.path, "button outside the safe area", when);
         }
         // Siblings are layers of one text (shadow, outline, face). The debug menu (a developer's
         // tool) must be large enough and reachable, and may sit over the game's own hints.

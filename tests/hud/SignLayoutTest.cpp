@@ -110,6 +110,28 @@ TEST(SignLayoutTest, ADiscKeepsToTheSideItStoodOnLastFrame) {
     }
 }
 
+// Signs stay inside the safe area they are given (a notch above, a home bar below), and a
+// sign whose text is under the floor grows to it within reach and keeps that size beyond.
+TEST(SignLayoutTest, SignsKeepToTheSafeAreaAndGrowToTheFloorWithinReach) {
+    std::vector<SIGN> signs = {Disc({270, 10}, 20), Disc({270, 950}, 20)};
+    std::vector<Vec3> placed;
+    SignLayout::Arrange(signs, kW, kH, SignLayout::AREA{{0, 60}, {kW, 900}}, placed);
+    EXPECT_GE(At(signs[0]).y - 20, 60.0f);
+    EXPECT_LE(At(signs[1]).y + 20, 900.0f);
+
+    const float reach = SignLayout::kFloorReach;
+    struct {
+        float text_pixels, distance, want;
+    } cases[] = {
+        {30, 10, 1.0f},                  // above the floor: as built
+        {15, 10, 2.0f},                  // near and small: up to the floor
+        {15 * 0.5f, 2 * reach, 2.0f},    // twice as far (half the pixels): the same growth
+        {0, 10, 1.0f},                   // no text
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(SignLayout::FloorGrowth(c.text_pixels, c.distance, 30), c.want) << c.text_pixels << " px at " << c.distance;
+}
+
 // An enemy's number hides with its model, and as soon as the enemy has no hit points left
 // (its "0" would only grow as it falls towards the camera).
 TEST(ShowWithModelTest, TheNumberHidesWithTheModelAndOnceTheEnemyIsBeaten) {

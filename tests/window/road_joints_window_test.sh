@@ -7,11 +7,7 @@
 source "$(dirname "$0")/common.bash"
 
 frames_list=(232 240 400 640 720)
-for frames in "${frames_list[@]}"; do
-  "${XVFB[@]}" "$BIN" --map-data "$TOP/tests/data/mapdata-frozen.json" --map-index 1 --frames "$frames" \
-      --size 540x960 --screenshot "$OUT/road_$frames.png" >"$OUT/log" 2>&1 ||
-    { echo "road_joints_window_test: the game failed at frame $frames:"; cat "$OUT/log"; status=1; }
-done
+shoot road "--map-data $TOP/tests/data/mapdata-frozen.json --map-index 1 --size 540x960" "${frames_list[@]}"
 PYTHONPATH="$TOP/tests/window" python3 - "$OUT" "${frames_list[@]}" <<'PY' || status=1
 import sys
 from png_check import read_png
