@@ -110,6 +110,8 @@ export function finishSite(site) {
   }
   const page = path.join(site, 'index.html');
   if (existsSync(page)) writeFileSync(page, minifiedPage(readFileSync(page, 'utf8')));
+  const manifest = path.join(site, 'manifest.webmanifest');   // read as JSON only: no indentation
+  if (existsSync(manifest)) writeFileSync(manifest, JSON.stringify(JSON.parse(readFileSync(manifest, 'utf8'))));
   const files = listFiles(site);
   const hash = createHash('sha256');
   for (const rel of files) hash.update(rel).update('\0').update(readFileSync(path.join(site, rel)));
