@@ -5,7 +5,9 @@
 // most members in the formation, spears in flight and enemies near the camera) is found in a
 // first run; a second run with the same seed draws every frame of the stage, stops at that one
 // and submits it over and over, then plays on to the stage's end: stage_max_draw_calls and
-// stage_max_triangles are the most any frame of the whole stage took. Reported: draw calls, triangles, objects drawn and culled, CPU time of the
+// stage_max_triangles are the most any frame of the whole stage took; on a phone's screen a
+// campaign stage must stay within kPhoneMaxDraws and kPhoneMaxTriangles (counts: the run is
+// reported as an error otherwise). Reported: draw calls, triangles, objects drawn and culled, CPU time of the
 // submission (the GPU work is finished outside the timed part with glFinish) and C++ heap
 // allocations per frame (the GL driver's own C mallocs are not ours).
 //
@@ -50,6 +52,9 @@ using namespace engine;
 namespace {
 
 constexpr int kMaxFrames = 12000;
+// The budget of any frame of a campaign stage on a phone's screen (taller than 960 px).
+constexpr int kPhoneMaxDraws = 80;
+constexpr long long kPhoneMaxTriangles = 80000;
 #ifndef GL_PRIMITIVES_GENERATED
 #define GL_PRIMITIVES_GENERATED 0x8C87
 #endif
@@ -234,6 +239,12 @@ void BM_FullestFrame(benchmark::State& state) {
         state.counters["ui_quads"] = s.ui_quads;
         state.counters["cxx_allocs_per_frame"] = submitted ? static_cast<double>(allocations) / submitted : 0.0;
         if (allocations != 0) state.SkipWithError("heap allocations while drawing a frame");
+        if (!b_fullest_map && kHeight > 960 && (stage_max_draws > kPhoneMaxDraws || stage_max_triangles > kPhoneMaxTriangles)) {
+            static char message[160];   // reported after this run ends
+            std::snprintf(message, sizeof message, "a frame of the stage took %d draws and %lld triangles (a phone's budget: %d, %lld)",
+                          stage_max_draws, stage_max_triangles, kPhoneMaxDraws, kPhoneMaxTriangles);
+            state.SkipWithError(message);
+        }
     }
     Assets::ClearOverrides();
     std::remove(map_path.c_str());

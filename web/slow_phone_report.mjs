@@ -156,3 +156,8 @@ for (const { label, results } of table) {
     console.log(`${`${label}: ${name}`.padEnd(42)} ${a.toFixed(digits).padStart(11)} ${b.toFixed(digits).padStart(11)} ${ratio.padStart(7)}`);
   }
 }
+// The phone's budget holds for the fullest frame of any run, not for the runs' mean.
+const free = table.filter((t) => t.label.endsWith('governor free')).map((t) => t.results);
+const fullest = (i, key) => Math.max(...free.flatMap((results) => results[i].map((m) => m[key])));
+console.log(`fullest frame of every governor-free run (budget 80 draws, 80000 triangles): ` +
+  sites.map((site, i) => `${site.name} ${fullest(i, 'draws_max')} draws, ${fullest(i, 'triangles_max')} triangles`).join('; '));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/math/Trig.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
@@ -14,18 +15,19 @@
 namespace content {
 namespace {
 
-constexpr int kTextureSize = 64;
+constexpr int kCellSize = 64;   // texels of each kind's picture
+constexpr int kKinds = 3;
 
-// A unit square facing -z.
+// A unit square facing -z, its u spanning the first cell of the strip.
 std::shared_ptr<const engine::Mesh> FacingSquare() {
     static const std::shared_ptr<const engine::Mesh> mesh = [] {
         auto m = std::make_shared<engine::Mesh>();
         const engine::Vec3 n(0, 0, -1);
-        const float h = 0.5f;
+        const float h = 0.5f, u = 1.0f / kKinds;
         const engine::ColorRGBA white(1, 1, 1, 1);
         m->vertices = {{engine::Vec3(-h, -h, 0), n, engine::Vec2(0, 1), white},
-                       {engine::Vec3(h, -h, 0), n, engine::Vec2(1, 1), white},
-                       {engine::Vec3(h, h, 0), n, engine::Vec2(1, 0), white},
+                       {engine::Vec3(h, -h, 0), n, engine::Vec2(u, 1), white},
+                       {engine::Vec3(h, h, 0), n, engine::Vec2(u, 0), white},
                        {engine::Vec3(-h, h, 0), n, engine::Vec2(0, 0), white}};
         m->indices = {0, 3, 2, 0, 2, 1};   // wound to face -z
         m->Changed();
@@ -34,26 +36,25 @@ std::shared_ptr<const engine::Mesh> FacingSquare() {
     return mesh;
 }
 
-void Paint(SpriteLook look, std::uint8_t* rgba) {
-    for (int y = 0; y < kTextureSize; ++y)
-        for (int x = 0; x < kTextureSize; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / kTextureSize * 2 - 1;
-            const float v = (static_cast<float>(y) + 0.5f) / kTextureSize * 2 - 1;
-            std::uint8_t* p = rgba + (y * kTextureSize + x) * 4;
+// The kinds side by side, in SpriteLook's order.
+void PaintStrip(std::uint8_t* rgba) {
+    constexpr int width = kCellSize * kKinds;
+    for (int y = 0; y < kCellSize; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto look = static_cast<SpriteLook>(x / kCellSize);
+            const float u = (static_cast<float>(x % kCellSize) + 0.5f) / kCellSize * 2 - 1;
+            const float v = (static_cast<float>(y) + 0.5f) / kCellSize * 2 - 1;
+            std::uint8_t* p = rgba + (y * width + x) * 4;
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<std::uint8_t>(std::lround(255 * std::clamp(SpriteAlpha(look, u, v), 0.0f, 1.0f)));
         }
 }
 
-// One painted texture of each look for the process (the texture registry is the process's);
-// painted when first drawn, so runs that draw nothing never paint.
-std::uint32_t TextureOf(SpriteLook look) {
-    static const std::uint32_t ids[3] = {
-        engine::Texture::CreatePainted(kTextureSize, kTextureSize, [](std::uint8_t* p) { Paint(SpriteLook::GLOW, p); }),
-        engine::Texture::CreatePainted(kTextureSize, kTextureSize, [](std::uint8_t* p) { Paint(SpriteLook::SPARK, p); }),
-        engine::Texture::CreatePainted(kTextureSize, kTextureSize, [](std::uint8_t* p) { Paint(SpriteLook::RING, p); }),
-    };
-    return ids[static_cast<int>(look)];
+// The strip, one for the process (the texture registry is the process's); painted when first
+// drawn, so runs that draw nothing never paint.
+std::uint32_t StripTexture() {
+    static const std::uint32_t id = engine::Texture::CreatePainted(kCellSize * kKinds, kCellSize, PaintStrip);
+    return id;
 }
 
 }  // namespace
@@ -92,12 +93,14 @@ float SpriteAlpha(SpriteLook look, float x, float y) {
 engine::MeshRenderer* AddSprite(engine::Node* node, SpriteLook look, const engine::ColorRGBA& color) {
     engine::Material material;
     material.color = color;
-    material.texture = TextureOf(look);
+    material.texture = StripTexture();
+    material.u_shift = static_cast<float>(look) / kKinds;
     material.b_lit = false;
     material.b_transparent = true;
     if (look == SpriteLook::RING)
-        return node->AddComponent<engine::MeshRenderer>(engine::Mesh::Primitive(engine::PrimitiveType::PLANE), material);
-    node->AddComponent<Billboard>();
+        node->SetLocalRotation(engine::AngleAxis(1.5707963f, engine::Vec3(1, 0, 0)));   // -z turned to face up
+    else
+        node->AddComponent<Billboard>();
     return node->AddComponent<engine::MeshRenderer>(FacingSquare(), material);
 }
 

@@ -40,9 +40,9 @@ void BuildMeet1(Node* sources) {
 
     Node* ring = meet->CreateChild("ring");
     ring->SetLocalPosition(Vec3(0, 0.05f, 0));
-    AddSprite(ring, SpriteLook::RING, ColorRGBA(1.0f, 0.85f, 0.3f, 0.8f));
+    AddSprite(ring->CreateChild("sprite"), SpriteLook::RING, ColorRGBA(1.0f, 0.85f, 0.3f, 0.8f));
     clip->Scale("ring", {{0, Vec3(0.2f, 0.01f, 0.2f)}, {kMeet1Length, Vec3(2.4f, 0.01f, 2.4f)}});
-    clip->Alpha("ring", {{0, 0.7f}, {kMeet1Length, 0.0f}});
+    clip->Alpha("ring/sprite", {{0, 0.7f}, {kMeet1Length, 0.0f}});
 
     const ColorRGBA spark_colors[2] = {ColorRGBA(1.0f, 0.9f, 0.35f, 1.0f), ColorRGBA(1.0f, 0.55f, 0.2f, 1.0f)};
     for (int i = 0; i < kSparks; ++i) {

@@ -173,6 +173,7 @@ Node* AddShadow(Node* parent, float radius) {
     auto& m = n->GetComponent<engine::MeshRenderer>()->GetMaterial();
     m.b_lit = false;
     m.b_transparent = true;
+    m.b_ground = true;
     return n;
 }
 

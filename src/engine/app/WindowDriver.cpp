@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/app/EdgeSmoothing.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
@@ -95,13 +96,16 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    // Smooth edges, as the browser build asks of WebGL; a display without multisampled
-    // configurations still gets a window, just without.
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    // No multisampled buffers, as in the browser: such a context is made later (under a software
+    // rasteriser about 85 ms later) and draws every frame slower. The renderer smooths the 3D
+    // view's edges itself, by the browser's rule (EdgeSmoothing.h).
+    // The context through EGL where there is one: GLX reads its long list of configurations one
+    // attribute at a time (some 15 ms more before the first frame on a virtual display).
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
     GLFWwindow* window = glfwCreateWindow(std::max(options.width, 1), std::max(options.height, 1),
                                           options.title.c_str(), nullptr, nullptr);
     if (!window) {
-        glfwWindowHint(GLFW_SAMPLES, 0);
+        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
         window = glfwCreateWindow(std::max(options.width, 1), std::max(options.height, 1), options.title.c_str(),
                                   nullptr, nullptr);
     }
@@ -123,8 +127,21 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     int code = 0;
     {
         Renderer renderer(&UiCanvasSystem::BuildSceneDrawList);
+        float content_scale = 1.0f;
+        glfwGetWindowContentScale(window, &content_scale, nullptr);
+        const bool b_smooth_edges = EdgeSmoothingAtScale(content_scale);
+        bool b_drew_3d = false;
         FramebufferSize fb;
-        loop.SetDrawer([&] { renderer.Draw(loop.GetScene(), fb.width, fb.height); });
+        loop.SetDrawer([&] {
+            // The frames before the first 3D view (the game loading) have nothing to smooth, and
+            // the first one with it is drawn straight: the pass builds from the next frame on and
+            // its first use falls after the scene programs' (each costs a software rasteriser a
+            // compile on its first draw), so no one frame waits for them all.
+            renderer.SetEdgeSmoothing(b_smooth_edges && b_drew_3d);
+            renderer.Draw(loop.GetScene(), fb.width, fb.height);
+            const RenderStats& drawn = renderer.LastStats();
+            b_drew_3d = b_drew_3d || drawn.opaque + drawn.blended + drawn.texts > 0;
+        });
 
         using Clock = std::chrono::steady_clock;
         StepAccumulator accumulator;

@@ -77,6 +77,7 @@ public:
         std::uint32_t context = 0;   // 0: not uploaded
         std::uint32_t version = 0;   // data version of the upload
         std::uint32_t serial = 0;    // upload order in its context: a stable key for batching
+        bool b_bend_arrays = false;  // the vertex array reads bends per instance (else the unbent constant)
     };
     mutable Gpu gpu;
 

@@ -33,11 +33,11 @@ namespace {
 // Per-instance attributes of a scene draw, as the scene shader reads them.
 struct Instance {
     Mat4 model;
-    glm::mat3 normal_matrix;
+    glm::mat3x4 normal_matrix;   // fourth row: the flash, the least fog, the texture's u shift
     Vec4 color;
     Mat4 bend;   // MeshBend packed as the shader reads it
 };
-static_assert(sizeof(Instance) == 45 * sizeof(float), "instance attributes are tightly packed");
+static_assert(sizeof(Instance) == 48 * sizeof(float), "instance attributes are tightly packed");
 
 Mat4 PackBend(const MeshBend& b) {
     if (!b.Bent()) return Mat4(0.0f);
@@ -211,21 +211,39 @@ struct Renderer::Impl {
     }
 
     // The per-instance attributes of a mesh's vertex array: on, one value per instance. Where
-    // they read from is set for each draw (PointInstances).
+    // they read from is set for each draw (PointInstances). The bends are read per instance only
+    // by a vertex array whose batch has a bent member (FollowBends); otherwise the shader reads
+    // the constant unbent value, and a draw points four arrays fewer.
     static void InstanceAttributes() {
         for (int i = 0; i < 8; ++i) {
             glEnableVertexAttribArray(static_cast<GLuint>(shaders::kAttribModel + i));
             glVertexAttribDivisor(static_cast<GLuint>(shaders::kAttribModel + i), 1);
         }
+        for (int i = 0; i < 4; ++i) glVertexAttribDivisor(static_cast<GLuint>(shaders::kAttribBend + i), 1);
+    }
+
+    static void UnbentConstant() {
+        for (int col = 0; col < 4; ++col)
+            glVertexAttrib4f(static_cast<GLuint>(shaders::kAttribBend + col), 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+
+    // Turns the bound vertex array's bend arrays on or off as its batch needs them (a mesh is
+    // drawn bent or not for good, so this seldom changes anything).
+    static void FollowBends(const Mesh& mesh, bool b_bent) {
+        if (mesh.gpu.b_bend_arrays == b_bent) return;
+        mesh.gpu.b_bend_arrays = b_bent;
         for (int i = 0; i < 4; ++i) {
-            glEnableVertexAttribArray(static_cast<GLuint>(shaders::kAttribBend + i));
-            glVertexAttribDivisor(static_cast<GLuint>(shaders::kAttribBend + i), 1);
+            const auto index = static_cast<GLuint>(shaders::kAttribBend + i);
+            if (b_bent)
+                glEnableVertexAttribArray(index);
+            else
+                glDisableVertexAttribArray(index);
         }
     }
 
     // Points the bound vertex array's instance attributes at the instances from `first` on
     // (GLES 3 has no base instance for a draw).
-    void PointInstances(int first) {
+    void PointInstances(int first, bool b_bent) {
         glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
         const std::size_t base = static_cast<std::size_t>(first) * sizeof(Instance);
         const auto at = [base](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
@@ -234,9 +252,10 @@ struct Renderer::Impl {
             glVertexAttribPointer(static_cast<GLuint>(shaders::kAttribModel + c), 4, GL_FLOAT, GL_FALSE, stride,
                                   at(offsetof(Instance, model) + c * sizeof(Vec4)));
         for (int c = 0; c < 3; ++c)
-            glVertexAttribPointer(static_cast<GLuint>(shaders::kAttribNormalMatrix + c), 3, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(Instance, normal_matrix) + c * sizeof(Vec3)));
+            glVertexAttribPointer(static_cast<GLuint>(shaders::kAttribNormalMatrix + c), 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, normal_matrix) + c * sizeof(Vec4)));
         glVertexAttribPointer(shaders::kAttribColor, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+        if (!b_bent) return;
         for (int c = 0; c < 4; ++c)
             glVertexAttribPointer(static_cast<GLuint>(shaders::kAttribBend + c), 4, GL_FLOAT, GL_FALSE, stride,
                                   at(offsetof(Instance, bend) + c * sizeof(Vec4)));
@@ -253,6 +272,7 @@ struct Renderer::Impl {
             glGenBuffers(1, &gpu.ibo);
             gpu.context = context;
             gpu.serial = ++next_mesh_serial;
+            gpu.b_bend_arrays = false;
         }
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -313,14 +333,22 @@ struct Renderer::Impl {
     static bool OnTop(const Item& item) {
         return item.mesh ? item.mesh->GetMaterial().b_on_top : item.text && item.text->b_on_top;
     }
+    // The blended pass's layers: on the ground first, then the rest, those on top last.
+    static int Layer(const Item& item) {
+        if (OnTop(item)) return 2;
+        return item.mesh && item.mesh->GetMaterial().b_ground ? 0 : 1;
+    }
 
-    // Items drawn together: the same mesh and the same material apart from its colour.
-    static bool SameBatch(const Item& a, const Item& b) {
-        if (!a.mesh || !b.mesh || a.drawn != b.drawn) return false;
+    // Items drawn together: the same mesh and the same material apart from what each instance
+    // carries (its colour, flash, least fog and texture shift).
+    static bool SameBatch(const Item& a, const Item& b) { return a.drawn == b.drawn && SameState(a, b); }
+    // The same, in any of the mesh's levels of detail.
+    static bool SameState(const Item& a, const Item& b) {
+        if (!a.mesh || !b.mesh || a.mesh->GetMesh() != b.mesh->GetMesh()) return false;
         const Material& ma = a.mesh->GetMaterial();
         const Material& mb = b.mesh->GetMaterial();
-        return ma.texture == mb.texture && ma.b_lit == mb.b_lit && ma.b_fog == mb.b_fog && ma.flash == mb.flash &&
-               ma.fog_at_least == mb.fog_at_least && ma.b_on_top == mb.b_on_top;
+        return ma.texture == mb.texture && ma.b_lit == mb.b_lit && ma.b_fog == mb.b_fog && ma.b_on_top == mb.b_on_top &&
+               ma.b_ground == mb.b_ground;
     }
 
     // The opaque pass's order: batches by mesh and material state, in the order gathered inside
@@ -332,16 +360,18 @@ struct Renderer::Impl {
         if (ma.texture != mb.texture) return ma.texture < mb.texture;
         if (ma.b_lit != mb.b_lit) return mb.b_lit;
         if (ma.b_fog != mb.b_fog) return mb.b_fog;
-        if (ma.flash != mb.flash) return ma.flash < mb.flash;
-        if (ma.fog_at_least != mb.fog_at_least) return ma.fog_at_least < mb.fog_at_least;
         return a.order < b.order;
     }
 
     void AddInstance(const Item& item, bool b_blended) {
         const Mat4& model = item.mesh->GetNode()->WorldMatrix();
-        const ColorRGBA& c = item.mesh->GetMaterial().color;
-        instances.push_back(Instance{model, glm::inverseTranspose(glm::mat3(model)),
-                                     Vec4(c.r, c.g, c.b, b_blended ? c.a : 1.0f), PackBend(item.mesh->Bend())});
+        const Material& m = item.mesh->GetMaterial();
+        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+        const glm::mat3x4 normal_and_effect(Vec4(normal[0], m.flash), Vec4(normal[1], m.fog_at_least),
+                                            Vec4(normal[2], m.u_shift));
+        const ColorRGBA& c = m.color;
+        instances.push_back(Instance{model, normal_and_effect, Vec4(c.r, c.g, c.b, b_blended ? c.a : 1.0f),
+                                     PackBend(item.mesh->Bend())});
     }
 
     // Draws `items[k]` and the equal batch members after it; returns the index past them.
@@ -352,15 +382,17 @@ struct Renderer::Impl {
         const Mesh& mesh = *items[k].drawn;
         const Material& m = items[k].mesh->GetMaterial();
         const int count = static_cast<int>(end - k);
-        const Vec2 effect(m.flash, m.fog_at_least);
         if (m.texture) {
-            scene.Use(shaders::kModeTexture, m.b_lit, m.b_fog, effect);
+            scene.Use(shaders::kModeTexture, m.b_lit, m.b_fog);
             TextureName(m.texture);
         } else {
-            scene.Use(shaders::kModeColor, m.b_lit, m.b_fog, effect);
+            scene.Use(shaders::kModeColor, m.b_lit, m.b_fog);
         }
+        bool b_bent = false;
+        for (std::size_t i = k; i < end && !b_bent; ++i) b_bent = items[i].mesh->Bend().Bent();
         glBindVertexArray(mesh.gpu.vao);
-        PointInstances(first_instance);
+        FollowBends(mesh, b_bent);
+        PointInstances(first_instance, b_bent);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_SHORT, nullptr,
                                 count);
         ++stats.draw_calls;
@@ -469,10 +501,10 @@ struct Renderer::Impl {
         for (TextMesh3D* t : TextMesh3D::Enabled())
             if (t->GetScene() == &scene_ref && t->TintColor().a > 0.0f) GatherText(*t, view, view_proj, frustum, eye, fog_cutoff);
         std::sort(opaque.begin(), opaque.end(), OpaqueOrder);
-        // Back to front; ties keep a fixed order so that overlapping blends do not flicker.
-        // Those marked on top come last of all.
+        // Back to front in each layer; ties keep a fixed order so that overlapping blends do not
+        // flicker.
         std::sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
-            if (OnTop(a) != OnTop(b)) return OnTop(b);
+            if (Layer(a) != Layer(b)) return Layer(a) < Layer(b);
             if (a.depth != b.depth) return a.depth > b.depth;
             const void* pa = a.mesh ? static_cast<const void*>(a.mesh) : a.text;
             const void* pb = b.mesh ? static_cast<const void*>(b.mesh) : b.text;
@@ -481,7 +513,15 @@ struct Renderer::Impl {
         // Then into draw groups that keep every overlapping pair in that order.
         for (std::size_t i = 0; i < blended.size(); ++i) blended[i].order = static_cast<std::uint32_t>(i);
         GroupBlended(blended, blend_groups,
-                     [](const Item& a, const Item& b) { return (!a.mesh && !b.mesh) || SameBatch(a, b); });
+                     [](const Item& a, const Item& b) { return (!a.mesh && !b.mesh) || SameState(a, b); });
+        // A group of one mesh in several levels of detail draws them all in its finest.
+        for (const Item& item : blended)
+            if (item.mesh) {
+                const Mesh*& finest = blended[blend_groups[item.group].head].drawn;
+                if (item.drawn->TriangleCount() > finest->TriangleCount()) finest = item.drawn;
+            }
+        for (Item& item : blended)
+            if (item.mesh) item.drawn = blended[blend_groups[item.group].head].drawn;
         std::sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
             return a.group != b.group ? a.group < b.group : a.order < b.order;
         });
@@ -496,6 +536,7 @@ struct Renderer::Impl {
 
         scene.BeginFrame(view_proj, eye);
         glActiveTexture(GL_TEXTURE0);
+        UnbentConstant();   // what an unbent batch's vertex array reads
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -542,12 +583,11 @@ struct Renderer::Impl {
             glDisable(GL_CULL_FACE);   // texts read from both sides
             for (int col = 0; col < 4; ++col)
                 glVertexAttrib4fv(static_cast<GLuint>(shaders::kAttribModel + col), glm::value_ptr(identity[col]));
-            for (int col = 0; col < 3; ++col)
-                glVertexAttrib3fv(static_cast<GLuint>(shaders::kAttribNormalMatrix + col), glm::value_ptr(identity[col]));
+            for (int col = 0; col < 3; ++col)   // no flash, fog or shift
+                glVertexAttrib4fv(static_cast<GLuint>(shaders::kAttribNormalMatrix + col), glm::value_ptr(identity[col]));
             glVertexAttrib4f(shaders::kAttribColor, 1.0f, 1.0f, 1.0f, 1.0f);   // the tint is in the vertices
-            for (int col = 0; col < 4; ++col)
-                glVertexAttrib4f(static_cast<GLuint>(shaders::kAttribBend + col), 0.0f, 0.0f, 0.0f, 0.0f);   // unbent
-            scene.Use(shaders::kModeSdf, false, true, Vec2(0.0f));
+            UnbentConstant();
+            scene.Use(shaders::kModeSdf, false, true);
             FontTexture();
             glBindVertexArray(text_vao);
             glDrawArrays(GL_TRIANGLES, next_text_vertex, count);

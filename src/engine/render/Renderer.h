@@ -1,12 +1,12 @@
 #pragma once
 // Draws a scene with OpenGL ES 3.0 (WebGL2 in the browser): the main camera's view of the
-// enabled mesh renderers (opaque first, then blended ones and 3D texts back to front, those
-// marked on top last and over everything), lit by
-// the half-light shader globals and fogged by view distance, then the UI on top. Meshes and
-// texts whose bounding sphere lies wholly outside the view frustum are not submitted.
-// Renderers of one mesh whose materials differ only in colour are drawn together, one
-// instanced draw per mesh and material state (blended ones where they are neighbours in the
-// back-to-front order, so the order holds).
+// enabled mesh renderers (opaque first, then blended ones and 3D texts back to front: those on
+// the ground first, those marked on top last and over everything), lit by the half-light
+// shader globals and fogged by view distance, then the UI on top. Meshes and texts whose
+// bounding sphere lies wholly outside the view frustum are not submitted. Renderers of one
+// mesh whose materials differ only in what each instance carries (colour, flash, least fog,
+// texture shift) are drawn together, one instanced draw per mesh and material state (blended
+// ones where the back-to-front order allows, a mesh's levels of detail then in the finest).
 //
 // Construct only with a current GL context; headless runs never make one, and nothing else in
 // the render folder touches GL. After the first frames, drawing a frame allocates nothing.

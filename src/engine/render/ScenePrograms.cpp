@@ -73,7 +73,6 @@ void ScenePrograms::Finish(Program& p, const char* label) {
     p.mode = glGetUniformLocation(p.program, "u_mode");
     p.lit = glGetUniformLocation(p.program, "u_lit");
     p.fog = glGetUniformLocation(p.program, "u_fog");
-    p.effect = glGetUniformLocation(p.program, "u_effect");
     p.texture = glGetUniformLocation(p.program, "u_texture");
     p.camera_position = glGetUniformLocation(p.program, "u_camera_position");
     glUseProgram(p.program);
@@ -134,7 +133,7 @@ void ScenePrograms::SetFrameUniforms(Program& p) {
     }
 }
 
-void ScenePrograms::Use(int mode, bool b_lit, bool b_fog, Vec2 effect) {
+void ScenePrograms::Use(int mode, bool b_lit, bool b_fog) {
     const int index = VariantIndex(mode, b_lit, b_fog);
     // The first frame is drawn by the general program alone, so that nothing delays it.
     if (variants_[index].status == Status::NONE && frame_ > 1) StartVariant(index);
@@ -148,10 +147,6 @@ void ScenePrograms::Use(int mode, bool b_lit, bool b_fog, Vec2 effect) {
     if (p.mode >= 0 && mode != p.bound_mode) glUniform1i(p.mode, p.bound_mode = mode);
     if (p.lit >= 0 && int(b_lit) != p.bound_lit) glUniform1i(p.lit, p.bound_lit = b_lit);
     if (p.fog >= 0 && int(b_fog) != p.bound_fog) glUniform1i(p.fog, p.bound_fog = b_fog);
-    if (effect != p.bound_effect) {
-        glUniform2f(p.effect, effect.x, effect.y);
-        p.bound_effect = effect;
-    }
 }
 
 }  // namespace engine

@@ -27,19 +27,18 @@ public:
     // program takes the frame's view, eye and shader globals when it is first used in it.
     void BeginFrame(const Mat4& view_proj, const Vec3& eye);
     // Makes the program for this material state current with the state's uniforms.
-    void Use(int mode, bool b_lit, bool b_fog, Vec2 effect);
+    void Use(int mode, bool b_lit, bool b_fog);
 
 private:
     enum class Status : std::uint8_t { NONE, BUILDING, READY, FAILED };
     struct Program {
         GLuint program = 0;
         Status status = Status::NONE;
-        GLint view_proj = -1, mode = -1, lit = -1, fog = -1, effect = -1, texture = -1, camera_position = -1;
+        GLint view_proj = -1, mode = -1, lit = -1, fog = -1, texture = -1, camera_position = -1;
         std::vector<GLint> global_locations;   // by ShaderGlobals slot; -2: not looked up yet
         std::uint64_t frame = 0;               // the frame its per-frame uniforms were set for
                                                // (building: the frame it was started in)
         int bound_mode = -1, bound_lit = -1, bound_fog = -1;
-        Vec2 bound_effect{-1.0f};
     };
     static constexpr int kVariants = 3 * 2 * 2;   // mode x lit x fog
     static int VariantIndex(int mode, bool b_lit, bool b_fog) { return (mode * 2 + (b_lit ? 1 : 0)) * 2 + (b_fog ? 1 : 0); }

@@ -7,13 +7,15 @@ namespace engine::shaders {
 const char* const kVersion = "#version 300 es\n";
 
 // One instanced draw per mesh and material: the model matrix, its normal matrix and the tint
-// come per instance. A draw of one thing (a text) sets them as constant attributes.
+// come per instance, and in the normal matrix's spare fourth row the flash, the least fog and
+// a shift along the texture's u (a cell of a strip of pictures). A draw of one thing (a text)
+// sets them as constant attributes.
 const char* const kSceneVs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in mat4 a_model;
-layout(location = 7) in mat3 a_normal_matrix;
+layout(location = 7) in mat3x4 a_normal_matrix;
 layout(location = 10) in vec4 a_color;
 layout(location = 11) in vec4 a_vertex_color;
 layout(location = 12) in mat4 a_bend;
@@ -22,6 +24,7 @@ out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 flat out vec4 v_color;
+flat out vec2 v_effect;
 void main() {
     vec3 p = a_position;
     if (a_bend[3].w > 0.0) {
@@ -31,8 +34,9 @@ void main() {
     }
     vec4 world = a_model * vec4(p, 1.0);
     v_world = world.xyz;
-    v_normal = a_normal_matrix * a_normal;
-    v_uv = a_uv;
+    v_normal = vec3(a_normal_matrix * a_normal);
+    v_uv = a_uv + vec2(a_normal_matrix[2].w, 0.0);
+    v_effect = vec2(a_normal_matrix[0].w, a_normal_matrix[1].w);
     v_color = a_color * a_vertex_color;
     gl_Position = u_view_proj * world;
 }
@@ -50,10 +54,10 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 flat in vec4 v_color;
+flat in vec2 v_effect;   // x: flash towards white, y: the least fog
 uniform int u_mode;
 uniform bool u_lit;
 uniform bool u_fog;
-uniform vec2 u_effect;   // x: flash towards white, y: the least fog
 uniform sampler2D u_texture;
 uniform vec3 u_camera_position;
 uniform vec4 halflight_top;
@@ -97,13 +101,13 @@ void main() {
                                : mix(halflight_side.rgb, halflight_bot.rgb, -up);
         rgb *= light;
     }
-    rgb = mix(rgb, vec3(1.0), u_effect.x);
+    rgb = mix(rgb, vec3(1.0), v_effect.x);
     if (FOG_ON) {
         float dist = length(v_world - u_camera_position);
         float span = halflight_fog_far - halflight_fog_near;
         float f = span > 1e-4 ? clamp((dist - halflight_fog_near) / span, 0.0, 1.0)
                               : step(halflight_fog_near, dist);
-        f = max(f, u_effect.y);
+        f = max(f, v_effect.y);
         if (f >= 1.0) discard;
         rgb = mix(rgb, halflight_fog_color.rgb, f);
     } else {
