@@ -22,8 +22,8 @@ if ! flock -n 9; then
   flock 9
 fi
 
-# The closure compiler the link runs (web/web.cmake).
-[ -x "$TOP/web/node_modules/.bin/google-closure-compiler" ] ||
+# The closure compiler the link runs (web/web.cmake) and the minifier that finishes the site.
+[ -x "$TOP/web/node_modules/.bin/google-closure-compiler" ] && [ -d "$TOP/web/node_modules/terser" ] ||
   run_quietly "installing the web build's tools" npm install --prefix "$TOP/web" --no-audit --no-fund
 
 # Only the header-only libraries the engine uses, never the host's whole /usr/include.

@@ -9,6 +9,8 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
+import { minify_sync as minifyScript } from 'terser';
+
 const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.data', '.json', '.webmanifest', '.txt', '.svg', '.ttf']);
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -57,13 +59,48 @@ export function installOnlyFiles(site) {
   return [...(manifest.icons ?? []), ...(manifest.screenshots ?? [])].map((entry) => path.posix.normalize(entry.src));
 }
 
-// The page's and the worker's comments are for their readers, not the download: whole comment
-// lines (// in scripts, /* */ in styles, <!-- --> in markup) are left out of the site.
+// The page's and the worker's comments, indentation and long local names are for their
+// readers, not the download. Whole comment lines (// in scripts, /* */ in styles, <!-- --> in
+// markup) are left out.
 export function withoutCommentLines(text) {
   return text
     .split('\n')
     .filter((line) => !/^\s*(\/\/.*|\/\*.*\*\/|<!--.*-->)\s*$/.test(line))
     .join('\n');
+}
+
+// A script as small as it runs the same: terser's compression and local names. Global names stay
+// (the page's scripts talk to the game through window's fields and element ids), and so do the
+// top-level names of a classic script unless `toplevel`.
+export function minifiedScript(code, toplevel = false) {
+  const result = minifyScript(code, { ecma: 2020, toplevel, compress: { passes: 2 }, format: { comments: false } });
+  return result.code;
+}
+
+// A style sheet without its indentation, line breaks and the spaces around its punctuation
+// (the page's own sheet: no strings, no selector with a space before a colon).
+function minifiedStyle(css) {
+  return css.split('\n').map((line) => line.trim()).filter(Boolean).join(' ')
+    .replace(/\s*([{};,])\s*/g, '$1').replace(/:\s+/g, ':').replace(/;}/g, '}');
+}
+
+// The page: comment lines out, every inline script and style sheet minified, the markup's
+// indentation gone. Running it again on its own output changes nothing.
+export function minifiedPage(html) {
+  return withoutCommentLines(html)
+    .replace(/(<script>)([\s\S]*?)(<\/script>)/g, (_, open, code, close) => open + minifiedScript(code) + close)
+    .replace(/(<style>)([\s\S]*?)(<\/style>)/g, (_, open, css, close) => open + minifiedStyle(css) + close)
+    .replace(/\n\s+</g, '\n<');
+}
+
+// The service worker: the lines finishSite fills in (the build's name and its files, which the
+// page's older workers and the tests read as they are written) stay as they are; the rest is
+// minified, its top-level names too (nothing outside the worker sees them).
+export function minifiedWorker(worker) {
+  const lines = withoutCommentLines(worker).split('\n');
+  const filled = lines.filter((line) => /__[A-Z_]+__/.test(line));
+  const rest = lines.filter((line) => !/__[A-Z_]+__/.test(line)).join('\n');
+  return `${filled.join('\n')}\n${minifiedScript(rest, true)}\n`;
 }
 
 export function finishSite(site) {
@@ -72,17 +109,19 @@ export function finishSite(site) {
     if (/\.(br|gz)$/.test(rel) || rel === 'sw.js') rmSync(path.join(site, rel));
   }
   const page = path.join(site, 'index.html');
-  if (existsSync(page)) writeFileSync(page, withoutCommentLines(readFileSync(page, 'utf8')));
+  if (existsSync(page)) writeFileSync(page, minifiedPage(readFileSync(page, 'utf8')));
+  const manifest = path.join(site, 'manifest.webmanifest');   // read as JSON only: no indentation
+  if (existsSync(manifest)) writeFileSync(manifest, JSON.stringify(JSON.parse(readFileSync(manifest, 'utf8'))));
   const files = listFiles(site);
   const hash = createHash('sha256');
   for (const rel of files) hash.update(rel).update('\0').update(readFileSync(path.join(site, rel)));
   const build = hash.digest('hex').slice(0, 16);
   const installOnly = installOnlyFiles(site);
-  const worker = readFileSync(path.join(here, 'sw.js'), 'utf8')
+  const worker = minifiedWorker(readFileSync(path.join(here, 'sw.js'), 'utf8'))
     .replace("'__BUILD__'", JSON.stringify(build))
     .replace('__FILES__', JSON.stringify(['./', ...files.filter((rel) => !installOnly.includes(rel))]))
     .replace('__ON_DEMAND__', JSON.stringify(installOnly));
-  writeFileSync(path.join(site, 'sw.js'), withoutCommentLines(worker));
+  writeFileSync(path.join(site, 'sw.js'), worker);
 
   const zopfli = hasZopfli();
   if (!zopfli) console.log('finish_site: no zopfli, gzip through zlib');

@@ -71,8 +71,9 @@ engine::Scene* g_scene_left_to_exit = nullptr;
 
 namespace {
 
-// What only the desktop build does: files to read or write (saves, scripts, screenshots) and the
-// developer scenes. The page has no file system, and this code stays out of its download.
+// What only the desktop build does: files to read or write (saves, scripts, screenshots,
+// replays) and the developer scenes. The page has no file system, and this code stays out of
+// its download.
 #ifdef SPEAR_WEB
 constexpr bool kDesktop = false;
 #else
@@ -242,7 +243,7 @@ int ReadReplay(SESSION& s) {
         if (cmd.replay_link.size() > session::Replay::kMaxBytes * 4 / 3 + 4 ||
             !session::ReplayFromText(cmd.replay_link, bytes, error))
             return Fail("replay link: " + (error.empty() ? std::string("the link is too long") : error), 2);
-    } else if (!engine::ReadWholeFile(cmd.replay_file, bytes, error, session::Replay::kMaxBytes)) {
+    } else if (!kDesktop || !engine::ReadWholeFile(cmd.replay_file, bytes, error, session::Replay::kMaxBytes)) {
         return Fail("cannot read replay " + cmd.replay_file + ": " + error, 2);
     }
     s.replay.emplace();
@@ -426,7 +427,7 @@ int BuildSession(SESSION& s) {
         s.player = std::make_unique<session::ReplayPlayer>(scene, *s.replay);
         engine::Input::SetSource(s.player.get());
     }
-    if (!cmd.record_file.empty()) s.recorder = std::make_unique<session::ReplayRecorder>(scene, cmd.record_stage);
+    if (kDesktop && !cmd.record_file.empty()) s.recorder = std::make_unique<session::ReplayRecorder>(scene, cmd.record_stage);
     if (s.player && !cmd.headless) content::BuildReplayBadge(scene);
     if (engine::HasPage() && s.b_game && !s.player && !s.recorder && !cmd.headless) KeepLastStage(s);
     return 0;
@@ -435,7 +436,7 @@ int BuildSession(SESSION& s) {
 // --record: the replay of the recorded stage, written whole (or not at all) once the stage
 // ends, or with what was recorded when the run ends first.
 void WriteRecording(SESSION& s) {
-    if (s.b_record_written || !s.recorder) return;
+    if (!kDesktop || s.b_record_written || !s.recorder) return;
     s.b_record_written = true;
     if (!s.recorder->Began()) {
         s.record_code = Fail("--record " + s.cmd.record_file + ": the run ended before stage " +

@@ -1,10 +1,12 @@
 // The site's map data plays as the authored documents do: every cell the game places, in the
 // same row and column, and the bounds the header row and the top and bottom labels give; the
-// notes the game reads (theme, stars) kept.
+// notes the game reads (theme, stars) kept; every document in the site's one pack of them.
 //   node web/tests/pack_mapdata_test.mjs SITE_DIR
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { PACK_FILE, readPack } from '../pack_mapdata.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const authoredDir = path.join(here, '..', '..', 'assets', 'mapdata');
@@ -30,9 +32,14 @@ const check = (what, ok, detail = '') => {
   if (!ok) failures++;
 };
 
-for (const name of (await readdir(authoredDir)).filter((n) => n.endsWith('.json')).sort()) {
+const pack = readPack(await readFile(path.join(siteDir, PACK_FILE), 'utf8'));
+const authoredNames = (await readdir(authoredDir)).filter((n) => n.endsWith('.json')).sort();
+check('the pack holds every document and the site no other copy of one',
+  JSON.stringify([...pack.keys()]) === JSON.stringify(authoredNames) &&
+  (await readdir(siteDir)).every((n) => !n.endsWith('.json')), `${[...pack.keys()]} / ${authoredNames}`);
+for (const name of authoredNames) {
   const authored = JSON.parse(await readFile(path.join(authoredDir, name), 'utf8'));
-  const packedText = await readFile(path.join(siteDir, name), 'utf8');
+  const packedText = pack.get(name) ?? '{"data_list":[]}';
   const packed = JSON.parse(packedText);
   for (const sheetName of ['Sheet2', 'Sheet3']) {
     const a = cells(authored.data_list.find((s) => s.name === sheetName));

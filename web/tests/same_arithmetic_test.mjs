@@ -17,11 +17,13 @@ const desktop = process.env.SPEAR_DESKTOP_BINARY ?? path.join(top, 'build', 'spe
 const checks = checker();
 const { check } = checks;
 
-// Whole stages: idle and with the built-in player, both maps, up to the next stage's start.
+// Whole stages: idle and with the built-in player, both maps, up to the next stage's start; and
+// a later chapter's stage, whose map data the page reads from the site's one pack of documents.
 const RUNS = [
   { seed: 3, map: 0, autoplay: false },
   { seed: 5, map: 1, autoplay: true },
   { seed: 11, map: 0, autoplay: true },
+  { seed: 7, map: 15, autoplay: true },
 ];
 
 function trigTables() {

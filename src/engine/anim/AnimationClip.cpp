@@ -77,8 +77,10 @@ const AnimationClip::TRACK* AnimationClip::FindTrack(std::string_view path, Trac
 }
 
 AnimationClip& AnimationClip::AddTrack(std::string path, TrackKind kind, std::vector<AnimationKey<Vec4>> keys) {
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const AnimationKey<Vec4>& a, const AnimationKey<Vec4>& b) { return a.time < b.time; });
+    // In time order, keys at the same time in the order given. A clip's tracks have a few keys:
+    // sorted by insertion, which is stable and a fraction of the code of std::stable_sort.
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        for (std::size_t j = i; j > 0 && keys[j].time < keys[j - 1].time; --j) std::swap(keys[j], keys[j - 1]);
     for (auto& track : tracks_) {
         if (track.kind == kind && track.path == path) {
             track.keys = std::move(keys);

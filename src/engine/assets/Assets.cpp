@@ -37,6 +37,7 @@ struct Job {
     bool b_done = false;       // guarded by the mutex on the desktop
 #ifdef SPEAR_WEB
     std::size_t next = 0;      // candidate being fetched
+    std::shared_ptr<Job> pack;   // the map-data pack this load waits for, if any
 #endif
 };
 
@@ -58,6 +59,8 @@ std::shared_ptr<const Asset> ReadFirst(const std::string& path, const std::vecto
     return nullptr;
 }
 #endif
+
+std::string& Root();
 
 }  // namespace
 
@@ -124,7 +127,61 @@ public:
         done_cv.wait(lock, [&job] { return job.b_done; });
     }
 #else
-    void Submit(const std::shared_ptr<Job>& job) { Fetch(new std::shared_ptr<Job>(job)); }
+    // The site serves the map-data documents as one file (web/pack_mapdata.mjs), fetched once, at
+    // the first load of one: a line for each, its file name, a tab and its text (JSON text holds
+    // no line break). A document the pack lacks, or a site without it, is fetched alone.
+    std::shared_ptr<Job> map_data_pack;
+
+    // The file name of a file in the map-data folder, or empty.
+    static std::string_view PackedName(std::string_view file) {
+        const std::string folder = Root() + "/mapdata/";
+        return file.starts_with(folder) ? file.substr(folder.size()) : std::string_view();
+    }
+
+    void Submit(const std::shared_ptr<Job>& job) {
+        if (PackedName(job->candidates.front()).empty()) {
+            Fetch(new std::shared_ptr<Job>(job));
+            return;
+        }
+        if (!map_data_pack) {
+            map_data_pack = std::make_shared<Job>();
+            map_data_pack->candidates.push_back(Root() + "/mapdata/documents.txt");
+            Fetch(new std::shared_ptr<Job>(map_data_pack));
+        }
+        job->pack = map_data_pack;
+    }
+
+    // The loads that waited for the pack, once it is here (or known missing): before anything
+    // asks whether a load is still out, so a document fetched alone starts at once.
+    void AnswerWaiting() {
+        for (const auto& job : pending)
+            if (job->pack && job->pack->b_done) AnswerFromPack(job);
+    }
+
+    // A load that waited for the pack: its document, or fetched alone.
+    static void AnswerFromPack(const std::shared_ptr<Job>& job) {
+        const std::shared_ptr<Job> pack = std::move(job->pack);
+        const std::string name = std::string(PackedName(job->candidates.front())) + '\t';
+        std::string_view text;
+        if (pack->result) text = static_cast<const TextAsset&>(*pack->result).Text();
+        for (std::size_t start = 0; start < text.size();) {
+            std::size_t end = text.find('\n', start);
+            if (end == text.npos) end = text.size();
+            if (text.substr(start, end - start).starts_with(name)) {
+                Complete(*job, text.substr(start + name.size(), end - start - name.size()));
+                return;
+            }
+            start = end + 1;
+        }
+        Fetch(new std::shared_ptr<Job>(job));
+    }
+
+    // The job's candidate being fetched read `text`.
+    static void Complete(Job& job, std::string_view text) {
+        job.result = std::make_shared<TextAsset>(job.load ? job.load->Path() : std::string(), std::string(text),
+                                                 job.candidates[job.next]);
+        job.b_done = true;
+    }
 
     static void Fetch(std::shared_ptr<Job>* holder) {
         Job& job = **holder;
@@ -137,11 +194,7 @@ public:
     }
     static void OnLoad(void* arg, void* buffer, int size) {
         auto* holder = static_cast<std::shared_ptr<Job>*>(arg);
-        Job& job = **holder;
-        job.result = std::make_shared<TextAsset>(job.load->Path(),
-                                                 std::string(static_cast<const char*>(buffer), size > 0 ? size : 0),
-                                                 job.candidates[job.next]);
-        job.b_done = true;
+        Complete(**holder, std::string_view(static_cast<const char*>(buffer), size > 0 ? size : 0));
         delete holder;
     }
     static void OnError(void* arg) {
@@ -213,6 +266,9 @@ const Assets::OverrideMap& Assets::Overrides() { return System().overrides; }
 
 void Assets::Poll() {
     AssetSystem& s = System();
+#ifdef SPEAR_WEB
+    s.AnswerWaiting();
+#endif
     // Everything pending was requested before this call, i.e. in an earlier frame.
     while (!s.pending.empty()) {
         Job& job = *s.pending.front();
@@ -231,7 +287,9 @@ int Assets::PendingCount() { return static_cast<int>(System().pending.size()); }
 
 bool Assets::Fetching() {
 #ifdef SPEAR_WEB
-    for (const auto& job : System().pending)
+    AssetSystem& s = System();
+    s.AnswerWaiting();
+    for (const auto& job : s.pending)
         if (!job->b_done) return true;
 #endif
     return false;

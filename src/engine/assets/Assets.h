@@ -12,7 +12,8 @@
 // On the desktop one worker thread reads the files; Poll makes every load requested before
 // the current frame ready, waiting for the worker if its read is still under way, so a load
 // always completes exactly one frame after its request and runs stay reproducible. In the
-// browser the files are fetched next to the page and complete when they arrive.
+// browser the files are fetched next to the page and complete when they arrive (the map-data
+// documents come from one file of them all, fetched once).
 // A path that finds nothing, or is unsafe (empty, absolute, with ".." or a backslash),
 // completes with no asset.
 #include <cstddef>

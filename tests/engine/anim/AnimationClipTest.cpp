@@ -139,6 +139,12 @@ TEST(AnimationClipTest, KeysAndEventsAreOrderedByTimeWhateverTheAuthoringOrder) 
     clip.Position("", {{0, {5, 5, 5}}});
     EXPECT_EQ(clip.Tracks().size(), 1u);
     ExpectNear({5, 5, 5, 0}, clip.Tracks()[0].Sample(0.5f));
+
+    // Keys at the same time (a jump) keep their authoring order, wherever the others were given.
+    clip.Position("", {{1, {4, 0, 0}}, {0.5f, {2, 0, 0}}, {0, {0, 0, 0}}, {0.5f, {3, 0, 0}}, {0.25f, {1, 0, 0}}});
+    std::vector<float> xs;
+    for (const auto& key : clip.Tracks()[0].keys) xs.push_back(key.value.x);
+    EXPECT_EQ(xs, (std::vector<float>{0, 1, 2, 3, 4}));
 }
 
 TEST(AnimationClipTest, NegativeLengthCountsAsZero) {
