@@ -8,8 +8,12 @@ foreach(t engine ${SPEAR_GAME_LAYERS} autoplay mapcheck spearsquad)
   target_compile_options(${t} PRIVATE -Oz -flto)
 endforeach()
 # The scene's build bakes the scenery's meshes vertex by vertex through GLM's small functions,
-# which -Oz leaves as calls: GLM inlines them in that file (a few hundred bytes more).
+# which -Oz leaves as calls: GLM inlines them in that file (a few hundred bytes more). So do the
+# frame's hot paths, the renderer's gathering and the nodes' matrices (the page's main thread
+# about a quarter less a frame for 1.7 KB).
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/engine/render/StaticMerge.cpp ${CMAKE_SOURCE_DIR}/src/engine/render/Mesh.cpp
+  ${CMAKE_SOURCE_DIR}/src/engine/render/Renderer.cpp ${CMAKE_SOURCE_DIR}/src/engine/scene/Node.cpp
+  ${CMAKE_SOURCE_DIR}/src/engine/render/Camera.cpp
   PROPERTIES COMPILE_DEFINITIONS GLM_FORCE_INLINE)
 # libc++'s std::function and shared_ptr without their type queries (target(), target_type(),
 # get_deleter()), which nothing calls: otherwise every lambda held in a std::function keeps its
