@@ -185,14 +185,16 @@ async function main() {
     check('the new cache holds the new page, not the old one the HTTP cache had', stored?.includes(NEW_COLOUR) === true,
       stored === null ? 'no page' : stored.includes(NEW_COLOUR) ? 'the new page' : stored.includes(OLD_COLOUR) ? 'the old page' : 'another page');
 
-    // A visit with the build unchanged asks the server only for its service worker.
+    // A visit with the build unchanged asks the server only for its service worker, and perhaps
+    // for an install icon the new cache has not been asked for yet: the browser's own check of
+    // the manifest fetches one now and then (only for installing, cached on demand).
     const asked = [];
     const count = (req) => asked.push(req.url);
     served.server.on('request', count);
     await page.reload({ waitUntil: 'load' });
     await waitForFirstFrame(page);
     served.server.off('request', count);
-    const others = asked.filter((u) => !/^\/sw\.js/.test(u));
+    const others = asked.filter((u) => !/^\/(sw\.js|icons\/)/.test(u));
     check('a visit with the build unchanged plays from the cache', others.length === 0 && (await pageColour(page)) === '#121a34',
       `asked the server for ${asked.join(' ') || 'nothing'}`);
 
